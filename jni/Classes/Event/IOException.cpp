@@ -1,0 +1,6 @@
+#include "IOException.h"
+
+IOException::IOException(const std::string&, const std::string&, const std::string&,
+                         const std::string&, int)
+{
+}

@@ -1,0 +1,8 @@
+#include "MemoryFactory.h"
+
+#include "MyMemory.h"
+
+IOPtr MemoryFactory::createMemory()
+{
+    return IOPtr(new MyMemory);
+}

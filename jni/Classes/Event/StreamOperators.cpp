@@ -1,0 +1,101 @@
+#include "StreamOperators.h"
+
+#include "SerializableObj.h"
+#include "SerializableObjFactory.h"
+
+#include <vector>
+
+namespace stream_detail
+{
+// GBK bytes of the original texts.
+const char* const kVectorReadError =
+    "std::vector\xb4\xd3InputStream\xd6\xd0\xb6\xc1\xb3\xf6\xb4\xed\xce\xf3";
+const char* const kListReadError =
+    "\xb4\xd3InputStream\xd6\xd0\xb6\xc1\xc8\xa1std::list\xb4\xed\xce\xf3";
+const char* const kMapReadError =
+    "\xb4\xd3InputStream\xd6\xd0\xb6\xc1\xc8\xa1std::map\xb4\xed\xce\xf3";
+
+int readCount(InputStream& is, const char* message)
+{
+    int count = 0;
+    is >> count;
+    if (count < 0 || count > is.available())
+    {
+        is.setFailed();
+        throw IOException(message, "IOException", "operator>>", __FILE__, __LINE__);
+    }
+    return count;
+}
+} // namespace stream_detail
+
+namespace
+{
+// The string failures throw an empty C string.
+[[noreturn]] void throwStringError(InputStream* is)
+{
+    if (is)
+    {
+        is->setFailed();
+    }
+    throw "";
+}
+} // namespace
+
+OutputStream& operator<<(OutputStream& os, const std::string& value)
+{
+    int n = static_cast<int>(value.size());
+    os << n;
+    if (os.write(value.data(), n) != n)
+    {
+        throwStringError(nullptr);
+    }
+    return os;
+}
+
+InputStream& operator>>(InputStream& is, std::string& value)
+{
+    int n = 0;
+    is >> n;
+    if (n < 0 || n > is.available())
+    {
+        throwStringError(&is);
+    }
+    std::vector<char> buffer(static_cast<size_t>(n) + 1, 0);
+    if (n > 0 && is.read(buffer.data(), n) < n)
+    {
+        throwStringError(&is);
+    }
+    // The value ends at the first zero byte, though all n bytes are consumed.
+    value.assign(buffer.data());
+    return is;
+}
+
+void writeSharedRecord(OutputStream& os, const SerializableObj* record)
+{
+    if (record == nullptr)
+    {
+        os << false;
+        return;
+    }
+    os << true;
+    os << record->getName();
+    record->writeTo(os);
+}
+
+bool readSharedRecord(InputStream& is, SerializableObjPtr& record)
+{
+    bool present = false;
+    is >> present;
+    if (!present)
+    {
+        return false;
+    }
+    std::string name;
+    is >> name;
+    record = SerializableObjFactory::getInstance().createObj(name);
+    if (record)
+    {
+        record->readFrom(is);
+    }
+    return true;
+}
