@@ -102,10 +102,13 @@ int Equipment::bonusAmount(int baseAd, int baseMaxHp) const
 {
     if (part == PART_ATTACK || part == PART_LIFE)
     {
-        // The level term is figured in single precision; its rounding shows in
-        // the result (level 3, power 2 on 100 gives 47).
-        const float levelTerm = static_cast<float>(level - 1) * 4.0f / 100.0f;
-        const double factor = (power - 1) * 0.4 + static_cast<double>(levelTerm);
+        // The level term is figured in single precision and its rounding shows
+        // in the result (level 3, power 2 on 100 gives 47, not 48). The grade
+        // differences are taken in double so that no grade overflows.
+        const float levelTerm =
+            static_cast<float>(static_cast<double>(level) - 1.0) * 4.0f / 100.0f;
+        const double factor =
+            (static_cast<double>(power) - 1.0) * 0.4 + static_cast<double>(levelTerm);
         const int base = part == PART_ATTACK ? baseAd : baseMaxHp;
         return saturate(base * factor);
     }
