@@ -1,9 +1,14 @@
 #include "Battle.h"
 #include "Creature.h"
+#include "EV_ManaChange.h"
+#include "MemoryFactory.h"
+#include "NTF_UseSkill.h"
 #include "Role.h"
 #include "Skill.h"
 #include "Team.h"
 #include "support/RecordingAction.h"
+#include "support/RecordingController.h"
+#include "support/ScopedGameData.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +132,8 @@ struct SkillBattle : ::testing::Test
         enemy.reset(new Role);
         place(hero, 1, 1);
         place(enemy, 2, 2);
+        hero->setControl(&heroController);
+        enemy->setControl(&enemyController);
         RecordingAction::runs().clear();
     }
 
@@ -156,6 +163,8 @@ struct SkillBattle : ::testing::Test
     Battle battle;
     RolePtr hero;
     RolePtr enemy;
+    RecordingController heroController{1};
+    RecordingController enemyController{2};
     TiXmlDocument doc;
 };
 
@@ -277,6 +286,105 @@ TEST_F(SkillBattle, EquipAndUnequipRunTheEquipListOnTheCreature)
         EXPECT_EQ(4, run.ap);
         EXPECT_EQ(12, run.ad);
     }
+}
+
+TEST_F(SkillBattle, CastAnnouncesItselfBeforeTheActionsAndTheManaAfter)
+{
+    SkillPtr skill =
+        importSkill("<skill id='202' cast_type='none'><Costs><Cost type='red' value='5'/>"
+                    "<Cost type='black' value='1'/></Costs><Active><TestRecord/></Active></skill>");
+    hero->m_mana[0x1] = 6;
+    hero->m_mana[0x10000000] = 1;
+    hero->m_mana[0x100] = 4;
+    skill->cast(hero, 0, 2);
+
+    std::vector<int> order = {NTF_UseSkill::ID, EV_ManaChange::ID};
+    EXPECT_EQ(order, heroController.ids());
+    EXPECT_EQ(order, enemyController.ids()) << "both sides hear of it";
+    NTF_UseSkillPtr used = heroController.eventsOf<NTF_UseSkill>().at(0);
+    EXPECT_EQ(1, used->casterOid);
+    EXPECT_EQ(202, used->skillId);
+    EV_ManaChangePtr mana = heroController.eventsOf<EV_ManaChange>().at(0);
+    EXPECT_EQ(1, mana->roleOid);
+    std::map<int, int> after = {{0x1, 1}, {0x10000000, 0}};
+    EXPECT_EQ(after, mana->mana) << "only the cost colours, after payment";
+    EXPECT_EQ(1u, RecordingAction::runs().size());
+}
+
+TEST_F(SkillBattle, UnpaidCastSendsNothing)
+{
+    SkillPtr skill = importSkill(kFullSkill);
+    skill->cast(hero, 0, 2);
+    EXPECT_TRUE(heroController.m_events.empty());
+    EXPECT_TRUE(enemyController.m_events.empty());
+}
+
+TEST_F(SkillBattle, CreatureCastReportsNoMana)
+{
+    SkillPtr skill = importSkill(kFullSkill);
+    CreaturePtr wolf = summon(1, 5);
+    skill->cast(wolf, 0, 2);
+    std::vector<EV_ManaChangePtr> mana = heroController.eventsOf<EV_ManaChange>();
+    ASSERT_EQ(1u, mana.size());
+    EXPECT_EQ(1, mana[0]->roleOid);
+    EXPECT_TRUE(mana[0]->mana.empty());
+    EXPECT_EQ(5, heroController.eventsOf<NTF_UseSkill>().at(0)->casterOid);
+}
+
+TEST(SkillDeathTest, CastWithoutSideOrFirstRoleFails)
+{
+    Skill skill;
+    CreaturePtr outside(new Creature);
+    EXPECT_DEATH(skill.cast(outside, 0, 0), "false");
+}
+
+TEST(SkillStream, OnlyTheIdTravelsAndTheReaderImportsTheRow)
+{
+    ScopedGameData data;
+    SkillPtr skill(new Skill);
+    ASSERT_TRUE(skill->import(GameRes::resFindSkillData(201)));
+    skill->m_name = "changed";
+    skill->m_castAp = 33;
+    skill->m_costs[0x100] = 9;
+
+    IOPtr io = MemoryFactory::createMemory();
+    OutputStream os(io);
+    InputStream is(io);
+    os << skill;
+    EXPECT_EQ(1 + 4 + 5 + 4, io->available()) << "present flag, name, id";
+
+    SkillPtr copy;
+    is >> copy;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(201, copy->id);
+    EXPECT_EQ("Fireball", copy->m_name);
+    EXPECT_EQ(0, copy->m_castAp);
+    std::map<int, int> costs = {{0x1, 4}};
+    EXPECT_EQ(costs, copy->m_costs);
+    EXPECT_EQ(2u, copy->m_actions.size());
+
+    // Reading into a used skill gives the row again, not the old fields.
+    copy->m_name = "stale";
+    copy->m_costs[0x100] = 1;
+    os << skill;
+    SerializableObjPtr base;
+    is >> base;
+    SkillPtr again = boost::dynamic_pointer_cast<Skill>(base);
+    ASSERT_TRUE(again);
+    EXPECT_EQ("Fireball", again->m_name);
+}
+
+TEST(SkillStream, IdWithoutDataMakesTheRecordUnreadable)
+{
+    ScopedGameData data;
+    IOPtr io = MemoryFactory::createMemory();
+    OutputStream os(io);
+    InputStream is(io);
+    Skill missing;
+    missing.id = 424242;
+    missing.writeTo(os);
+    Skill target;
+    EXPECT_THROW(target.readFrom(is), IOException);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "ActionFactory.h"
 #include "Battle.h"
 #include "Creature.h"
+#include "EV_ManaChange.h"
+#include "GameRes.h"
+#include "IOException.h"
+#include "NTF_UseSkill.h"
 #include "Role.h"
 #include "SerializableObjFactory.h"
 #include "SkillAction.h"
@@ -236,15 +240,27 @@ void Skill::runEquipActions(Creature* creature, bool undo)
     }
 }
 
-void Skill::announceCast(Battle*, int)
+void Skill::announceCast(Battle* battle, int casterOid)
 {
+    NTF_UseSkillPtr used(new NTF_UseSkill);
+    used->casterOid = casterOid;
+    used->skillId = id;
+    battle->broadcast(used);
 }
 
-void Skill::announceMana(Battle*, int, const std::map<int, int>&)
+void Skill::announceMana(Battle* battle, int roleOid, const std::map<int, int>& mana)
 {
+    EV_ManaChangePtr change(new EV_ManaChange);
+    change->roleOid = roleOid;
+    change->mana = mana;
+    battle->broadcast(change);
 }
 
 void Skill::reloadFromData(int skillId)
 {
-    id = skillId;
+    TiXmlElement* row = GameRes::resFindSkillData(skillId);
+    if (!row)
+        throw IOException("skill without data", "IOException", "readFrom", __FILE__, __LINE__);
+    *this = Skill();
+    import(row);
 }
