@@ -27,11 +27,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    // A non-zero answer makes curl end the transfer at once.
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
 } // namespace
 
 HttpClient& HttpClient::getInstance()
@@ -47,8 +42,10 @@ HttpClient::HttpClient()
     , m_stopping(false)
     , m_stopped(false)
     , m_abort(false)
+    , m_multi(nullptr)
 {
     initCurlOnce();
+    m_multi = curl_multi_init();
 }
 
 HttpClient::~HttpClient()
@@ -141,9 +138,18 @@ void HttpClient::shutdown()
     }
     m_abort = true;
     m_wake.notify_one();
+    if (m_multi != nullptr)
+    {
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    }
     if (m_worker.joinable())
     {
         m_worker.join();
+    }
+    if (m_multi != nullptr)
+    {
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        m_multi = nullptr;
     }
     // The worker is gone: what is left is only touched here.
     for (Job& job : m_jobs)
@@ -184,7 +190,7 @@ void HttpClient::run()
         m_busy = true;
         lock.unlock();
 
-        Result result = perform(curl, job, m_abort);
+        Result result = perform(curl, job);
 
         lock.lock();
         m_busy = false;
@@ -207,7 +213,7 @@ void HttpClient::run()
     }
 }
 
-HttpClient::Result HttpClient::perform(void* handle, const Job& job, const std::atomic<bool>& abort)
+HttpClient::Result HttpClient::perform(void* handle, const Job& job)
 {
     Result result;
     result.request = job.request;
@@ -215,7 +221,8 @@ HttpClient::Result HttpClient::perform(void* handle, const Job& job, const std::
     result.code = 0;
 
     CURL* curl = static_cast<CURL*>(handle);
-    if (curl == nullptr)
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    if (curl == nullptr || multi == nullptr)
     {
         result.error = "cannot create a transfer";
         return result;
@@ -233,9 +240,6 @@ HttpClient::Result HttpClient::perform(void* handle, const Job& job, const std::
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
     if (job.post)
     {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
@@ -252,7 +256,33 @@ HttpClient::Result HttpClient::perform(void* handle, const Job& job, const std::
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(curl);
+    // Driven through the multi handle so that shutdown() can wake the wait.
+    CURLcode code = CURLE_OK;
+    curl_multi_add_handle(multi, curl);
+    for (;;)
+    {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0)
+        {
+            int left = 0;
+            CURLMsg* msg = curl_multi_info_read(multi, &left);
+            code = msg != nullptr && msg->msg == CURLMSG_DONE ? msg->data.result : CURLE_RECV_ERROR;
+            break;
+        }
+        if (m_abort)
+        {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            std::snprintf(errorBuffer, sizeof(errorBuffer), "cancelled");
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
     if (code != CURLE_OK)
     {

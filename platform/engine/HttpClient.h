@@ -82,7 +82,7 @@ private:
     };
 
     void run();
-    static Result perform(void* curl, const Job& job, const std::atomic<bool>& abort);
+    Result perform(void* curl, const Job& job);
     static void dropRequest(HttpRequest* request);
 
     std::chrono::milliseconds m_connectTimeout;
@@ -97,6 +97,8 @@ private:
     bool m_stopping;
     bool m_stopped;
     std::atomic<bool> m_abort;
+    // The worker's transfer driver (a curl multi handle); other threads only wake it.
+    void* m_multi;
     std::thread m_worker;
 };
 

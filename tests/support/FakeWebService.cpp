@@ -181,6 +181,12 @@ void FakeWebService::clearRequests()
     m_requests.clear();
 }
 
+bool FakeWebService::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_arrived.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
+}
+
 void FakeWebService::setFailTransfer(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -206,6 +212,7 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
+        m_arrived.notify_all();
         auto it = m_routes.find(std::make_pair(request.service, request.method));
         if (it != m_routes.end())
         {

@@ -74,6 +74,8 @@ public:
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
+    // Blocks until at least count requests have arrived, or the time is up.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 
     // Switches for the answers that follow.
     // The connection drops halfway through the body.
@@ -102,6 +104,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopWake;
+    mutable std::condition_variable m_arrived;
     bool m_stopping;
     std::map<std::pair<std::string, std::string>, Handler> m_routes;
     std::vector<Request> m_requests;

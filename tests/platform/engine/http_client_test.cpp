@@ -341,6 +341,7 @@ TEST_F(HttpClientTest, ShutdownCancelsEverythingAndReleasesTheTargets)
     Recorder* queued = new Recorder(&deaths);
     send(m_web.url("magic.asmx", "getSeverLastUpdateTime"), HttpRequest::kHttpGet, "", "", running);
     send(m_web.url("magic.asmx", "getSeverLastUpdateTime"), HttpRequest::kHttpGet, "", "", queued);
+    ASSERT_TRUE(m_web.waitForRequests(2, milliseconds(20000)));
     for (Recorder* r : {delivered, running, queued})
     {
         r->release();
