@@ -25,6 +25,12 @@ using namespace testsupport;
 namespace
 {
 
+const std::type_info& classOf(const GameEventPtr& e)
+{
+    const GameEvent& ref = *e;
+    return typeid(ref);
+}
+
 Bytes header(unsigned short id, int playerId)
 {
     Bytes b;
@@ -216,7 +222,7 @@ TEST(EventFactory, EveryRegisteredIdMakesAFreshEventOfItsClass)
         ids.insert(s.event->getId());
         GameEventPtr made = EventFactory::getInstance().createEvent(s.event->getId());
         ASSERT_TRUE(made) << s.name;
-        EXPECT_EQ(typeid(*s.event), typeid(*made)) << s.name;
+        EXPECT_EQ(classOf(s.event), classOf(made)) << s.name;
         EXPECT_EQ(-1, made->m_playerId) << s.name;
         EXPECT_NE(made, EventFactory::getInstance().createEvent(s.event->getId()));
     }
@@ -235,7 +241,7 @@ TEST(EventFactory, TestEventIsNotRegisteredAndCreatesAPlainEvent)
     testGameEvent t;
     EXPECT_EQ(1, t.getId());
     GameEventPtr made = t.create();
-    EXPECT_EQ(typeid(GameEvent), typeid(*made));
+    EXPECT_EQ(typeid(GameEvent), classOf(made));
     EXPECT_EQ(0, made->getId());
 
     // Its body is the base body once.
@@ -263,7 +269,7 @@ TEST(GameEventCatalogue, EveryEventRoundTripsWithAllItsFields)
         GameEventPtr back = readFrame(first, &left);
         ASSERT_TRUE(back) << s.name;
         EXPECT_EQ(0, left) << s.name;
-        EXPECT_EQ(typeid(*s.event), typeid(*back)) << s.name;
+        EXPECT_EQ(classOf(s.event), classOf(back)) << s.name;
         EXPECT_EQ(s.event->m_playerId, back->m_playerId) << s.name;
         EXPECT_EQ(hex(first), hex(frameBytes(back))) << s.name;
     }

@@ -69,7 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<unsigned char> first = write(e);
     GameEventPtr back = read(first.empty() ? NULL : &first[0], first.size(), &left);
-    if (!back || typeid(*back) != typeid(*e) || left != 0 || back->m_playerId != e->m_playerId)
+    if (!back)
+    {
+        abort();
+    }
+    const GameEvent& original = *e;
+    const GameEvent& copy = *back;
+    if (typeid(copy) != typeid(original) || left != 0 || copy.m_playerId != original.m_playerId)
     {
         abort();
     }

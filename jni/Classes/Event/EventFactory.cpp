@@ -2,8 +2,9 @@
 
 EventFactory& EventFactory::getInstance()
 {
-    static EventFactory instance;
-    return instance;
+    // Never destroyed: prototypes stay registered until the process ends.
+    static EventFactory* instance = new EventFactory;
+    return *instance;
 }
 
 bool EventFactory::registerEvent(GameEvent* prototype)
