@@ -1,14 +1,14 @@
 #include "NTF_BattleBegin.h"
 
+#include "CBBInit.h"
 #include "EventFactory.h"
 #include "InputStream.h"
 #include "OutputStream.h"
-#include "SerializableObjFactory.h"
 #include "StreamOperators.h"
 
 NTF_BattleBegin::NTF_BattleBegin()
     : GameEvent(ID)
-    , board(SerializableObjFactory::getInstance().createObj("BBInit"))
+    , board(new CBBInit)
 {
 }
 
