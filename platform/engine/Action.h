@@ -26,6 +26,11 @@ public:
     // A fresh copy that has not run, autoreleased.
     virtual Action* clone() const = 0;
 
+    // Composite actions call these on their parts for as long as they run,
+    // so that a call-back waiting its turn keeps its object alive.
+    virtual void holdTargets() {}
+    virtual void dropTargets() {}
+
     Node* getTarget() const { return m_target; }
     Node* getOriginalTarget() const { return m_originalTarget; }
     int getTag() const { return m_tag; }

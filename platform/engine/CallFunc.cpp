@@ -35,28 +35,36 @@ CallFunc* CallFunc::create(Object* target, SEL_CallFuncND selector, void* data)
 
 CallFunc::~CallFunc()
 {
-    if (m_holding)
+    if (m_holds > 0 && m_selectorTarget)
+        m_selectorTarget->release();
+}
+
+void CallFunc::holdTargets()
+{
+    if (m_holds++ == 0 && m_selectorTarget)
+        m_selectorTarget->retain();
+}
+
+void CallFunc::dropTargets()
+{
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0 && m_selectorTarget)
         m_selectorTarget->release();
 }
 
 void CallFunc::startWithTarget(Node* target)
 {
     InstantAction::startWithTarget(target);
-    if (m_selectorTarget && !m_holding)
-    {
-        m_selectorTarget->retain();
-        m_holding = true;
-    }
+    holdTargets();
 }
 
 void CallFunc::stop()
 {
+    bool running = m_target != nullptr;
     InstantAction::stop();
-    if (m_holding)
-    {
-        m_holding = false;
-        m_selectorTarget->release();
-    }
+    if (running)
+        dropTargets();
 }
 
 void CallFunc::update(float)

@@ -19,6 +19,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    void holdTargets() override;
+    void dropTargets() override;
     CallFunc* clone() const override;
     CallFunc* reverse() const override { return clone(); }
 
@@ -34,7 +36,7 @@ private:
     SEL_CallFuncN m_callN = nullptr;
     SEL_CallFuncND m_callND = nullptr;
     void* m_data = nullptr;
-    bool m_holding = false;
+    unsigned int m_holds = 0;
 };
 
 } // namespace engine

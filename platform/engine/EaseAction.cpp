@@ -38,4 +38,14 @@ void EaseAction::update(float t)
         m_inner->update(ease(t));
 }
 
+void EaseAction::holdTargets()
+{
+    m_inner->holdTargets();
+}
+
+void EaseAction::dropTargets()
+{
+    m_inner->dropTargets();
+}
+
 } // namespace engine

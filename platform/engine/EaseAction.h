@@ -13,6 +13,8 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdTargets() override;
+    void dropTargets() override;
     void update(float t) override;
     EaseAction* clone() const override = 0;
 

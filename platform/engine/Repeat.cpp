@@ -27,6 +27,11 @@ void Repeat::startWithTarget(Node* target)
     IntervalAction::startWithTarget(target);
     m_loopsDone = 0;
     m_innerRunning = false;
+    if (!m_holding)
+    {
+        m_holding = true;
+        holdTargets();
+    }
 }
 
 void Repeat::stop()
@@ -35,6 +40,11 @@ void Repeat::stop()
         m_inner->stop();
     m_innerRunning = false;
     IntervalAction::stop();
+    if (m_holding)
+    {
+        m_holding = false;
+        dropTargets();
+    }
 }
 
 void Repeat::update(float t)
@@ -72,6 +82,16 @@ Repeat* Repeat::reverse() const
 {
     FiniteTimeAction* r = m_inner->reverse();
     return r ? create(r, m_times) : nullptr;
+}
+
+void Repeat::holdTargets()
+{
+    m_inner->holdTargets();
+}
+
+void Repeat::dropTargets()
+{
+    m_inner->dropTargets();
 }
 
 } // namespace engine

@@ -14,6 +14,8 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdTargets() override;
+    void dropTargets() override;
     void update(float t) override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
@@ -23,6 +25,7 @@ private:
     unsigned int m_times = 0;
     unsigned int m_loopsDone = 0;
     bool m_innerRunning = false;
+    bool m_holding = false;
 };
 
 } // namespace engine

@@ -53,4 +53,14 @@ RepeatForever* RepeatForever::clone() const
     return create(m_inner->clone());
 }
 
+void RepeatForever::holdTargets()
+{
+    m_inner->holdTargets();
+}
+
+void RepeatForever::dropTargets()
+{
+    m_inner->dropTargets();
+}
+
 } // namespace engine

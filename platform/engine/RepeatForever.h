@@ -16,6 +16,8 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdTargets() override;
+    void dropTargets() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;

@@ -33,6 +33,11 @@ void Sequence::startWithTarget(Node* target)
     IntervalAction::startWithTarget(target);
     m_index = 0;
     m_childStarted = false;
+    if (!m_holding)
+    {
+        m_holding = true;
+        holdTargets();
+    }
 }
 
 void Sequence::stop()
@@ -41,6 +46,11 @@ void Sequence::stop()
         m_actions[m_index]->stop();
     m_childStarted = false;
     IntervalAction::stop();
+    if (m_holding)
+    {
+        m_holding = false;
+        dropTargets();
+    }
 }
 
 void Sequence::update(float t)
@@ -94,6 +104,18 @@ Sequence* Sequence::reverse() const
         reversed.push_back(r);
     }
     return create(reversed);
+}
+
+void Sequence::holdTargets()
+{
+    for (FiniteTimeAction* action : m_actions)
+        action->holdTargets();
+}
+
+void Sequence::dropTargets()
+{
+    for (FiniteTimeAction* action : m_actions)
+        action->dropTargets();
 }
 
 } // namespace engine

@@ -22,6 +22,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    void holdTargets() override;
+    void dropTargets() override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
 
@@ -29,6 +31,7 @@ private:
     std::vector<FiniteTimeAction*> m_actions;
     std::size_t m_index = 0;
     bool m_childStarted = false;
+    bool m_holding = false;
 };
 
 } // namespace engine

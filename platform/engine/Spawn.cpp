@@ -91,4 +91,16 @@ Spawn* Spawn::reverse() const
     return create(reversed);
 }
 
+void Spawn::holdTargets()
+{
+    for (FiniteTimeAction* action : m_actions)
+        action->holdTargets();
+}
+
+void Spawn::dropTargets()
+{
+    for (FiniteTimeAction* action : m_actions)
+        action->dropTargets();
+}
+
 } // namespace engine

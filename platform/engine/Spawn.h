@@ -21,6 +21,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    void holdTargets() override;
+    void dropTargets() override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
