@@ -1,6 +1,7 @@
 #ifndef GAME_EVENT_NTF_BATTLEBEGIN_H
 #define GAME_EVENT_NTF_BATTLEBEGIN_H
 
+#include "BoardRecords.h"
 #include "GameEvent.h"
 #include "SerializableObj.h"
 
@@ -26,7 +27,7 @@ public:
     static bool m_initCreator_;
 
     SerializableObjPtr battle; // a Battle record, the whole battle with both teams
-    SerializableObjPtr board;  // a BBInit record, the stones dealt; empty board when new
+    CBBInitPtr board;          // the stones dealt; an empty board when new
 };
 
 typedef boost::shared_ptr<NTF_BattleBegin> NTF_BattleBeginPtr;
