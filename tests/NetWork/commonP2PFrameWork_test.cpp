@@ -22,8 +22,16 @@ using peertest::TestPhone;
 namespace
 {
 
+// The transport operations are the subclasses'; the tests need none of them.
 class TestFrameWork : public commonP2PFrameWork
 {
+public:
+    int getNetWorkType() const override { return 2; }
+    void sentToServer(const GameEventPtr&) override {}
+    void sentToClient(const GameEventPtr&, int) override {}
+    void tick(unsigned long) override {}
+    bool isConnect() const override { return false; }
+    void onExit() override {}
 };
 
 std::vector<char> chars(std::initializer_list<int> v)

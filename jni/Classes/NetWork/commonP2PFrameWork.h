@@ -2,6 +2,7 @@
 #define GAME_NETWORK_COMMONP2PFRAMEWORK_H
 
 #include "GameEvent.h"
+#include "INetWork.h"
 #include "peer/RakPeerInterface.h"
 #include "peer/RakString.h"
 
@@ -21,12 +22,12 @@ class Router2;
 
 // Shared base of the two relay transports: joins the room on the relay
 // server, leaves it, and builds relay messages. The subclass owns the peer
-// and passes it in.
+// and passes it in, and implements the transport operations.
 //
 // Relay message: int32 tag 131, int32 kind (1 join, 2 event, 3 leave), the
 // room name as a stream string, and for an event message the event's frame.
 // Sent reliable and ordered on channel 0 to the relay server alone.
-class commonP2PFrameWork
+class commonP2PFrameWork : public INetWork
 {
 public:
     enum RelayKind
@@ -51,7 +52,7 @@ public:
     static const RakNet::TimeMS kConnectionTimeoutMs = 3000000;
 
     commonP2PFrameWork();
-    virtual ~commonP2PFrameWork();
+    ~commonP2PFrameWork() override;
 
     // Connects the started peer to the relay server and joins the room. False
     // when the join message did not go out (relay unreachable, connection
