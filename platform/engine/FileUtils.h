@@ -1,4 +1,5 @@
-#pragma once
+#ifndef GAME_ENGINE_FILEUTILS_H
+#define GAME_ENGINE_FILEUTILS_H
 
 #include <cstdio>
 #include <functional>
@@ -52,3 +53,5 @@ private:
     std::string m_resourceRoot;
     std::string m_writablePath;
 };
+
+#endif

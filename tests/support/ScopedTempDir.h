@@ -1,4 +1,5 @@
-#pragma once
+#ifndef GAME_TESTS_SUPPORT_SCOPEDTEMPDIR_H
+#define GAME_TESTS_SUPPORT_SCOPEDTEMPDIR_H
 
 #include <filesystem>
 #include <random>
@@ -38,3 +39,5 @@ public:
 private:
     std::string m_path;
 };
+
+#endif
