@@ -341,3 +341,43 @@ TEST(GameEventCatalogue, BattleBeginWithoutBoardOnTheWireKeepsItsOwn)
     EXPECT_EQ(own, fresh->board);
     EXPECT_FALSE(fresh->battle);
 }
+
+TEST(GameEventFrame, RecordOfUnknownClassGivesNoEvent)
+{
+    // The record's body would be left unread and the rest of the frame
+    // taken from it.
+    Bytes b = header(145, 1);
+    b.push_back(1);
+    putString(b, "NoSuchRecord");
+    EXPECT_FALSE(readFrame(b));
+
+    b = header(139, 1);
+    b.push_back(0);
+    b.push_back(1);
+    putString(b, "");
+    EXPECT_FALSE(readFrame(b));
+
+    b = header(144, 1);
+    putInt(b, 2);
+    b.push_back(0);
+    b.push_back(1);
+    putString(b, "RandomCardData");
+    EXPECT_FALSE(readFrame(b));
+
+    b = header(152, 1);
+    putInt(b, 1);
+    putInt(b, 1);
+    putInt(b, 11);
+    b.push_back(1);
+    putString(b, "Board");
+    EXPECT_FALSE(readFrame(b));
+}
+
+TEST(GameEventFrame, AbsentRecordsKeepWhatTheEventHolds)
+{
+    Bytes b = header(145, 1);
+    b.push_back(0);
+    GameEventPtr e = readFrame(b);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(b, frameBytes(e));
+}

@@ -2,6 +2,7 @@
 
 #include "CBBInit.h"
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "IOException.h"
 #include "InputStream.h"
 #include "OutputStream.h"
@@ -251,7 +252,7 @@ CCAnalysisPtr readStep(InputStream& is)
         readLists(is, step->m_Change, XYZTO);
         break;
     case AT_REDEAL:
-        is >> step->m_BBInit;
+        readEventRecord(is, step->m_BBInit);
         break;
     default:
         fail("NTF_BBAnalysis: step kind cannot be read", __LINE__);

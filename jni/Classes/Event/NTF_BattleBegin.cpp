@@ -2,6 +2,7 @@
 
 #include "CBBInit.h"
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
@@ -42,6 +43,7 @@ OutputStream& operator<<(OutputStream& os, const NTF_BattleBegin& e)
 
 InputStream& operator>>(InputStream& is, NTF_BattleBegin& e)
 {
-    is >> e.battle >> e.board;
+    readEventRecord(is, e.battle);
+    readEventRecord(is, e.board);
     return is;
 }

@@ -1,6 +1,7 @@
 #include "REQ_CreateBattle.h"
 
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
@@ -44,6 +45,7 @@ OutputStream& operator<<(OutputStream& os, const REQ_CreateBattle& e)
 
 InputStream& operator>>(InputStream& is, REQ_CreateBattle& e)
 {
-    is >> e.roleDataId >> e.mode >> e.level >> e.power >> e.role;
+    is >> e.roleDataId >> e.mode >> e.level >> e.power;
+    readEventRecord(is, e.role);
     return is;
 }

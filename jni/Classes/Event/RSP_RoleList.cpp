@@ -1,6 +1,7 @@
 #include "RSP_RoleList.h"
 
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
@@ -40,6 +41,6 @@ OutputStream& operator<<(OutputStream& os, const RSP_RoleList& e)
 
 InputStream& operator>>(InputStream& is, RSP_RoleList& e)
 {
-    is >> e.roles;
+    readEventRecords(is, e.roles);
     return is;
 }

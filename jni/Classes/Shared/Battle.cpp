@@ -1,6 +1,7 @@
 #include "Battle.h"
 
 #include "SerializableObjFactory.h"
+#include "Team.h"
 #include <cassert>
 
 const float Battle::MOVE_SECONDS = 35.0f;
@@ -146,9 +147,12 @@ RolePtr Battle::getEnemyRole(int, int)
     assert(false);
     return RolePtr();
 }
-void Battle::broadcast(const GameEventPtr&)
+void Battle::broadcast(const GameEventPtr& event)
 {
-    assert(false);
+    if (m_team1)
+        m_team1->broadcast(event);
+    if (m_team2)
+        m_team2->broadcast(event);
 }
 void Battle::postEvent(const GameEventPtr&)
 {

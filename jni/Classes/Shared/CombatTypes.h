@@ -2,6 +2,8 @@
 
 // Forward declarations and pointer typedefs shared by the combat model.
 
+#include "BoardRecords.h"
+#include "GameEvent.h"
 #include <boost/shared_ptr.hpp>
 #include <list>
 #include <map>
@@ -10,20 +12,8 @@
 
 class TiXmlElement;
 
-class GameEvent;
 class EVF_BattleEvent;
-typedef boost::shared_ptr<GameEvent> GameEventPtr;
-
-class CCAnalysis;
-class CCAnalysisRequest;
-class CCXYZTO;
 class CBejeweledBoardS;
-typedef boost::shared_ptr<CCAnalysis> CCAnalysisPtr;
-typedef std::vector<CCAnalysisPtr> CCAnalysisPtrVr;
-typedef std::vector<CCAnalysisPtrVr> CCAnalysisPtrVrVr;
-typedef boost::shared_ptr<CCXYZTO> CCXYZTOPtr;
-typedef std::vector<CCXYZTOPtr> CCXYZTOPtrVr;
-typedef std::vector<CCXYZTOPtrVr> CCXYZTOPtrVrVr;
 
 class CardData;
 class Equipment;

@@ -81,10 +81,13 @@ void Creature::die()
 {
     assert(false);
 }
-int Creature::getDamage(int, float)
+int Creature::getDamage(int extra, float scale)
 {
-    assert(false);
-    return 0;
+    int growth = 0;
+    if (m_power >= 1 && m_rank >= 1)
+        growth = extra + static_cast<int>(m_ad * ((m_power - 1) * 0.1f + m_star - m_rank));
+    int base = (m_ad + m_attackAdd + growth) * m_damage_rate;
+    return extra + static_cast<int>(base * scale / 100);
 }
 int Creature::getHp()
 {
@@ -92,8 +95,10 @@ int Creature::getHp()
 }
 int Creature::getMaxHp()
 {
-    assert(false);
-    return 0;
+    int growth = 0;
+    if (m_power >= 1 && m_rank >= 1)
+        growth = static_cast<int>(m_maxHp * ((m_power - 1) * 0.1f + m_star - m_rank));
+    return m_maxHp + m_maxHpAdd + growth;
 }
 int Creature::getHpReg()
 {

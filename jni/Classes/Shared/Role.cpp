@@ -68,30 +68,34 @@ void Role::die()
 {
     assert(false);
 }
-int Role::getDamage(int, float)
+int Role::getDamage(int extra, float scale)
 {
-    assert(false);
-    return 0;
+    int damage = Creature::getDamage(extra, scale);
+    if (m_power > 0)
+        return damage;
+    float bonus = m_ad * m_level * 2 / 100.0f + m_ad * m_mag_w * 2 / 100.0f;
+    return damage + static_cast<int>(bonus * scale);
 }
 int Role::getMaxHp()
 {
-    assert(false);
-    return 0;
+    if (m_power > 0)
+        return static_cast<int>(m_maxHp * ((m_power - 1) * 0.1f + 1.0f)) + m_maxHpAdd;
+    return m_maxHp + static_cast<int>(m_maxHp * (m_level - 1) * 2 / 100.0f) +
+           static_cast<int>(m_maxHp * m_mag_w * 2 / 100.0f) + m_maxHpAdd;
 }
 int Role::getHpReg()
 {
-    assert(false);
-    return 0;
+    return m_hpReg + m_mag_bk / 2;
 }
 int Role::getHealRate()
 {
-    assert(false);
-    return 0;
+    return m_healRate + m_mag_bk;
 }
 int Role::getAp()
 {
-    assert(false);
-    return 0;
+    if (m_power > 0)
+        return 5 * m_power;
+    return 2 * m_mag_r + m_level + m_apAdd;
 }
 void Role::setProperty(const std::string& name, const std::string& value)
 {
@@ -121,9 +125,12 @@ void Role::setBackControl(IRoleController* controller)
     m_backController = controller;
 }
 
-void Role::notify(const GameEventPtr&)
+void Role::notify(const GameEventPtr& event)
 {
-    assert(false);
+    if (m_controller)
+        m_controller->notify(event);
+    if (m_hosting && m_backController)
+        m_backController->notify(event);
 }
 int Role::getMaxMana(int)
 {
@@ -137,9 +144,13 @@ int Role::getCurrentMana(int key) const
     return it == m_mana.end() ? 0 : it->second;
 }
 
-void Role::useMana(int, int)
+void Role::useMana(int key, int amount)
 {
-    assert(false);
+    int& mana = m_mana[key];
+    int spent = amount < mana ? amount : mana;
+    mana -= spent;
+    if (m_manaMass > 0)
+        beAttack(m_oid, m_manaMass * spent, 2, 306, 3, false);
 }
 int Role::getEliminateOneValue(int)
 {

@@ -73,5 +73,12 @@ public:
     std::map<int, int> m_costs;
 
 private:
+    // Imports the skill.xml row of the id into a fresh skill; throws when
+    // the data has no such row.
+    void reloadFromData(int skillId);
     void runEquipActions(Creature* creature, bool undo);
+    void announceCast(Battle* battle, int casterOid);
+    void announceMana(Battle* battle, int roleOid, const std::map<int, int>& mana);
+    // The first role of the creature's side, or null.
+    static Role* firstRoleOf(Creature* creature);
 };

@@ -1,5 +1,6 @@
 #include "Team.h"
 
+#include "Role.h"
 #include "SerializableObjFactory.h"
 #include <cassert>
 
@@ -30,14 +31,23 @@ void Team::readFrom(InputStream&)
 {
     assert(false);
 }
-bool Team::addRole(const RolePtr&)
+bool Team::addRole(const RolePtr& role)
 {
-    assert(false);
-    return false;
+    if (!role)
+        return false;
+    role->m_side = m_side;
+    m_roles.push_back(role);
+    return true;
 }
-RolePtr Team::getRoleByIndex(int)
+RolePtr Team::getRoleByIndex(int index)
 {
-    assert(false);
+    if (index < 0)
+        return RolePtr();
+    for (std::list<RolePtr>::iterator it = m_roles.begin(); it != m_roles.end(); ++it, --index)
+    {
+        if (index == 0)
+            return *it;
+    }
     return RolePtr();
 }
 int Team::getRoleCount() const
@@ -97,9 +107,13 @@ void Team::cleanupDieCreature()
 {
     assert(false);
 }
-void Team::broadcast(const GameEventPtr&)
+void Team::broadcast(const GameEventPtr& event)
 {
-    assert(false);
+    for (std::list<RolePtr>::iterator it = m_roles.begin(); it != m_roles.end(); ++it)
+    {
+        if (*it)
+            (*it)->notify(event);
+    }
 }
 void Team::resetRound()
 {
