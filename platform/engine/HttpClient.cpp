@@ -69,13 +69,15 @@ void HttpClient::send(HttpRequest* request)
                      request->getUrl().c_str());
         return;
     }
-    request->retain();
-    if (request->getTarget() != nullptr)
-    {
-        request->getTarget()->retain();
-    }
     Job job;
-    job.request = request;
+    job.delivery.request = request;
+    job.delivery.target = request->getTarget();
+    job.delivery.selector = request->getSelector();
+    request->retain();
+    if (job.delivery.target != nullptr)
+    {
+        job.delivery.target->retain();
+    }
     job.url = request->getUrl();
     job.post = request->getRequestType() == HttpRequest::kHttpPost;
     if (job.post)
@@ -104,17 +106,15 @@ std::size_t HttpClient::dispatchResponses()
     }
     for (Result& result : ready)
     {
-        HttpRequest* request = result.request;
-        HttpResponse* response = new HttpResponse(request, result.succeed, result.code,
+        const Delivery& d = result.delivery;
+        HttpResponse* response = new HttpResponse(d.request, result.succeed, result.code,
                                                   result.error, std::move(result.body));
-        Object* target = request->getTarget();
-        SEL_HttpResponse selector = request->getSelector();
-        if (target != nullptr && selector != nullptr)
+        if (d.target != nullptr && d.selector != nullptr)
         {
-            (target->*selector)(nullptr, response);
+            (d.target->*d.selector)(nullptr, response);
         }
         response->release();
-        dropRequest(request);
+        drop(d);
     }
     return ready.size();
 }
@@ -154,23 +154,22 @@ void HttpClient::shutdown()
     // The worker is gone: what is left is only touched here.
     for (Job& job : m_jobs)
     {
-        dropRequest(job.request);
+        drop(job.delivery);
     }
     m_jobs.clear();
     for (Result& result : m_results)
     {
-        dropRequest(result.request);
+        drop(result.delivery);
     }
     m_results.clear();
 }
 
-void HttpClient::dropRequest(HttpRequest* request)
+void HttpClient::drop(const Delivery& delivery)
 {
-    Object* target = request->getTarget();
-    request->release();
-    if (target != nullptr)
+    delivery.request->release();
+    if (delivery.target != nullptr)
     {
-        target->release();
+        delivery.target->release();
     }
 }
 
@@ -216,7 +215,7 @@ void HttpClient::run()
 HttpClient::Result HttpClient::perform(void* handle, const Job& job)
 {
     Result result;
-    result.request = job.request;
+    result.delivery = job.delivery;
     result.succeed = false;
     result.code = 0;
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/HttpRequest.h"
+
 namespace engine
 {
-
-class HttpRequest;
 
 // The engine's HTTP client. One worker thread performs the transfers, one
 // after another in the order they were sent; their answers wait in a queue
@@ -31,8 +31,9 @@ public:
     ~HttpClient();
 
     // Queues the request: retains it and its target until the answer has
-    // been delivered (or the client shut down). The request must not be
-    // changed afterwards. Requests sent after shutdown() are dropped.
+    // been delivered (or the client shut down). The URL, body and callback
+    // are taken now; later changes to the request do not reach this
+    // transfer. Requests sent after shutdown() are dropped.
     void send(HttpRequest* request);
 
     // Time-outs of the following transfers: for setting up the connection,
@@ -61,10 +62,19 @@ private:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // A sent request with the callback it had when it was sent; the client
+    // holds a reference to the request and to the target.
+    struct Delivery
+    {
+        HttpRequest* request;
+        Object* target;
+        SEL_HttpResponse selector;
+    };
+
     // What the worker needs of a request, copied on the game thread.
     struct Job
     {
-        HttpRequest* request;
+        Delivery delivery;
         std::string url;
         bool post;
         std::string body;
@@ -74,7 +84,7 @@ private:
 
     struct Result
     {
-        HttpRequest* request;
+        Delivery delivery;
         bool succeed;
         long code;
         std::string error;
@@ -83,7 +93,7 @@ private:
 
     void run();
     Result perform(void* curl, const Job& job);
-    static void dropRequest(HttpRequest* request);
+    static void drop(const Delivery& delivery);
 
     std::chrono::milliseconds m_connectTimeout;
     std::chrono::milliseconds m_totalTimeout;

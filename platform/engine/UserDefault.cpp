@@ -41,6 +41,20 @@ std::string parentFolder(const std::string& path)
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+// Creates the folder and every missing folder above it.
+void makeFolders(const std::string& folder)
+{
+    size_t slash = 0;
+    while (!folder.empty())
+    {
+        slash = folder.find('/', slash + 1);
+        FileUtils::getInstance().createDirectory(folder.substr(0, slash));
+        if (slash == std::string::npos)
+        {
+            return;
+        }
+    }
+}
 } // namespace
 
 UserDefault& UserDefault::getInstance()
@@ -69,11 +83,8 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 bool UserDefault::flush()
 {
-    const std::string folder = parentFolder(m_path);
-    if (!folder.empty())
-    {
-        FileUtils::getInstance().createDirectory(folder);
-    }
+    // The writable folder may not exist yet on a first start.
+    makeFolders(parentFolder(m_path));
     if (FileUtils::getInstance().writeFileAtomically(m_path, serialize()))
     {
         return true;

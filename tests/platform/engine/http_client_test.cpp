@@ -246,6 +246,26 @@ TEST_F(HttpClientTest, TheTargetLivesUntilItsAnswerIsDelivered)
     EXPECT_EQ(1, deaths);
 }
 
+TEST_F(HttpClientTest, ChangesToASentRequestDoNotReachItsTransfer)
+{
+    int deaths = 0;
+    Recorder* other = new Recorder(&deaths);
+    HttpRequest* request = new HttpRequest;
+    request->setUrl(m_web.url("magic.asmx", "getSeverLastUpdateTime"));
+    request->setResponseCallback(m_target, HTTPRESPONSE_SEL(Recorder::onResponse));
+    m_client.send(request);
+    request->setUrl("http://127.0.0.1:1/elsewhere");
+    request->setResponseCallback(other, HTTPRESPONSE_SEL(Recorder::onResponse));
+    request->release();
+    EXPECT_EQ(1u, other->retainCount());
+    finishAndDeliver();
+    ASSERT_EQ(1u, m_target->m_seen.size());
+    EXPECT_TRUE(m_target->m_seen[0].succeed);
+    EXPECT_TRUE(other->m_seen.empty());
+    other->release();
+    EXPECT_EQ(1, deaths);
+}
+
 TEST_F(HttpClientTest, ARequestWithoutTargetIsSentAndDropped)
 {
     HttpRequest* request = new HttpRequest;
