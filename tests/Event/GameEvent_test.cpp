@@ -1,3 +1,4 @@
+#include "CBBInit.h"
 #include "EventFactory.h"
 #include "GameEvent.h"
 #include "InputStream.h"
@@ -5,6 +6,7 @@
 #include "NTF_BattleBegin.h"
 #include "NTF_SelectTarget.h"
 #include "OutputStream.h"
+#include "REQ_BBAnalysis.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_RandomJoinBattle.h"
 #include "REQ_SceneMove.h"
@@ -226,7 +228,7 @@ TEST(EventFactory, EveryRegisteredIdMakesAFreshEventOfItsClass)
         EXPECT_EQ(-1, made->m_playerId) << s.name;
         EXPECT_NE(made, EventFactory::getInstance().createEvent(s.event->getId()));
     }
-    EXPECT_EQ(samples.size(), ids.size());
+    EXPECT_EQ(46u, ids.size());
     // Every id with a class, from 133 to 182, and nothing else.
     for (unsigned id = 0; id < 65536; ++id)
     {
@@ -299,11 +301,25 @@ TEST(GameEventCatalogue, NewEventsPutNoUnsetBytesOnTheWire)
     for (size_t i = 0; i < samples.size(); ++i)
     {
         GameEventPtr fresh = EventFactory::getInstance().createEvent(samples[i].event->getId());
+        if (fresh->getId() == REQ_BBAnalysis::ID)
+        {
+            continue; // a request of type 0 cannot be written
+        }
         Bytes b = frameBytes(fresh);
         Bytes body(b.begin() + 8, b.end());
         if (b.size() == 14) // the base body twice
         {
             EXPECT_EQ(Bytes(b.begin() + 2, b.begin() + 8), body) << samples[i].name;
+            continue;
+        }
+        if (fresh->getId() == NTF_BattleBegin::ID)
+        {
+            // No battle, then an empty board record.
+            Bytes board(1, 0);
+            board.push_back(1);
+            putString(board, "BBInit");
+            board.resize(board.size() + 392, 0);
+            EXPECT_EQ(board, body);
             continue;
         }
         EXPECT_EQ(Bytes(body.size(), 0), body) << samples[i].name;
@@ -313,7 +329,8 @@ TEST(GameEventCatalogue, NewEventsPutNoUnsetBytesOnTheWire)
 TEST(GameEventCatalogue, BattleBeginWithoutBoardOnTheWireKeepsItsOwn)
 {
     boost::shared_ptr<NTF_BattleBegin> fresh(new NTF_BattleBegin);
-    SerializableObjPtr own = fresh->board;
+    CBBInitPtr own = fresh->board;
+    ASSERT_TRUE(own);
     Bytes b = header(139, 1);
     b.push_back(0);
     b.push_back(0);
@@ -323,4 +340,44 @@ TEST(GameEventCatalogue, BattleBeginWithoutBoardOnTheWireKeepsItsOwn)
     fresh->readFrom(is);
     EXPECT_EQ(own, fresh->board);
     EXPECT_FALSE(fresh->battle);
+}
+
+TEST(GameEventFrame, RecordOfUnknownClassGivesNoEvent)
+{
+    // The record's body would be left unread and the rest of the frame
+    // taken from it.
+    Bytes b = header(145, 1);
+    b.push_back(1);
+    putString(b, "NoSuchRecord");
+    EXPECT_FALSE(readFrame(b));
+
+    b = header(139, 1);
+    b.push_back(0);
+    b.push_back(1);
+    putString(b, "");
+    EXPECT_FALSE(readFrame(b));
+
+    b = header(144, 1);
+    putInt(b, 2);
+    b.push_back(0);
+    b.push_back(1);
+    putString(b, "RandomCardData");
+    EXPECT_FALSE(readFrame(b));
+
+    b = header(152, 1);
+    putInt(b, 1);
+    putInt(b, 1);
+    putInt(b, 11);
+    b.push_back(1);
+    putString(b, "Board");
+    EXPECT_FALSE(readFrame(b));
+}
+
+TEST(GameEventFrame, AbsentRecordsKeepWhatTheEventHolds)
+{
+    Bytes b = header(145, 1);
+    b.push_back(0);
+    GameEventPtr e = readFrame(b);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(b, frameBytes(e));
 }

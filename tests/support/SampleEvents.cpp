@@ -1,9 +1,12 @@
 #include "support/SampleEvents.h"
 
+#include "CBBInit.h"
 #include "EVF_BattleEvent.h"
 #include "EV_Attack.h"
+#include "EV_ChangeStone.h"
 #include "EV_CreatureDie.h"
 #include "EV_Eliminate.h"
+#include "EV_ExplodeStone.h"
 #include "EV_ManaChange.h"
 #include "EV_PlayerEnter.h"
 #include "EV_PlayerLeave.h"
@@ -16,6 +19,7 @@
 #include "EV_UpdateDiamend.h"
 #include "EV_UserLevelUp.h"
 #include "NTF_AddEffect.h"
+#include "NTF_BBAnalysis.h"
 #include "NTF_BattleBegin.h"
 #include "NTF_BattleEnd.h"
 #include "NTF_ChangeTurn.h"
@@ -24,6 +28,7 @@
 #include "NTF_Sommon.h"
 #include "NTF_TrigerEffect.h"
 #include "NTF_UseSkill.h"
+#include "REQ_BBAnalysis.h"
 #include "REQ_BackControl.h"
 #include "REQ_CancleSkill.h"
 #include "REQ_ChangeTurn.h"
@@ -61,6 +66,80 @@ template <typename E> boost::shared_ptr<E> make(int playerId)
 
 } // namespace
 
+CCAnalysisPtrVrVr sampleSteps()
+{
+    CCAnalysisPtrVrVr groups;
+
+    CCAnalysisPtr swap(new CCAnalysis(AT_SWAP));
+    swap->m_CXY1 = CCXY(1, 2);
+    swap->m_CXY2 = CCXY(1, 3);
+    groups.push_back(CCAnalysisPtrVr(1, swap));
+
+    CCAnalysisPtr eliminate(new CCAnalysis(AT_ELIMINATE));
+    CCXYZTOPtrVr run;
+    run.push_back(CCXYZTOPtr(new CCXYZTO(1, 3, 1, 2)));
+    run.push_back(CCXYZTOPtr(new CCXYZTO(2, 3, 1, 2)));
+    run.push_back(CCXYZTOPtr(new CCXYZTO(3, 3, 0, 2)));
+    eliminate->m_Eliminate.push_back(run);
+    CCXYZTOPtrVr run2;
+    run2.push_back(CCXYZTOPtr(new CCXYZTO(5, 0, 1, 4)));
+    run2.push_back(CCXYZTOPtr(new CCXYZTO(5, 1, 1, 4)));
+    eliminate->m_Eliminate.push_back(run2);
+    CCAnalysisPtr combin(new CCAnalysis(AT_COMBIN));
+    CCXYZTOPtrVr special;
+    special.push_back(CCXYZTOPtr(new CCXYZTO(2, 3, 0, 7, 55)));
+    special.push_back(CCXYZTOPtr(new CCXYZTO(3, 3, 0, 0, 0)));
+    combin->m_Combin.push_back(special);
+    CCAnalysisPtr explode(new CCAnalysis(AT_EXPLODE));
+    explode->m_Explode.push_back(CCXYZTOPtrVr(1, CCXYZTOPtr(new CCXYZTO(4, 4, 2))));
+    CCAnalysisPtrVr pass;
+    pass.push_back(eliminate);
+    pass.push_back(combin);
+    pass.push_back(explode);
+    groups.push_back(pass);
+
+    CCAnalysisPtr down(new CCAnalysis(AT_DOWN));
+    CCXYTOMoveOrPtrVr column;
+    CCXYTOMoveOrPtr fall(new CCXYTOMoveOr);
+    fall->from = CCXY(1, 2);
+    fall->to = CCXY(1, 3);
+    column.push_back(fall);
+    CCXYTOMoveOrPtr fresh(new CCXYTOMoveOr);
+    fresh->isNew = true;
+    fresh->from = CCXY(1, -1);
+    fresh->to = CCXY(1, 2);
+    fresh->t = 3;
+    fresh->o = 60;
+    column.push_back(fresh);
+    down->m_Down.push_back(column);
+    CCXYTOMoveOrPtr fresh2(new CCXYTOMoveOr(*fresh));
+    fresh2->from = CCXY(2, -1);
+    fresh2->to = CCXY(2, 0);
+    fresh2->o = 61;
+    down->m_Down.push_back(CCXYTOMoveOrPtrVr(1, fresh2));
+    groups.push_back(CCAnalysisPtrVr(1, down));
+
+    CCAnalysisPtr change(new CCAnalysis(AT_CHANGE));
+    change->m_Change.push_back(CCXYZTOPtrVr(1, CCXYZTOPtr(new CCXYZTO(6, 6, 1, 14, 62))));
+    groups.push_back(CCAnalysisPtrVr(1, change));
+
+    CCAnalysisPtr redeal(new CCAnalysis(AT_REDEAL));
+    redeal->m_BBInit.reset(new CBBInit);
+    redeal->m_BBInit->m_mxTID[3][4] = 5;
+    redeal->m_BBInit->m_mxOID[3][4] = 70;
+    CCAnalysisPtr redealEmpty(new CCAnalysis(AT_REDEAL));
+    CCAnalysisPtrVr redeals;
+    redeals.push_back(redeal);
+    redeals.push_back(redealEmpty);
+    groups.push_back(redeals);
+
+    CCAnalysisPtr both(new CCAnalysis(AT_ELIMINATE_EXPLODE));
+    both->m_Eliminate.push_back(CCXYZTOPtrVr(1, CCXYZTOPtr(new CCXYZTO(0, 0))));
+    both->m_Explode.push_back(CCXYZTOPtrVr(1, CCXYZTOPtr(new CCXYZTO(0, 1, 3))));
+    groups.push_back(CCAnalysisPtrVr(1, both));
+    return groups;
+}
+
 std::vector<SampleEvent> sampleEvents()
 {
     std::vector<SampleEvent> out;
@@ -93,8 +172,15 @@ std::vector<SampleEvent> sampleEvents()
     }
     {
         boost::shared_ptr<NTF_BattleBegin> e = make<NTF_BattleBegin>(pid++);
-        e->board.reset();
-        out.push_back(SampleEvent{"NTF_BattleBegin", e, kHeader + 1 + 1});
+        for (int y = 0; y < BB_SIZE_Y; ++y)
+        {
+            for (int x = 0; x < BB_SIZE_X; ++x)
+            {
+                e->board->m_mxTID[y][x] = 1 + (x + y) % 5;
+                e->board->m_mxOID[y][x] = 1 + y * BB_SIZE_X + x;
+            }
+        }
+        out.push_back(SampleEvent{"NTF_BattleBegin", e, kHeader + 1 + 1 + 4 + 6 + 392});
     }
     {
         boost::shared_ptr<NTF_BattleEnd> e = make<NTF_BattleEnd>(pid++);
@@ -118,8 +204,8 @@ std::vector<SampleEvent> sampleEvents()
     }
     {
         boost::shared_ptr<RSP_RoleList> e = make<RSP_RoleList>(pid++);
-        e->roles.push_back(SerializableObjPtr());
-        e->roles.push_back(SerializableObjPtr());
+        e->roles.push_back(RolePtr());
+        e->roles.push_back(RolePtr());
         out.push_back(SampleEvent{"RSP_RoleList", e, kHeader + 4 + 2});
     }
     out.push_back(SampleEvent{"REQ_SelectRole", make<REQ_SelectRole>(pid++), kHeader + 1});
@@ -147,6 +233,55 @@ std::vector<SampleEvent> sampleEvents()
         e->mana = 0;
         e->count = 4;
         out.push_back(SampleEvent{"EV_Eliminate", e, kHeader + 16});
+    }
+    {
+        boost::shared_ptr<EV_ChangeStone> e = make<EV_ChangeStone>(pid++);
+        e->casterOid = 2;
+        e->cells.push_back(CCXYZTOPtr(new CCXYZTO(1, 2, 0, 14, 30)));
+        out.push_back(SampleEvent{"EV_ChangeStone", e, kTwice});
+    }
+    {
+        boost::shared_ptr<EV_ExplodeStone> e = make<EV_ExplodeStone>(pid++);
+        e->casterOid = 2;
+        e->stone.reset(new CCXYZTO(3, 3, 0, 7, 31));
+        out.push_back(SampleEvent{"EV_ExplodeStone", e, kTwice});
+    }
+    {
+        boost::shared_ptr<REQ_BBAnalysis> e = make<REQ_BBAnalysis>(pid++);
+        e->request.m_Type = AT_SWAP;
+        e->request.m_CXY1 = CCXY(2, 3);
+        e->request.m_CXY2 = CCXY(3, 3);
+        out.push_back(SampleEvent{"REQ_BBAnalysis_swap", e, kHeader + 20});
+    }
+    {
+        boost::shared_ptr<REQ_BBAnalysis> e = make<REQ_BBAnalysis>(pid++);
+        e->request.m_Type = AT_CHANGE;
+        e->request.m_Change.push_back(CCXYZTOPtr(new CCXYZTO(0, 6, 1, 14, 40)));
+        e->request.m_Change.push_back(CCXYZTOPtr(new CCXYZTO(6, 0, 2, 3, 41)));
+        out.push_back(SampleEvent{"REQ_BBAnalysis_change", e, kHeader + 8 + 40});
+    }
+    {
+        boost::shared_ptr<REQ_BBAnalysis> e = make<REQ_BBAnalysis>(pid++);
+        e->request.m_Type = AT_DOWN;
+        out.push_back(SampleEvent{"REQ_BBAnalysis_nodata", e, kHeader + 4});
+    }
+    {
+        boost::shared_ptr<NTF_BBAnalysis> e = make<NTF_BBAnalysis>(-1);
+        out.push_back(SampleEvent{"NTF_BBAnalysis_empty", e, kHeader + 4});
+    }
+    {
+        boost::shared_ptr<NTF_BBAnalysis> e = make<NTF_BBAnalysis>(pid++);
+        e->analysis = sampleSteps();
+        // groups: swap; eliminate, combine and explode; fall; change; both
+        // re-deal forms; eliminate with explode
+        int size = 4;
+        size += 4 + (4 + 16);
+        size += 4 + (4 + 4 + 4 + 3 * 12 + 4 + 2 * 12) + (4 + 4 + 4 + 2 * 16) + (4 + 4 + 4 + 12);
+        size += 4 + (4 + 4 + 4 + 17 + 25 + 4 + 25);
+        size += 4 + (4 + 4 + 4 + 20);
+        size += 4 + (4 + 1 + 4 + 6 + 392) + (4 + 1);
+        size += 4 + (4 + 4 + 4 + 8 + 4 + 4 + 12);
+        out.push_back(SampleEvent{"NTF_BBAnalysis_steps", e, kHeader + size});
     }
     out.push_back(SampleEvent{"EV_ResetSelectControl", make<EV_ResetSelectControl>(pid++), kTwice});
     {

@@ -1,14 +1,16 @@
 #include "NTF_BattleBegin.h"
 
+#include "Battle.h"
+#include "CBBInit.h"
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
-#include "SerializableObjFactory.h"
 #include "StreamOperators.h"
 
 NTF_BattleBegin::NTF_BattleBegin()
     : GameEvent(ID)
-    , board(SerializableObjFactory::getInstance().createObj("BBInit"))
+    , board(new CBBInit)
 {
 }
 
@@ -42,6 +44,7 @@ OutputStream& operator<<(OutputStream& os, const NTF_BattleBegin& e)
 
 InputStream& operator>>(InputStream& is, NTF_BattleBegin& e)
 {
-    is >> e.battle >> e.board;
+    readEventRecord(is, e.battle);
+    readEventRecord(is, e.board);
     return is;
 }

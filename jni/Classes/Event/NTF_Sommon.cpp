@@ -1,6 +1,8 @@
 #include "NTF_Sommon.h"
 
+#include "Creature.h"
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
@@ -42,6 +44,7 @@ OutputStream& operator<<(OutputStream& os, const NTF_Sommon& e)
 
 InputStream& operator>>(InputStream& is, NTF_Sommon& e)
 {
-    is >> e.ownerOid >> e.slot >> e.creature;
+    is >> e.ownerOid >> e.slot;
+    readEventRecord(is, e.creature);
     return is;
 }

@@ -1,8 +1,10 @@
 #include "REQ_CreateBattle.h"
 
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
+#include "Role.h"
 #include "StreamOperators.h"
 
 REQ_CreateBattle::REQ_CreateBattle()
@@ -44,6 +46,7 @@ OutputStream& operator<<(OutputStream& os, const REQ_CreateBattle& e)
 
 InputStream& operator>>(InputStream& is, REQ_CreateBattle& e)
 {
-    is >> e.roleDataId >> e.mode >> e.level >> e.power >> e.role;
+    is >> e.roleDataId >> e.mode >> e.level >> e.power;
+    readEventRecord(is, e.role);
     return is;
 }

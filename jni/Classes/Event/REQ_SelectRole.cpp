@@ -1,6 +1,7 @@
 #include "REQ_SelectRole.h"
 
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
@@ -40,6 +41,6 @@ OutputStream& operator<<(OutputStream& os, const REQ_SelectRole& e)
 
 InputStream& operator>>(InputStream& is, REQ_SelectRole& e)
 {
-    is >> e.role;
+    readEventRecord(is, e.role);
     return is;
 }

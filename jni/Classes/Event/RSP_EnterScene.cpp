@@ -1,6 +1,7 @@
 #include "RSP_EnterScene.h"
 
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
@@ -40,6 +41,6 @@ OutputStream& operator<<(OutputStream& os, const RSP_EnterScene& e)
 
 InputStream& operator>>(InputStream& is, RSP_EnterScene& e)
 {
-    is >> e.scene;
+    readEventRecord(is, e.scene);
     return is;
 }

@@ -1,8 +1,10 @@
 #include "RSP_RoleList.h"
 
 #include "EventFactory.h"
+#include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
+#include "Role.h"
 #include "StreamOperators.h"
 
 RSP_RoleList::RSP_RoleList()
@@ -40,6 +42,6 @@ OutputStream& operator<<(OutputStream& os, const RSP_RoleList& e)
 
 InputStream& operator>>(InputStream& is, RSP_RoleList& e)
 {
-    is >> e.roles;
+    readEventRecords(is, e.roles);
     return is;
 }
