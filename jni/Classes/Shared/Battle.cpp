@@ -1,6 +1,7 @@
 #include "Battle.h"
 
 #include "SerializableObjFactory.h"
+#include "StreamOperators.h"
 #include "Team.h"
 #include <cassert>
 
@@ -42,13 +43,13 @@ void Battle::resetState()
     m_gemActions.clear();
 }
 
-void Battle::writeTo(OutputStream&) const
+void Battle::writeTo(OutputStream& os) const
 {
-    assert(false);
+    os << m_id << m_creatorPid << m_team1 << m_team2 << m_mode;
 }
-void Battle::readFrom(InputStream&)
+void Battle::readFrom(InputStream& is)
 {
-    assert(false);
+    is >> m_id >> m_creatorPid >> m_team1 >> m_team2 >> m_mode;
 }
 void Battle::runAnalysis(int, CCAnalysisRequest&)
 {

@@ -1,7 +1,9 @@
 #include "Team.h"
 
+#include "Creature.h"
 #include "Role.h"
 #include "SerializableObjFactory.h"
+#include "StreamOperators.h"
 #include <cassert>
 
 bool Team::registerCreator()
@@ -23,13 +25,13 @@ Team::Team(int side)
     initTeam();
 }
 
-void Team::writeTo(OutputStream&) const
+void Team::writeTo(OutputStream& os) const
 {
-    assert(false);
+    os << m_side << m_roles << m_creatures;
 }
-void Team::readFrom(InputStream&)
+void Team::readFrom(InputStream& is)
 {
-    assert(false);
+    is >> m_side >> m_roles >> m_creatures;
 }
 bool Team::addRole(const RolePtr& role)
 {
