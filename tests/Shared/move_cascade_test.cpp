@@ -1,6 +1,8 @@
 #include "CBBInit.h"
 #include "CBejeweledBoardS.h"
 #include "CLogicBejeweledBoard.h"
+#include "MemoryFactory.h"
+#include "NTF_BBAnalysis.h"
 #include "support/BoardReplay.h"
 #include "support/BoardText.h"
 #include "support/ScriptedBoardRandom.h"
@@ -110,6 +112,23 @@ struct Move
         EXPECT_FALSE(hasRun(*board));
     }
 };
+
+// The steps as a client gets them: written as a notice and read back.
+CCAnalysisPtrVrVr overTheWire(const CCAnalysisPtrVrVr& steps)
+{
+    NTF_BBAnalysisPtr notice(new NTF_BBAnalysis);
+    notice->analysis = steps;
+    IOPtr io = MemoryFactory::createMemory();
+    OutputStream out(io);
+    InputStream in(io);
+    out << GameEventPtr(notice);
+    GameEventPtr read;
+    in >> read;
+    NTF_BBAnalysisPtr back = boost::dynamic_pointer_cast<NTF_BBAnalysis>(read);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(0, io->available());
+    return back ? back->analysis : CCAnalysisPtrVrVr();
+}
 
 } // namespace
 
@@ -471,7 +490,9 @@ TEST(MoveCascade, ReplayedStepsReproduceTheServerBoard)
             }
             std::string why;
             ASSERT_TRUE(wellFormed(steps, &why)) << why << "\n" << stepsText(steps);
-            replay.apply(steps);
+            const CCAnalysisPtrVrVr received = overTheWire(steps);
+            ASSERT_EQ(steps.size(), received.size());
+            replay.apply(received);
             ASSERT_TRUE(replay.sameAs(board)) << "turn " << turn << "\n" << stepsText(steps);
             ASSERT_TRUE(full(board));
             ASSERT_FALSE(hasRun(board));

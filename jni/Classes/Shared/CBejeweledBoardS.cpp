@@ -99,6 +99,17 @@ int CBejeweledBoardS::drawDealTID(int x, int y) const
     // The types the rule accepts here. When it refuses every plain type,
     // the deal only keeps the cell out of a run of three, which one of the
     // six colours always allows.
+    static const struct PlainColours
+    {
+        int colour[CBejeweledS::kPlainTypeCount];
+        PlainColours()
+        {
+            for (int i = 0; i < CBejeweledS::kPlainTypeCount; ++i)
+            {
+                colour[i] = CBejeweledTableMap::find(CBejeweledS::kFirstPlainTID + i)->m_eColour;
+            }
+        }
+    } plain;
     int allowed[CBejeweledS::kPlainTypeCount];
     int count = 0;
     for (int pass = 0; pass < 2 && count == 0; ++pass)
@@ -106,7 +117,7 @@ int CBejeweledBoardS::drawDealTID(int x, int y) const
         for (int i = 0; i < CBejeweledS::kPlainTypeCount; ++i)
         {
             const int tid = CBejeweledS::kFirstPlainTID + i;
-            const int colour = CBejeweledTableMap::find(tid)->m_eColour;
+            const int colour = plain.colour[i];
             if (pass == 0 ? !dealRefuses(x, y, colour) : !dealMakesRun(x, y, colour))
             {
                 allowed[count++] = tid;
