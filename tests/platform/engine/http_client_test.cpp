@@ -1,7 +1,10 @@
+#include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpForm.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Platform.h"
+#include "engine/TestDriver.h"
 
 #include "support/FakeWebServiceTest.h"
 
@@ -210,6 +213,24 @@ TEST_F(HttpClientTest, AnswersArriveOnlyThroughTheFrameLoopAndInOrder)
     EXPECT_EQ(FakeWebService::xmlString(m_web.host()), m_target->m_seen[2].body);
     EXPECT_EQ(0u, m_client.dispatchResponses());
     EXPECT_EQ(3u, m_target->m_seen.size());
+}
+
+TEST_F(HttpClientTest, TheEngineFrameDeliversTheAnswersUnlessPaused)
+{
+    engine::TestDriver driver;
+    send(m_web.url("magic.asmx", "getSeverLastUpdateTime"), HttpRequest::kHttpGet, "", "time");
+    ASSERT_TRUE(m_client.waitUntilIdle(milliseconds(20000)));
+    EXPECT_TRUE(m_target->m_seen.empty());
+
+    engine::Director::getInstance().pause();
+    driver.frame();
+    EXPECT_TRUE(m_target->m_seen.empty());
+    engine::Director::getInstance().resume();
+    driver.frame();
+    ASSERT_EQ(1u, m_target->m_seen.size());
+    EXPECT_TRUE(engine::Platform::getInstance().hasLogLine("HTTP Status Code: 200, tag = time"));
+    driver.frame();
+    EXPECT_EQ(1u, m_target->m_seen.size());
 }
 
 TEST_F(HttpClientTest, ARequestSentFromAnAnswerIsDeliveredOnALaterFrame)
