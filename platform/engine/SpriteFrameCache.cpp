@@ -167,7 +167,7 @@ bool SpriteFrameCache::parse(const std::string& data, const std::string& sheetPa
     if (!framesDict || std::string(framesDict->Value()) != "dict")
         return false;
     auto metadata = readDict(entry(sheet, "metadata"));
-    int format = static_cast<int>(number(entry(metadata, "format")));
+    long format = std::strtol(text(entry(metadata, "format")).c_str(), nullptr, 10);
 
     if (!texture)
     {

@@ -349,6 +349,7 @@ TEST_F(ActionTest, AnimateShowsFramesAndRestoresTheOriginal)
     Texture2D* texture = TextureCache::getInstance().addImage("no/such/picture.png");
     ASSERT_NE(nullptr, texture);
     SpriteFrame* original = SpriteFrame::create(texture, Rect(0, 0, 10, 10));
+    original->retain();
     std::vector<AnimationFrame*> frames;
     for (int i = 1; i <= 3; ++i)
         frames.push_back(
@@ -367,6 +368,7 @@ TEST_F(ActionTest, AnimateShowsFramesAndRestoresTheOriginal)
     m_driver.frame(0.05f);
     EXPECT_TRUE(sprite->isFrameDisplayed(original));
     EXPECT_EQ(0u, sprite->numberOfRunningActions());
+    original->release();
 }
 
 } // namespace
