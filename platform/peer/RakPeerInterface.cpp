@@ -99,6 +99,7 @@ public:
         bool incoming;
         bool accepted;  // welcome sent (incoming) or received (outgoing)
         TimeMS timeout; // once accepted
+        std::chrono::steady_clock::time_point giveUp; // our attempt, until accepted
     };
 
     ~Impl() { shutdown(0); }
@@ -171,10 +172,12 @@ public:
         {
             return NO_FREE_CONNECTION_SLOTS;
         }
-        enet_uint32 limit = static_cast<enet_uint32>(
-            std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0xFFFFFFFFu));
-        enet_peer_timeout(peer, 0, limit, limit);
-        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout};
+        // ENet repeats the request with growing pauses; the attempt ends when
+        // the given attempts would have run out.
+        uint64_t limitMs = std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0x7FFFFFFFu);
+        enet_peer_timeout(peer, 0, 0x7FFFFFFFu, 0x7FFFFFFFu);
+        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout,
+                             std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)};
         enet_host_flush(m_host);
         return CONNECTION_ATTEMPT_STARTED;
     }
@@ -381,9 +384,27 @@ private:
                 {
                     handle(ev);
                 }
+                giveUpLateAttempts();
             }
             enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
             enet_socket_wait(socket, &condition, kServiceWaitMs);
+        }
+    }
+
+    void giveUpLateAttempts()
+    {
+        auto now = std::chrono::steady_clock::now();
+        for (auto it = m_links.begin(); it != m_links.end();)
+        {
+            auto here = it++;
+            if (!here->second.incoming && !here->second.accepted && now >= here->second.giveUp)
+            {
+                SystemAddress to = here->second.address;
+                ENetPeer* peer = here->first;
+                forget(here);
+                enet_peer_reset(peer);
+                notice(ID_CONNECTION_ATTEMPT_FAILED, to);
+            }
         }
     }
 
@@ -420,7 +441,7 @@ private:
             return;
         }
         SystemAddress from = toSystemAddress(peer->address);
-        m_links[peer] = Link{from, true, true, m_timeout};
+        m_links[peer] = Link{from, true, true, m_timeout, {}};
         ++m_incoming;
         enet_peer_timeout(peer, 0, m_timeout, m_timeout);
         sendFrame(peer, kFrameWelcome);

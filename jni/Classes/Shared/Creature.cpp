@@ -1,7 +1,15 @@
 #include "Creature.h"
 
+#include "ActionFactory.h"
+#include "Battle.h"
+#include "GameRes.h"
 #include "SerializableObjFactory.h"
+#include "Skill.h"
+#include "StreamOperators.h"
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <tinyxml.h>
 
 bool Creature::registerCreator()
 {
@@ -61,21 +69,55 @@ Creature::Creature()
 {
 }
 
-void Creature::writeTo(OutputStream&) const
+void Creature::writeTo(OutputStream& os) const
 {
-    assert(false);
+    os << m_oid << m_side << m_level << m_power << m_name << m_type << m_rank << m_star << m_hp
+       << m_addHp << m_maxHp << m_maxHpAdd << m_ad << m_attackAdd << m_ap << m_apAdd
+       << m_damage_rate << m_pic << m_skills;
 }
-void Creature::readFrom(InputStream&)
+void Creature::readFrom(InputStream& is)
 {
-    assert(false);
+    is >> m_oid >> m_side >> m_level >> m_power >> m_name >> m_type >> m_rank >> m_star >> m_hp >>
+        m_addHp >> m_maxHp >> m_maxHpAdd >> m_ad >> m_attackAdd >> m_ap >> m_apAdd >>
+        m_damage_rate >> m_pic >> m_skills;
 }
-void Creature::import(TiXmlElement*)
+void Creature::import(TiXmlElement* row)
 {
-    assert(false);
+    if (!row)
+        return;
+    row->QueryIntAttribute("id", &m_dataId);
+    if (const char* text = row->Attribute("m_name"))
+        m_name = text;
+    row->QueryIntAttribute("hp", &m_maxHp);
+    m_hp = m_maxHp;
+    row->QueryIntAttribute("rank", &m_rank);
+    row->QueryIntAttribute("ad", &m_ad);
+    row->QueryIntAttribute("ap", &m_ap);
+    row->QueryIntAttribute("type", &m_type);
+    row->QueryIntAttribute("special", &m_special);
+    if (const char* text = row->Attribute("pic"))
+        m_pic = text;
+    row->QueryIntAttribute("m_disattackable", &m_attackable);
+
+    if (TiXmlElement* skills = row->FirstChildElement("skills"))
+    {
+        for (TiXmlElement* e = skills->FirstChildElement(); e; e = e->NextSiblingElement())
+        {
+            int skillId = 0;
+            e->QueryIntAttribute("id", &skillId);
+            SkillPtr skill(new Skill);
+            skill->import(GameRes::resFindSkillData(skillId));
+            equipSkill(skill, 0);
+        }
+    }
+    ActionFactory::importList(row->FirstChildElement("ability"), m_ability);
+    ActionFactory::importList(row->FirstChildElement("rageAbility"), m_rageAbility);
+    ActionFactory::importList(row->FirstChildElement("deathAbility"), m_deathAbility);
 }
-void Creature::postEvent(const GameEventPtr&)
+void Creature::postEvent(const GameEventPtr& event)
 {
-    assert(false);
+    if (m_battle)
+        m_battle->broadcast(event);
 }
 void Creature::die()
 {
@@ -112,32 +154,37 @@ int Creature::getAp()
 {
     return m_ap + m_apAdd;
 }
-void Creature::setProperty(const std::string&, const std::string&)
+void Creature::setProperty(const std::string& name, const std::string& value)
 {
-    assert(false);
+    if (int* field = propertyField(name))
+        *field = pTo_int(value);
 }
-std::string Creature::getProperty(const std::string&)
+std::string Creature::getProperty(const std::string& name)
 {
-    assert(false);
-    return std::string();
+    int* field = propertyField(name);
+    return field ? int_Top(*field) : std::string();
 }
-void Creature::addProperty(const std::string&, const std::string&)
+void Creature::addProperty(const std::string& name, const std::string& value)
 {
-    assert(false);
+    if (int* field = propertyField(name))
+        *field += pTo_int(value);
+    if (m_addHp < 0)
+        m_addHp = 0;
 }
-int Creature::pTo_int(const std::string&)
+int Creature::pTo_int(const std::string& text)
 {
-    assert(false);
-    return 0;
+    return std::atoi(text.c_str());
 }
-std::string Creature::int_Top(int)
+std::string Creature::int_Top(int value)
 {
-    assert(false);
-    return std::string();
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
 }
-void Creature::recover(int)
+void Creature::recover(int mode)
 {
-    assert(false);
+    if (mode == -1)
+        m_hp = getMaxHp();
 }
 int Creature::beAttack(int, int, int, int, int, bool)
 {
@@ -164,10 +211,32 @@ void Creature::onRage()
 {
     assert(false);
 }
-int Creature::equipSkill(const SkillPtr&, int)
+int Creature::equipSkill(const SkillPtr& skill, int slot)
 {
-    assert(false);
-    return 0;
+    if (!skill)
+        return 0;
+    if (slot == 0)
+    {
+        for (int free = 1; free <= 5; ++free)
+        {
+            std::map<int, SkillPtr>::iterator it = m_skills.find(free);
+            if (it == m_skills.end() || !it->second)
+            {
+                m_skills[free] = skill;
+                skill->onEquip(this);
+                return free;
+            }
+        }
+        return 0;
+    }
+    if (slot < 1 || slot > 5)
+        return 0;
+    SkillPtr old = m_skills[slot];
+    if (old)
+        old->onUnequip(this);
+    m_skills[slot] = skill;
+    skill->onEquip(this);
+    return slot;
 }
 int Creature::equipSkillById(int, int)
 {
@@ -223,7 +292,8 @@ void Creature::setEffectMutiple(int, int)
 }
 void Creature::removeAllEffect()
 {
-    assert(false);
+    while (!m_effects.empty())
+        removeEffect(m_effects.begin()->first, true);
 }
 void Creature::onNextRound()
 {
@@ -233,8 +303,55 @@ void Creature::onSommon()
 {
     assert(false);
 }
-int* Creature::propertyField(const std::string&)
+namespace
 {
-    assert(false);
-    return 0;
+
+typedef int Creature::*PropertyMember;
+
+const std::map<std::string, PropertyMember>& propertyTable()
+{
+    static const std::map<std::string, PropertyMember> table = {
+        {"m_hp", &Creature::m_hp},
+        {"m_addHp", &Creature::m_addHp},
+        {"m_maxHpAdd", &Creature::m_maxHpAdd},
+        {"m_attackAdd", &Creature::m_attackAdd},
+        {"m_damage_rate", &Creature::m_damage_rate},
+        {"m_hpReg", &Creature::m_hpReg},
+        {"m_tramp", &Creature::m_tramp},
+        {"m_attackable", &Creature::m_attackable},
+        {"m_isStun", &Creature::m_isStun},
+        {"m_firstStrick", &Creature::m_firstStrick},
+        {"m_damage_take_rate", &Creature::m_damage_take_rate},
+        {"m_magic_risist", &Creature::m_magic_risist},
+        {"m_hast", &Creature::m_hast},
+        {"m_physicalDamageRate", &Creature::m_physicalDamageRate},
+        {"m_fireDamageRate", &Creature::m_fireDamageRate},
+        {"m_fireArmor", &Creature::m_fireArmor},
+        {"m_swardStome", &Creature::m_swardStome},
+        {"m_unBreakAble", &Creature::m_unBreakAble},
+        {"m_mutipleAttack", &Creature::m_mutipleAttack},
+        {"m_stealEffect", &Creature::m_stealEffect},
+        {"m_manaMass", &Creature::m_manaMass},
+        {"m_attackCostMastBlood", &Creature::m_attackCostMastBlood},
+        {"m_lifeDraw", &Creature::m_lifeDraw},
+        {"m_lifeLink", &Creature::m_lifeLink},
+        {"m_soulLink", &Creature::m_soulLink},
+        {"m_deathTouch", &Creature::m_deathTouch},
+        {"m_apAdd", &Creature::m_apAdd},
+        {"m_healRate", &Creature::m_healRate},
+        {"m_aloneDamageRate", &Creature::m_aloneDamageRate},
+        {"m_painReflex", &Creature::m_painReflex},
+        {"m_doubleStrick", &Creature::m_doubleStrick},
+        {"m_skillSteal", &Creature::m_skillSteal},
+    };
+    return table;
+}
+
+} // namespace
+
+int* Creature::propertyField(const std::string& name)
+{
+    const std::map<std::string, PropertyMember>& table = propertyTable();
+    std::map<std::string, PropertyMember>::const_iterator it = table.find(name);
+    return it == table.end() ? 0 : &(this->*(it->second));
 }

@@ -2,13 +2,14 @@
 
 #include "CombatTypes.h"
 #include "Creature.h"
+#include "IEquipmentHolder.h"
 #include <list>
 #include <map>
 #include <string>
 
 // The hero: a fighter with mana, magic attributes, progression, equipment,
 // cards and the controllers that receive the battle's events for it.
-class Role : public Creature
+class Role : public Creature, public IEquipmentHolder
 {
 public:
     // Mana keys (the stone colour bits).
@@ -45,6 +46,11 @@ public:
     void setProperty(const std::string& name, const std::string& value) override;
     std::string getProperty(const std::string& name) override;
     void addProperty(const std::string& name, const std::string& value) override;
+
+    // What the equipment reads and changes.
+    int getBaseAd() const override { return m_ad; }
+    int getBaseMaxHp() const override { return m_maxHp; }
+    void recover(int mode) override { Creature::recover(mode); }
 
     // Controllers and events.
     void setControl(IRoleController* controller);
