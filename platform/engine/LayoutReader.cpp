@@ -1,6 +1,7 @@
 #include "engine/LayoutReader.h"
 
 #include "engine/ControlButton.h"
+#include "engine/FileLoader.h"
 #include "engine/FileUtils.h"
 #include "engine/MemberVariableAssigner.h"
 #include "engine/MenuItem.h"
@@ -169,7 +170,9 @@ Node* LayoutReader::readNode(const TiXmlElement* element, Node* parent)
             node->addChild(child);
     }
     bind(element, node);
-    m_loaded.emplace_back(node, loader);
+    // An included layout's root was told by its own reader.
+    if (!dynamic_cast<FileLoader*>(loader))
+        m_loaded.emplace_back(node, loader);
     return node;
 }
 

@@ -25,7 +25,7 @@ class TimelineManager;
 class LayoutReader : public Object
 {
 public:
-    static const int MAX_INCLUDE_DEPTH = 8;
+    static constexpr int MAX_INCLUDE_DEPTH = 8;
 
     explicit LayoutReader(NodeLoaderLibrary& library, int depth = 0);
     ~LayoutReader() override;

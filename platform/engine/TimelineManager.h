@@ -27,7 +27,7 @@ public:
         std::string value;
     };
 
-    static const int ACTION_TAG = 0x7100;
+    static constexpr int ACTION_TAG = 0x7100;
 
     static TimelineManager* create();
     ~TimelineManager() override;
