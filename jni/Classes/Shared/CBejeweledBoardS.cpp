@@ -8,17 +8,23 @@
 #include <algorithm>
 #include <cassert>
 
+// clang-format off
 const int CBejeweledBoardS::kFixedLayout[BB_SIZE_Y][BB_SIZE_X] = {
-    {8, 8, 10, 8, 12, 13, 11},  {9, 10, 11, 12, 13, 12, 9},  {13, 12, 8, 9, 10, 8, 12},
-    {8, 9, 13, 13, 12, 13, 10}, {13, 10, 11, 12, 10, 11, 9}, {10, 11, 8, 9, 9, 11, 13},
-    {8, 10, 9, 11, 12, 13, 11},
+    { 8,  8, 10,  8, 12, 13, 11},
+    { 9, 10, 11, 12, 13, 12,  9},
+    {13, 12,  8,  9, 10,  8, 12},
+    { 8,  9, 13, 13, 12, 13, 10},
+    {13, 10, 11, 12, 10, 11,  9},
+    {10, 11,  8,  9,  9, 11, 13},
+    { 8, 10,  9, 11, 12, 13, 11},
 };
+// clang-format on
 
 namespace
 {
 
-// Draws for one cell of the random deal before the draw is made among the
-// types the rule allows; lrand48 practically never gets that far.
+// Draws for one cell of the random deal before the last draw is made among
+// the types the rule allows; lrand48 rarely gets that far.
 const int kMaxDealDraws = 64;
 
 bool onBoard(int x, int y)
