@@ -3,6 +3,7 @@
 #include "BattleSvr.h"
 #include "CBBInit.h"
 #include "CBejeweledBoardS.h"
+#include "CardData.h"
 #include "EVF_BattleEvent.h"
 #include "EV_ChangeStone.h"
 #include "EV_RoleDie.h"
@@ -507,6 +508,57 @@ TEST_F(BattleSvrTest, TutorialStagesDealTheFixedBoard)
         battle->getBoard().getTIDMatrix(tid);
         EXPECT_EQ(c.fixed, std::memcmp(tid, fixedTID, sizeof tid) == 0) << c.stage;
     }
+}
+
+TEST_F(BattleSvrTest, DISABLED_StartSummonsTheCardsGrownToThePowerBetweenBeginAndTurn)
+{
+    const int a = playerWithHero();
+    RolePtr hero = server.findPlayerRole(a);
+    CardDataPtr card(new CardData);
+    card->cardIndex = 1001;
+    card->level = 3;
+    card->start = 1;
+    hero->SetEquipCard(1, card);
+    CardDataPtr unknown(new CardData);
+    unknown->cardIndex = 4242; // no creature: skipped
+    hero->SetEquipCard(2, unknown);
+    create(a, 0, 101, 5, 12); // a footman and a wolf, which has haste
+    BattlePtr battle = svr().findBattleWithPlayer(a);
+    RolePtr monster = battle->m_team2->getRoleByIndex(0);
+
+    const size_t mark = net.deliveries.size();
+    start(a);
+    const std::string to = " to " + std::to_string(a);
+    EXPECT_EQ((std::vector<std::string>{"182" + to, "139" + to, "169" + to, "169" + to, "169" + to,
+                                        "148" + to}),
+              deliveriesFrom(mark));
+    std::vector<int> owners;
+    for (size_t i = mark + 2; i < mark + 5; ++i)
+    {
+        owners.push_back(
+            boost::dynamic_pointer_cast<NTF_Sommon>(net.deliveries[i].event)->ownerOid);
+    }
+    EXPECT_EQ((std::vector<int>{hero->m_oid, monster->m_oid, monster->m_oid}), owners);
+
+    // The monster's power grows its cards; the player's hero has none.
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        EXPECT_EQ(12, monster->m_equipCards[slot]->level);
+        EXPECT_EQ(2, monster->m_equipCards[slot]->start);
+    }
+    EXPECT_EQ(3, card->level);
+
+    CreaturePtr mine = battle->m_team1->getCreatureByIndex(1);
+    CreaturePtr footman = battle->m_team2->getCreatureByIndex(0);
+    CreaturePtr wolf = battle->m_team2->getCreatureByIndex(1);
+    ASSERT_TRUE(mine && footman && wolf);
+    EXPECT_EQ(3, mine->m_oid);
+    EXPECT_EQ(4, footman->m_oid);
+    EXPECT_EQ(5, wolf->m_oid);
+    EXPECT_EQ(3, mine->m_level);
+    EXPECT_EQ(12, footman->m_level);
+    EXPECT_TRUE(footman->findEffect(4));
+    EXPECT_FALSE(wolf->findEffect(4));
 }
 
 // ----------------------------------------------------------------- closing
@@ -1224,6 +1276,8 @@ TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
     EXPECT_EQ(0, std::memcmp(mirror.oid, begin->board->m_mxOID, sizeof mirror.oid));
 
     int requests = 0;
+    bool deadA = false;
+    bool deadB = false;
     while (svr().findBattle(battle->m_id) && requests < 3000)
     {
         int moving = 0;
@@ -1262,6 +1316,12 @@ TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
             pass->side = battle->m_curSide;
             send(moving, pass);
         }
+        if (battle->m_ended)
+        {
+            // Leaving the battle heals the heroes a little: look now.
+            deadA = heroA->isDie();
+            deadB = heroB->isDie();
+        }
         server.tick(16);
         ++requests;
         for (size_t i = mark; i < net.deliveries.size(); ++i)
@@ -1287,8 +1347,8 @@ TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
     ASSERT_EQ(NTF_BattleEnd::ID, net.deliveries.back().id);
     const int winner =
         boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries.back().event)->winnerOid;
-    ASSERT_NE(heroA->isDie(), heroB->isDie());
-    EXPECT_EQ(heroA->isDie() ? heroB->m_oid : heroA->m_oid, winner);
+    ASSERT_NE(deadA, deadB);
+    EXPECT_EQ(deadA ? heroB->m_oid : heroA->m_oid, winner);
     EXPECT_EQ(nullptr, heroA->m_battle);
     EXPECT_EQ(nullptr, heroB->m_battle);
 }

@@ -391,7 +391,8 @@ void BattleSvr::BattleBeginSommon(const BattlePtr& battle, int side)
         creature->recover(-1);
         creature->m_oid = battle->m_idge.nextInt();
         creature->recover(-1);
-        battle->sommon(creature, hero.get(), card->slot);
+        // The equip slot (0 to 3), not the web service's number of the card.
+        battle->sommon(creature, hero.get(), it->first);
         creature->onSommon();
         if (!creature->canHast())
         {
