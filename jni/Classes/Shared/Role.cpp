@@ -7,7 +7,9 @@
 #include "CombatMath.h"
 #include "EV_Eliminate.h"
 #include "EV_ManaChange.h"
+#include "EV_UserLevelUp.h"
 #include "Equipment.h"
+#include "GameApp.h"
 #include "GameRes.h"
 #include "IRoleController.h"
 #include "ItemManager.h"
@@ -445,8 +447,16 @@ void Role::addExp(int exp)
         lvUp();
         ++levels;
     }
-    // TODO: hand EV_UserLevelUp (when levels > 0) and the count of levels to the client core.
-    (void)levels;
+    ClientLogicPtr client = DC();
+    if (!client)
+        return;
+    if (levels > 0)
+    {
+        EV_UserLevelUpPtr levelUp(new EV_UserLevelUp);
+        levelUp->levels = levels;
+        client->notify(levelUp);
+    }
+    client->m_levelsGained = levels;
 }
 
 void Role::leaveBattle()
