@@ -2,6 +2,8 @@
 
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Platform.h"
+#include "engine/Scheduler.h"
 
 #include <cassert>
 #include <cstdio>
@@ -27,6 +29,19 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+// Delivers a client's answers from the scheduler's update.
+class FrameHook : public Object
+{
+public:
+    explicit FrameHook(HttpClient* client)
+        : m_client(client)
+    {
+    }
+    void update(float) { m_client->dispatchResponses(); }
+
+private:
+    HttpClient* m_client;
+};
 } // namespace
 
 HttpClient& HttpClient::getInstance()
@@ -43,9 +58,13 @@ HttpClient::HttpClient()
     , m_stopped(false)
     , m_abort(false)
     , m_multi(nullptr)
+    , m_frameHook(nullptr)
 {
     initCurlOnce();
     m_multi = curl_multi_init();
+    // Made first, the scheduler outlives a client that is a static too.
+    Scheduler::getInstance();
+    m_frameHook = new FrameHook(this);
 }
 
 HttpClient::~HttpClient()
@@ -65,17 +84,18 @@ void HttpClient::send(HttpRequest* request)
     assert(request != nullptr);
     if (m_stopped)
     {
-        std::fprintf(stderr, "HttpClient: shut down, request to %s dropped\n",
-                     request->getUrl().c_str());
+        log("HttpClient: shut down, request to %s dropped", request->getUrl().c_str());
         return;
     }
-    request->retain();
-    if (request->getTarget() != nullptr)
-    {
-        request->getTarget()->retain();
-    }
     Job job;
-    job.request = request;
+    job.delivery.request = request;
+    job.delivery.target = request->getTarget();
+    job.delivery.selector = request->getSelector();
+    request->retain();
+    if (job.delivery.target != nullptr)
+    {
+        job.delivery.target->retain();
+    }
     job.url = request->getUrl();
     job.post = request->getRequestType() == HttpRequest::kHttpPost;
     if (job.post)
@@ -93,6 +113,13 @@ void HttpClient::send(HttpRequest* request)
         m_worker = std::thread(&HttpClient::run, this);
     }
     m_wake.notify_one();
+    // Scheduled anew after an engine reset dropped every timer.
+    const SEL_Schedule deliver = static_cast<SEL_Schedule>(&FrameHook::update);
+    if (!Scheduler::getInstance().isScheduled(m_frameHook, deliver))
+    {
+        Scheduler::getInstance().schedule(m_frameHook, deliver, 0, Scheduler::REPEAT_FOREVER, 0,
+                                          false);
+    }
 }
 
 std::size_t HttpClient::dispatchResponses()
@@ -104,17 +131,16 @@ std::size_t HttpClient::dispatchResponses()
     }
     for (Result& result : ready)
     {
-        HttpRequest* request = result.request;
-        HttpResponse* response = new HttpResponse(request, result.succeed, result.code,
+        const Delivery& d = result.delivery;
+        log("HTTP Status Code: %ld, tag = %s", result.code, d.request->getTag().c_str());
+        HttpResponse* response = new HttpResponse(d.request, result.succeed, result.code,
                                                   result.error, std::move(result.body));
-        Object* target = request->getTarget();
-        SEL_HttpResponse selector = request->getSelector();
-        if (target != nullptr && selector != nullptr)
+        if (d.target != nullptr && d.selector != nullptr)
         {
-            (target->*selector)(nullptr, response);
+            (d.target->*d.selector)(nullptr, response);
         }
         response->release();
-        dropRequest(request);
+        drop(d);
     }
     return ready.size();
 }
@@ -132,6 +158,9 @@ void HttpClient::shutdown()
         return;
     }
     m_stopped = true;
+    Scheduler::getInstance().unscheduleAllForTarget(m_frameHook);
+    m_frameHook->release();
+    m_frameHook = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
@@ -154,23 +183,22 @@ void HttpClient::shutdown()
     // The worker is gone: what is left is only touched here.
     for (Job& job : m_jobs)
     {
-        dropRequest(job.request);
+        drop(job.delivery);
     }
     m_jobs.clear();
     for (Result& result : m_results)
     {
-        dropRequest(result.request);
+        drop(result.delivery);
     }
     m_results.clear();
 }
 
-void HttpClient::dropRequest(HttpRequest* request)
+void HttpClient::drop(const Delivery& delivery)
 {
-    Object* target = request->getTarget();
-    request->release();
-    if (target != nullptr)
+    delivery.request->release();
+    if (delivery.target != nullptr)
     {
-        target->release();
+        delivery.target->release();
     }
 }
 
@@ -216,7 +244,7 @@ void HttpClient::run()
 HttpClient::Result HttpClient::perform(void* handle, const Job& job)
 {
     Result result;
-    result.request = job.request;
+    result.delivery = job.delivery;
     result.succeed = false;
     result.code = 0;
 

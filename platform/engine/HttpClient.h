@@ -10,17 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "engine/HttpRequest.h"
+
 namespace engine
 {
 
-class HttpRequest;
-
 // The engine's HTTP client. One worker thread performs the transfers, one
 // after another in the order they were sent; their answers wait in a queue
-// until the game thread collects them with dispatchResponses(), which the
-// application's frame loop calls once per frame. Apart from the worker's own
-// use of its copies of the request fields, everything here runs on the game
-// thread.
+// until the game thread collects them with dispatchResponses(). The client
+// has the scheduler call that every frame from the first send on, so the
+// answers arrive during the frame's scheduled updates (and wait while the
+// director is paused). Apart from the worker's own use of its copies of the
+// request fields, everything here runs on the game thread.
 class HttpClient
 {
 public:
@@ -31,8 +32,9 @@ public:
     ~HttpClient();
 
     // Queues the request: retains it and its target until the answer has
-    // been delivered (or the client shut down). The request must not be
-    // changed afterwards. Requests sent after shutdown() are dropped.
+    // been delivered (or the client shut down). The URL, body and callback
+    // are taken now; later changes to the request do not reach this
+    // transfer. Requests sent after shutdown() are dropped.
     void send(HttpRequest* request);
 
     // Time-outs of the following transfers: for setting up the connection,
@@ -61,10 +63,19 @@ private:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // A sent request with the callback it had when it was sent; the client
+    // holds a reference to the request and to the target.
+    struct Delivery
+    {
+        HttpRequest* request;
+        Object* target;
+        SEL_HttpResponse selector;
+    };
+
     // What the worker needs of a request, copied on the game thread.
     struct Job
     {
-        HttpRequest* request;
+        Delivery delivery;
         std::string url;
         bool post;
         std::string body;
@@ -74,7 +85,7 @@ private:
 
     struct Result
     {
-        HttpRequest* request;
+        Delivery delivery;
         bool succeed;
         long code;
         std::string error;
@@ -83,7 +94,7 @@ private:
 
     void run();
     Result perform(void* curl, const Job& job);
-    static void dropRequest(HttpRequest* request);
+    static void drop(const Delivery& delivery);
 
     std::chrono::milliseconds m_connectTimeout;
     std::chrono::milliseconds m_totalTimeout;
@@ -99,6 +110,8 @@ private:
     std::atomic<bool> m_abort;
     // The worker's transfer driver (a curl multi handle); other threads only wake it.
     void* m_multi;
+    // The scheduled object whose update delivers the answers.
+    Object* m_frameHook;
     std::thread m_worker;
 };
 

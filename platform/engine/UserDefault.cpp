@@ -1,6 +1,7 @@
 #include "engine/UserDefault.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Platform.h"
 
 #include <cstdio>
 
@@ -41,6 +42,20 @@ std::string parentFolder(const std::string& path)
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+// Creates the folder and every missing folder above it.
+void makeFolders(const std::string& folder)
+{
+    size_t slash = 0;
+    while (!folder.empty())
+    {
+        slash = folder.find('/', slash + 1);
+        FileUtils::getInstance().createDirectory(folder.substr(0, slash));
+        if (slash == std::string::npos)
+        {
+            return;
+        }
+    }
+}
 } // namespace
 
 UserDefault& UserDefault::getInstance()
@@ -69,16 +84,13 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 bool UserDefault::flush()
 {
-    const std::string folder = parentFolder(m_path);
-    if (!folder.empty())
-    {
-        FileUtils::getInstance().createDirectory(folder);
-    }
+    // The writable folder may not exist yet on a first start.
+    makeFolders(parentFolder(m_path));
     if (FileUtils::getInstance().writeFileAtomically(m_path, serialize()))
     {
         return true;
     }
-    std::fprintf(stderr, "UserDefault: cannot write %s\n", m_path.c_str());
+    log("UserDefault: cannot write %s", m_path.c_str());
     return false;
 }
 
@@ -91,8 +103,7 @@ void UserDefault::load()
     }
     if (!parse(data, m_values))
     {
-        std::fprintf(stderr, "UserDefault: %s is damaged, %zu entries kept\n", m_path.c_str(),
-                     m_values.size());
+        log("UserDefault: %s is damaged, %zu entries kept", m_path.c_str(), m_values.size());
     }
 }
 

@@ -99,6 +99,7 @@ public:
         bool incoming;
         bool accepted;  // welcome sent (incoming) or received (outgoing)
         TimeMS timeout; // once accepted
+        std::chrono::steady_clock::time_point giveUp; // our attempt, until accepted
     };
 
     ~Impl() { shutdown(0); }
@@ -171,10 +172,12 @@ public:
         {
             return NO_FREE_CONNECTION_SLOTS;
         }
-        enet_uint32 limit = static_cast<enet_uint32>(
-            std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0xFFFFFFFFu));
-        enet_peer_timeout(peer, 0, limit, limit);
-        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout};
+        // ENet repeats the request with growing pauses; the attempt ends when
+        // the given attempts would have run out.
+        uint64_t limitMs = std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0x7FFFFFFFu);
+        enet_peer_timeout(peer, 0, 0x7FFFFFFFu, 0x7FFFFFFFu);
+        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout,
+                             std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)};
         enet_host_flush(m_host);
         return CONNECTION_ATTEMPT_STARTED;
     }
@@ -367,7 +370,20 @@ public:
         return m_maxIncoming;
     }
 
-    std::vector<PluginInterface2*> m_plugins;
+    void attach(PluginInterface2* plugin)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (plugin && std::find(m_plugins.begin(), m_plugins.end(), plugin) == m_plugins.end())
+        {
+            m_plugins.push_back(plugin);
+        }
+    }
+
+    void detach(PluginInterface2* plugin)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        m_plugins.erase(std::remove(m_plugins.begin(), m_plugins.end(), plugin), m_plugins.end());
+    }
 
 private:
     void serviceLoop(ENetSocket socket)
@@ -381,9 +397,27 @@ private:
                 {
                     handle(ev);
                 }
+                giveUpLateAttempts();
             }
             enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
             enet_socket_wait(socket, &condition, kServiceWaitMs);
+        }
+    }
+
+    void giveUpLateAttempts()
+    {
+        auto now = std::chrono::steady_clock::now();
+        for (auto it = m_links.begin(); it != m_links.end();)
+        {
+            auto here = it++;
+            if (!here->second.incoming && !here->second.accepted && now >= here->second.giveUp)
+            {
+                SystemAddress to = here->second.address;
+                ENetPeer* peer = here->first;
+                forget(here);
+                enet_peer_reset(peer);
+                notice(ID_CONNECTION_ATTEMPT_FAILED, to);
+            }
         }
     }
 
@@ -420,7 +454,7 @@ private:
             return;
         }
         SystemAddress from = toSystemAddress(peer->address);
-        m_links[peer] = Link{from, true, true, m_timeout};
+        m_links[peer] = Link{from, true, true, m_timeout, {}};
         ++m_incoming;
         enet_peer_timeout(peer, 0, m_timeout, m_timeout);
         sendFrame(peer, kFrameWelcome);
@@ -513,6 +547,7 @@ private:
     unsigned m_incoming = 0;
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
+    std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 
@@ -622,17 +657,12 @@ SystemAddress RakPeerInterface::GetMyBoundAddress() const
 
 void RakPeerInterface::AttachPlugin(PluginInterface2* plugin)
 {
-    auto& v = m_impl->m_plugins;
-    if (plugin && std::find(v.begin(), v.end(), plugin) == v.end())
-    {
-        v.push_back(plugin);
-    }
+    m_impl->attach(plugin);
 }
 
 void RakPeerInterface::DetachPlugin(PluginInterface2* plugin)
 {
-    auto& v = m_impl->m_plugins;
-    v.erase(std::remove(v.begin(), v.end(), plugin), v.end());
+    m_impl->detach(plugin);
 }
 
 } // namespace RakNet

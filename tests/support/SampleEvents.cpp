@@ -204,8 +204,8 @@ std::vector<SampleEvent> sampleEvents()
     }
     {
         boost::shared_ptr<RSP_RoleList> e = make<RSP_RoleList>(pid++);
-        e->roles.push_back(SerializableObjPtr());
-        e->roles.push_back(SerializableObjPtr());
+        e->roles.push_back(RolePtr());
+        e->roles.push_back(RolePtr());
         out.push_back(SampleEvent{"RSP_RoleList", e, kHeader + 4 + 2});
     }
     out.push_back(SampleEvent{"REQ_SelectRole", make<REQ_SelectRole>(pid++), kHeader + 1});

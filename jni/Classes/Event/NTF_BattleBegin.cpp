@@ -1,5 +1,6 @@
 #include "NTF_BattleBegin.h"
 
+#include "Battle.h"
 #include "CBBInit.h"
 #include "EventFactory.h"
 #include "EventRecords.h"

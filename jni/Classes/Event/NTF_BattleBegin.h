@@ -2,8 +2,8 @@
 #define GAME_EVENT_NTF_BATTLEBEGIN_H
 
 #include "BoardRecords.h"
+#include "CombatTypes.h"
 #include "GameEvent.h"
-#include "SerializableObj.h"
 
 class InputStream;
 class OutputStream;
@@ -26,8 +26,8 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    SerializableObjPtr battle; // a Battle record, the whole battle with both teams
-    CBBInitPtr board;          // the stones dealt; an empty board when new
+    BattlePtr battle; // the whole battle with both teams
+    CBBInitPtr board; // the stones dealt; an empty board when new
 };
 
 typedef boost::shared_ptr<NTF_BattleBegin> NTF_BattleBeginPtr;

@@ -1,5 +1,6 @@
 #include "NTF_Sommon.h"
 
+#include "Creature.h"
 #include "EventFactory.h"
 #include "EventRecords.h"
 #include "InputStream.h"

@@ -1,8 +1,8 @@
 #ifndef GAME_EVENT_NTF_SOMMON_H
 #define GAME_EVENT_NTF_SOMMON_H
 
+#include "CombatTypes.h"
 #include "GameEvent.h"
-#include "SerializableObj.h"
 
 class InputStream;
 class OutputStream;
@@ -25,9 +25,9 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    int ownerOid;                // the role on whose side it enters
-    int slot;                    // its slot on that side
-    SerializableObjPtr creature; // a Creature record
+    int ownerOid;         // the role on whose side it enters
+    int slot;             // its slot on that side
+    CreaturePtr creature; // a Creature, or a Role
 };
 
 typedef boost::shared_ptr<NTF_Sommon> NTF_SommonPtr;

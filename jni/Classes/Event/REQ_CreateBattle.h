@@ -2,8 +2,8 @@
 #define GAME_EVENT_REQ_CREATEBATTLE_H
 
 #include "BattleMode.h"
+#include "CombatTypes.h"
 #include "GameEvent.h"
-#include "SerializableObj.h"
 
 class InputStream;
 class OutputStream;
@@ -26,11 +26,11 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    int roleDataId;          // mode 0: the monster's role data id
-    int power;               // mode 0: the monster's power
-    int level;               // mode 0: the monster's level
-    int mode;                // a BattleMode
-    SerializableObjPtr role; // a Role record, mode 2: the stored opponent
+    int roleDataId; // mode 0: the monster's role data id
+    int power;      // mode 0: the monster's power
+    int level;      // mode 0: the monster's level
+    int mode;       // a BattleMode
+    RolePtr role;   // mode 2: the stored opponent
 };
 
 typedef boost::shared_ptr<REQ_CreateBattle> REQ_CreateBattlePtr;

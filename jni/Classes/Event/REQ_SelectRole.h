@@ -25,7 +25,7 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    SerializableObjPtr role; // a Role record, the role the sender fights with
+    SerializableObjPtr role; // the Role the sender fights with
 };
 
 typedef boost::shared_ptr<REQ_SelectRole> REQ_SelectRolePtr;

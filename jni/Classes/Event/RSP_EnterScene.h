@@ -25,7 +25,7 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    SerializableObjPtr scene; // a SceneData record, the scene map just entered
+    SerializableObjPtr scene; // the SceneData record of the scene map just entered
 };
 
 typedef boost::shared_ptr<RSP_EnterScene> RSP_EnterScenePtr;

@@ -4,6 +4,7 @@
 #include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
+#include "Role.h"
 #include "StreamOperators.h"
 
 RSP_RoleList::RSP_RoleList()

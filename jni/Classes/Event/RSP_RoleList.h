@@ -1,8 +1,8 @@
 #ifndef GAME_EVENT_RSP_ROLELIST_H
 #define GAME_EVENT_RSP_ROLELIST_H
 
+#include "CombatTypes.h"
 #include "GameEvent.h"
-#include "SerializableObj.h"
 #include <list>
 
 class InputStream;
@@ -26,7 +26,7 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    std::list<SerializableObjPtr> roles; // Role records
+    std::list<RolePtr> roles;
 };
 
 typedef boost::shared_ptr<RSP_RoleList> RSP_RoleListPtr;

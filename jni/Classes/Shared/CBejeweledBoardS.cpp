@@ -8,17 +8,23 @@
 #include <algorithm>
 #include <cassert>
 
+// clang-format off
 const int CBejeweledBoardS::kFixedLayout[BB_SIZE_Y][BB_SIZE_X] = {
-    {8, 8, 10, 8, 12, 13, 11},  {9, 10, 11, 12, 13, 12, 9},  {13, 12, 8, 9, 10, 8, 12},
-    {8, 9, 13, 13, 12, 13, 10}, {13, 10, 11, 12, 10, 11, 9}, {10, 11, 8, 9, 9, 11, 13},
-    {8, 10, 9, 11, 12, 13, 11},
+    { 8,  8, 10,  8, 12, 13, 11},
+    { 9, 10, 11, 12, 13, 12,  9},
+    {13, 12,  8,  9, 10,  8, 12},
+    { 8,  9, 13, 13, 12, 13, 10},
+    {13, 10, 11, 12, 10, 11,  9},
+    {10, 11,  8,  9,  9, 11, 13},
+    { 8, 10,  9, 11, 12, 13, 11},
 };
+// clang-format on
 
 namespace
 {
 
-// Draws for one cell of the random deal before the draw is made among the
-// types the rule allows; lrand48 practically never gets that far.
+// Draws for one cell of the random deal before the last draw is made among
+// the types the rule allows; lrand48 rarely gets that far.
 const int kMaxDealDraws = 64;
 
 bool onBoard(int x, int y)
@@ -99,6 +105,17 @@ int CBejeweledBoardS::drawDealTID(int x, int y) const
     // The types the rule accepts here. When it refuses every plain type,
     // the deal only keeps the cell out of a run of three, which one of the
     // six colours always allows.
+    static const struct PlainColours
+    {
+        int colour[CBejeweledS::kPlainTypeCount];
+        PlainColours()
+        {
+            for (int i = 0; i < CBejeweledS::kPlainTypeCount; ++i)
+            {
+                colour[i] = CBejeweledTableMap::find(CBejeweledS::kFirstPlainTID + i)->m_eColour;
+            }
+        }
+    } plain;
     int allowed[CBejeweledS::kPlainTypeCount];
     int count = 0;
     for (int pass = 0; pass < 2 && count == 0; ++pass)
@@ -106,7 +123,7 @@ int CBejeweledBoardS::drawDealTID(int x, int y) const
         for (int i = 0; i < CBejeweledS::kPlainTypeCount; ++i)
         {
             const int tid = CBejeweledS::kFirstPlainTID + i;
-            const int colour = CBejeweledTableMap::find(tid)->m_eColour;
+            const int colour = plain.colour[i];
             if (pass == 0 ? !dealRefuses(x, y, colour) : !dealMakesRun(x, y, colour))
             {
                 allowed[count++] = tid;

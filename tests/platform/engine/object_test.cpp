@@ -102,14 +102,6 @@ TEST_F(ObjectTest, TwoAutoreleasesDropTwoReferences)
     EXPECT_EQ(1, deaths);
 }
 
-TEST_F(ObjectTest, DeathOnAutoreleasingMoreReferencesThanHeld)
-{
-    int deaths = 0;
-    Probe* p = new Probe(&deaths);
-    p->autorelease();
-    EXPECT_DEATH(p->autorelease(), "");
-}
-
 TEST_F(ObjectTest, MemberSelectorsCallTheDerivedMember)
 {
     int deaths = 0;

@@ -135,7 +135,7 @@ TEST_F(UserDefaultTest, AFailedFlushKeepsTheOldFileAndTheValues)
 
 TEST_F(UserDefaultTest, FlushCreatesTheMissingWritableFolder)
 {
-    const std::string file = m_dir.path() + "fresh/UserDefault.dat";
+    const std::string file = m_dir.path() + "fresh/share/game/UserDefault.dat";
     UserDefault store(file);
     store.setStringForKey("k", "v");
     ASSERT_TRUE(store.flush());
