@@ -52,7 +52,7 @@ void RenderTexture::end()
     m_drawing = false;
 }
 
-void RenderTexture::draw(Node* node)
+void RenderTexture::drawNode(Node* node)
 {
     assert(m_drawing);
     if (!node)

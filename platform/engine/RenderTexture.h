@@ -23,7 +23,7 @@ public:
     bool isDrawing() const { return m_drawing; }
     // Draws a node (with its subtree) into the picture; only between begin
     // and end.
-    void draw(Node* node);
+    void drawNode(Node* node);
     unsigned int getDrawCount() const { return m_drawCount; }
     Sprite* getSprite() const { return m_sprite; }
 

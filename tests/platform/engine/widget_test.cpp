@@ -229,7 +229,7 @@ TEST_F(WidgetTest, RenderTextureCountsDrawingsAndCanBeMadeToFail)
     Label* label = Label::create("x", "Arial", 20);
     rt->begin();
     for (int i = 0; i < 25; ++i)
-        rt->draw(label);
+        rt->drawNode(label);
     rt->end();
     EXPECT_EQ(25u, rt->getDrawCount());
     EXPECT_EQ(Size(102, 30), rt->getSprite()->getContentSize());
