@@ -245,7 +245,8 @@ TEST(GameResLookup, SkillLearnTutorialLevelsAndTexts)
     ASSERT_TRUE(GameRes::resFindSkillLearn(1, 0) != nullptr);
     EXPECT_EQ(101, intAttr(GameRes::resFindSkillLearn(1, 0), "skillId"));
     EXPECT_EQ(604, intAttr(GameRes::resFindSkillLearn(1, 2), "skillId"));
-    EXPECT_TRUE(GameRes::resFindSkillLearn(1, 3) == nullptr); // index == number of rows
+    EXPECT_EQ(103, intAttr(GameRes::resFindSkillLearn(1, 3), "skillId"));
+    EXPECT_TRUE(GameRes::resFindSkillLearn(1, 4) == nullptr); // index == number of rows
     EXPECT_TRUE(GameRes::resFindSkillLearn(1, -1) == nullptr);
     EXPECT_TRUE(GameRes::resFindSkillLearn(9, 0) == nullptr);
 

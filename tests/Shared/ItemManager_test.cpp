@@ -1,6 +1,8 @@
 #include "Item.h"
 #include "ItemManager.h"
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "support/RecordBytes.h"
@@ -143,4 +145,18 @@ TEST(ItemManager, SetItemNum)
     EXPECT_FALSE(bag.SetItemNum(2, -1));
     EXPECT_TRUE(bag.SetItemNum(1, 0));
     EXPECT_EQ((Stacks{{2, 2}}), stacks(bag));
+}
+
+TEST(ItemManager, CountsStopAtTheIntRange)
+{
+    ItemManager bag;
+    bag.addItem(1, INT_MAX);
+    bag.addItem(1, 5);
+    EXPECT_EQ(INT_MAX, bag.findItemNum(1));
+    bag.addItem(2, INT_MIN);
+    bag.addItem(2, -5);
+    EXPECT_EQ(INT_MIN, bag.findItemNum(2));
+    bag.addItem(3, 4);
+    EXPECT_TRUE(bag.reduceItem(3, INT_MIN));
+    EXPECT_EQ(INT_MAX, bag.findItemNum(3));
 }

@@ -1,9 +1,7 @@
 #include "GameRes.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/files.h>
@@ -279,11 +277,7 @@ void GameRes::loadRes(bool force)
 
 bool GameRes::createDirectory(const std::string& path)
 {
-    if (::mkdir(path.c_str(), 0777) == 0)
-    {
-        return true;
-    }
-    return errno == EEXIST;
+    return FileUtils::getInstance().createDirectory(path);
 }
 
 TiXmlElement* GameRes::resFindCreatureData(int id)

@@ -1,6 +1,25 @@
 #include "ItemManager.h"
 
 #include <cassert>
+#include <climits>
+
+namespace
+{
+// Counts come from outside (web answers); a result beyond the int range
+// stops at its ends instead of wrapping.
+int clampCount(long long count)
+{
+    if (count > INT_MAX)
+    {
+        return INT_MAX;
+    }
+    if (count < INT_MIN)
+    {
+        return INT_MIN;
+    }
+    return static_cast<int>(count);
+}
+} // namespace
 
 void ItemManager::fillData(TiXmlElement* element)
 {
@@ -46,7 +65,7 @@ void ItemManager::addItem(ItemPtr item)
     ItemPtr stack = findItem(item->itemIndex);
     if (stack)
     {
-        stack->num += item->num;
+        stack->num = clampCount(static_cast<long long>(stack->num) + item->num);
     }
     else
     {
@@ -59,7 +78,7 @@ void ItemManager::addItem(int id, int count)
     ItemPtr stack = findItem(id);
     if (stack)
     {
-        stack->num += count;
+        stack->num = clampCount(static_cast<long long>(stack->num) + count);
         return;
     }
     ItemPtr item(new Item);
@@ -80,7 +99,7 @@ bool ItemManager::reduceItem(int id, int count)
         {
             return false;
         }
-        (*it)->num -= count;
+        (*it)->num = clampCount(static_cast<long long>((*it)->num) - count);
         if ((*it)->num < 1)
         {
             m_items.erase(it);

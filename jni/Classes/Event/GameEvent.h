@@ -1,0 +1,44 @@
+#ifndef GAME_EVENT_GAMEEVENT_H
+#define GAME_EVENT_GAMEEVENT_H
+
+#include <boost/shared_ptr.hpp>
+#include <vector>
+
+class InputStream;
+class OutputStream;
+class GameEvent;
+
+typedef boost::shared_ptr<GameEvent> GameEventPtr;
+typedef std::vector<GameEventPtr> GameEventPtrVr;
+
+// Every message between client and server. The id is fixed by the class.
+class GameEvent
+{
+public:
+    explicit GameEvent(unsigned short eventId = 0);
+    virtual ~GameEvent();
+
+    virtual GameEventPtr create() const;
+    virtual void writeTo(OutputStream& os) const;
+    virtual void readFrom(InputStream& is);
+
+    unsigned short getId() const { return m_eventId; }
+
+    int m_playerId;
+
+protected:
+    unsigned short m_eventId;
+};
+
+// Base body: the id, then the player id. Reading discards the id read.
+OutputStream& operator<<(OutputStream& os, const GameEvent& e);
+InputStream& operator>>(InputStream& is, GameEvent& e);
+
+// Frame writer: the id, then the event's own writeTo.
+OutputStream& operator<<(OutputStream& os, const GameEventPtr& e);
+// Frame reader: the id, a fresh event from EventFactory, then its readFrom.
+// Leaves the target empty for an unknown id and for a frame that cannot be
+// read whole (short read, bad count, bad string).
+InputStream& operator>>(InputStream& is, GameEventPtr& e);
+
+#endif

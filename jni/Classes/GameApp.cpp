@@ -1,0 +1,101 @@
+#include "GameApp.h"
+
+#include "LocalNetWork.h"
+
+#include <cassert>
+
+GameApp* GameApp::m_app = NULL;
+
+GameApp::GameApp()
+{
+}
+
+GameApp::~GameApp()
+{
+    if (m_app == this)
+    {
+        m_app = NULL;
+    }
+}
+
+GameApp* GameApp::App()
+{
+    return m_app;
+}
+
+ClientLogicPtr GameApp::DC()
+{
+    return m_app ? m_app->m_clientLogic : ClientLogicPtr();
+}
+
+bool GameApp::launch()
+{
+    m_app = this;
+    m_clientLogic.reset(new ClientLogic);
+    m_clientLogic->init();
+    useLocalNetWork();
+    return true;
+}
+
+void GameApp::tick(unsigned long elapsed)
+{
+    if (m_network)
+    {
+        m_network->tick(elapsed);
+    }
+    if (m_clientLogic)
+    {
+        m_clientLogic->tick(elapsed);
+    }
+}
+
+void GameApp::sentToServer(const GameEventPtr& event)
+{
+    assert(m_network);
+    event->m_playerId = m_clientLogic ? m_clientLogic->m_playerId : 0;
+    m_network->sentToServer(event);
+}
+
+void GameApp::receiveServerEvent(GameEvent* event)
+{
+    if (!event)
+    {
+        return;
+    }
+    if (m_clientLogic && m_clientLogic->m_playerIdFilter &&
+        event->m_playerId != m_clientLogic->m_playerId)
+    {
+        return;
+    }
+    m_remoteOperator.notify(event);
+}
+
+void GameApp::installRemoteEventHandle(const EventCallback& e)
+{
+    m_remoteOperator.install(e);
+}
+
+void GameApp::uninstallRemoteEventHandle(const EventCallback& e)
+{
+    m_remoteOperator.uninstall(e);
+}
+
+void GameApp::useLocalNetWork()
+{
+    if (m_network)
+    {
+        m_network->onExit();
+    }
+    LocalNetWorkPtr local(new LocalNetWork(m_clientLogic));
+    m_network = local;
+}
+
+GameApp* App()
+{
+    return GameApp::App();
+}
+
+ClientLogicPtr DC()
+{
+    return GameApp::DC();
+}

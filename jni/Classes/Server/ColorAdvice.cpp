@@ -1,0 +1,6 @@
+#include "ColorAdvice.h"
+
+void ColorAdvice::addPriority(emBejeweledColour colour, int priority)
+{
+    m_colourPriority[colour] += priority;
+}

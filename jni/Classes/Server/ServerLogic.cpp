@@ -1,0 +1,218 @@
+#include "ServerLogic.h"
+
+#include "BattleSvr.h"
+#include "EV_PlayerEnter.h"
+#include "GameRes.h"
+#include "INetWork.h"
+#include "REQ_SelectRole.h"
+#include "RSP_PlayerEnter.h"
+#include "Role.h"
+#include "SEV_PvPRoleJoin.h"
+
+#include <cassert>
+
+namespace
+{
+// Player ids of the whole process; zero when the program starts.
+int s_playerIdCounter = 0;
+} // namespace
+
+ServerLogic::ServerLogic()
+    : m_netWork(NULL)
+{
+}
+
+ServerLogic::~ServerLogic()
+{
+}
+
+void ServerLogic::init(INetWork* netWork)
+{
+    OnChangeNetWork(netWork);
+    insallstdSubSystem();
+    registAllRemoteEvent();
+    GameRes::loadRes(false);
+}
+
+void ServerLogic::insallstdSubSystem()
+{
+    m_battleSvr = BattleSvrPtr(new BattleSvr);
+    installSubSystem(m_battleSvr);
+    // TODO(services): the scene service ("Scene") is created here, kept in
+    // m_sceneSvr, and installed with installSubSystem.
+}
+
+void ServerLogic::registAllRemoteEvent()
+{
+    installRemoteEventHandle(EventCallback(this, &ServerLogic::handelReqSelectRole));
+}
+
+void ServerLogic::tick(unsigned long elapsed)
+{
+    for (SubSystemMap::iterator it = m_subSystems.begin(); it != m_subSystems.end(); ++it)
+    {
+        if (it->second)
+        {
+            it->second->tick(elapsed);
+        }
+    }
+}
+
+void ServerLogic::receiveClientEvent(GameEvent* event)
+{
+    m_remoteOperator.notify(event);
+}
+
+int ServerLogic::nextPID()
+{
+    return ++s_playerIdCounter;
+}
+
+void ServerLogic::playerEnter(int playerId)
+{
+    boost::shared_ptr<EV_PlayerEnter> notice(new EV_PlayerEnter);
+    notice->playerId = playerId;
+    PlayerPtr& entry = m_players[playerId];
+    if (entry)
+    {
+        // The replaced player goes; its role must not keep pointing at it.
+        RolePtr old = entry->getCurrentRole();
+        if (old && old->m_controller == entry.get())
+        {
+            old->setControl(NULL);
+        }
+    }
+    entry = PlayerPtr(new Player(playerId, this));
+    broadcast(notice);
+
+    boost::shared_ptr<RSP_PlayerEnter> answer(new RSP_PlayerEnter);
+    answer->playerId = playerId;
+    send2Client(answer, playerId);
+}
+
+void ServerLogic::send2Client(const GameEventPtr& event, int playerId)
+{
+    if (!m_netWork)
+    {
+        return;
+    }
+    event->m_playerId = playerId;
+    m_netWork->sentToClient(event, playerId);
+}
+
+void ServerLogic::broadcast(const GameEventPtr& event)
+{
+    if (!m_netWork)
+    {
+        return;
+    }
+    for (PlayerMap::iterator it = m_players.begin(); it != m_players.end(); ++it)
+    {
+        m_netWork->sentToClient(event, it->first);
+    }
+}
+
+void ServerLogic::broadcast(const GameEventPtr& event, int exceptPlayerId)
+{
+    if (!m_netWork)
+    {
+        assert(false);
+        return;
+    }
+    for (PlayerMap::iterator it = m_players.begin(); it != m_players.end(); ++it)
+    {
+        if (it->first != exceptPlayerId)
+        {
+            m_netWork->sentToClient(event, it->first);
+        }
+    }
+}
+
+void ServerLogic::installSubSystem(const ISubSystemPtr& subSystem)
+{
+    if (!subSystem)
+    {
+        return;
+    }
+    const std::string name = subSystem->getName();
+    if (m_subSystems.find(name) != m_subSystems.end())
+    {
+        return;
+    }
+    subSystem->install(this);
+    m_subSystems[name] = subSystem;
+}
+
+void ServerLogic::installRemoteEventHandle(const EventCallback& e)
+{
+    m_remoteOperator.install(e);
+}
+
+void ServerLogic::installLocalEventHandle(const EventCallback& e)
+{
+    m_localOperator.install(e);
+}
+
+void ServerLogic::postLocalEvent(const GameEventPtr& event)
+{
+    m_localOperator.notify(event.get());
+}
+
+PlayerPtr ServerLogic::findPlayer(int playerId) const
+{
+    PlayerMap::const_iterator it = m_players.find(playerId);
+    if (it == m_players.end())
+    {
+        return PlayerPtr();
+    }
+    return it->second;
+}
+
+RolePtr ServerLogic::findPlayerRole(int playerId) const
+{
+    PlayerPtr player = findPlayer(playerId);
+    if (!player)
+    {
+        return RolePtr();
+    }
+    return player->getCurrentRole();
+}
+
+void ServerLogic::OnChangeNetWork(INetWork* netWork)
+{
+    if (netWork)
+    {
+        m_netWork = netWork;
+    }
+}
+
+void ServerLogic::handelReqSelectRole(REQ_SelectRole* e)
+{
+    RolePtr role = boost::dynamic_pointer_cast<Role>(e->role);
+    if (!role)
+    {
+        return;
+    }
+    PlayerPtr player = findPlayer(e->m_playerId);
+    if (player)
+    {
+        if (RolePtr old = player->getCurrentRole())
+        {
+            old->setControl(NULL);
+        }
+        player->controlRole(role);
+        // TODO(ai): the role's back-up controller, or else a new AI for this
+        // server, takes the role as its back-up (AI::backcontrolRole).
+    }
+
+    if (m_players.size() == 2)
+    {
+        for (PlayerMap::iterator it = m_players.begin(); it != m_players.end(); ++it)
+        {
+            if (it->first != e->m_playerId)
+            {
+                send2Client(GameEventPtr(new SEV_PvPRoleJoin), it->first);
+            }
+        }
+    }
+}

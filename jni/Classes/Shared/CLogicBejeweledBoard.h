@@ -1,0 +1,30 @@
+#ifndef SHARED_CLOGICBEJEWELEDBOARD_H
+#define SHARED_CLOGICBEJEWELEDBOARD_H
+
+#include "BoardRecords.h"
+#include "CEliminateInfo.h"
+
+// Finds runs of three or more stones in a line on a 7 x 7 matrix of colour
+// masks ([y][x], 0 for an empty cell). Stateless; works on copies, so that
+// swaps can be tried without touching a board.
+class CLogicBejeweledBoard
+{
+public:
+    typedef const int (*Matrix)[BB_SIZE_X];
+
+    // Every run of the board, in the order found.
+    static void seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs);
+    // The runs through (x, y) and every run they touch.
+    static void seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs, int x, int y);
+    // The previous form for every listed cell whose z is 0.
+    static void seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs, const CCXYZTOPtrVr& cells);
+
+    static bool isEliminate(Matrix mx, int x, int y);
+    // The number of other stones in the longest run through the cell, 0
+    // when there is no run.
+    static int isEliminateCount(Matrix mx, int x, int y);
+    // Adds the runs through the cell to info; returns isEliminateCount.
+    static int getEliminatePoint(Matrix mx, int x, int y, CEliminateInfoPtr& info);
+};
+
+#endif // SHARED_CLOGICBEJEWELEDBOARD_H

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SkillAction.h"
+#include <string>
+
+// One hit on every fighter of the chosen sides.
+class DamageAllAction : public SkillAction
+{
+public:
+    DamageAllAction();
+
+    void exec(Creature* caster, SkillActionContex& ctx, int targetKind, int targetId,
+              bool undo) override;
+    bool import(TiXmlElement* element) override;
+    std::string getName() const override { return "DamageAll"; }
+    SkillActionPtr create() const override;
+
+    static bool flag_reg;
+
+    int m_value;
+    int m_type;
+    double m_apRate;
+    double m_targetMaxhpRate;
+    int m_ragion;
+    int m_creatureOnly;
+};

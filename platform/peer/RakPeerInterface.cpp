@@ -1,0 +1,668 @@
+#include "peer/RakPeerInterface.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace RakNet
+{
+
+namespace
+{
+
+// Everything travels on ENet channel 0, reliable, behind a one-byte frame
+// type. The welcome and the goodbye share the order of the user data, so the
+// remote sees "accepted" before the first message and "closed" after the last.
+const enet_uint8 kFrameData = 0;
+const enet_uint8 kFrameWelcome = 1;
+const enet_uint8 kFrameBye = 2;
+
+// Disconnect codes carried by ENet's own disconnect.
+const enet_uint32 kCodeLost = 0;
+const enet_uint32 kCodeClosed = 1;
+const enet_uint32 kCodeNoFreeSlot = 2;
+
+const size_t kChannelCount = 1;
+const TimeMS kDefaultTimeoutMs = 10000;
+const enet_uint32 kServiceWaitMs = 5;
+
+struct EnetLibrary
+{
+    EnetLibrary()
+        : ok(enet_initialize() == 0)
+    {
+    }
+    ~EnetLibrary()
+    {
+        if (ok)
+        {
+            enet_deinitialize();
+        }
+    }
+    bool ok;
+};
+
+bool enetReady()
+{
+    static EnetLibrary library;
+    return library.ok;
+}
+
+SystemAddress toSystemAddress(const ENetAddress& a)
+{
+    SystemAddress s;
+    s.binaryAddress = a.host;
+    s.port = a.port;
+    return s;
+}
+
+RakNetGUID guidOf(const SystemAddress& a)
+{
+    return RakNetGUID((uint64_t(a.binaryAddress) << 16) | a.port);
+}
+
+Packet* makePacket(const SystemAddress& from, const unsigned char* data, size_t length)
+{
+    Packet* p = new Packet;
+    p->systemAddress = from;
+    p->guid = guidOf(from);
+    p->length = static_cast<unsigned int>(length);
+    p->bitSize = p->length * 8;
+    p->data = new unsigned char[length];
+    std::memcpy(p->data, data, length);
+    return p;
+}
+
+void freePacket(Packet* p)
+{
+    delete[] p->data;
+    delete p;
+}
+
+} // namespace
+
+class RakPeerInterface::Impl
+{
+public:
+    struct Link
+    {
+        SystemAddress address;
+        bool incoming;
+        bool accepted;  // welcome sent (incoming) or received (outgoing)
+        TimeMS timeout; // once accepted
+        std::chrono::steady_clock::time_point giveUp; // our attempt, until accepted
+    };
+
+    ~Impl() { shutdown(0); }
+
+    StartupResult startup(unsigned maxConnections, SocketDescriptor* sd, unsigned count)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (m_host)
+        {
+            return RAKNET_ALREADY_STARTED;
+        }
+        if (!sd || count == 0)
+        {
+            return INVALID_SOCKET_DESCRIPTORS;
+        }
+        if (maxConnections == 0 || maxConnections > ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        {
+            return INVALID_MAX_CONNECTIONS;
+        }
+        if (!enetReady())
+        {
+            return SOCKET_FAILED_TO_BIND;
+        }
+        ENetAddress a;
+        a.host = ENET_HOST_ANY;
+        a.port = sd[0].port;
+        if (sd[0].hostAddress[0] != 0 && enet_address_set_host_ip(&a, sd[0].hostAddress) != 0)
+        {
+            return INVALID_SOCKET_DESCRIPTORS;
+        }
+        m_host = enet_host_create(&a, maxConnections, kChannelCount, 0, 0);
+        if (!m_host)
+        {
+            return SOCKET_FAILED_TO_BIND;
+        }
+        m_stop = false;
+        m_thread = std::thread(&Impl::serviceLoop, this, m_host->socket);
+        return RAKNET_STARTED;
+    }
+
+    ConnectionAttemptResult connect(const char* host, unsigned short port, unsigned attempts,
+                                    unsigned betweenMs, TimeMS timeout)
+    {
+        if (!host || !*host || port == 0 || attempts == 0 || betweenMs == 0)
+        {
+            return INVALID_PARAMETER;
+        }
+        std::lock_guard<std::mutex> lock(m_net);
+        if (!m_host)
+        {
+            return INVALID_PARAMETER;
+        }
+        ENetAddress a;
+        if (enet_address_set_host(&a, host) != 0)
+        {
+            return CANNOT_RESOLVE_DOMAIN_NAME;
+        }
+        a.port = port;
+        SystemAddress target = toSystemAddress(a);
+        for (const auto& l : m_links)
+        {
+            if (l.second.address == target)
+            {
+                return l.second.accepted ? ALREADY_CONNECTED_TO_ENDPOINT
+                                         : CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS;
+            }
+        }
+        ENetPeer* peer = enet_host_connect(m_host, &a, kChannelCount, 0);
+        if (!peer)
+        {
+            return NO_FREE_CONNECTION_SLOTS;
+        }
+        // ENet repeats the request with growing pauses; the attempt ends when
+        // the given attempts would have run out.
+        uint64_t limitMs = std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0x7FFFFFFFu);
+        enet_peer_timeout(peer, 0, 0x7FFFFFFFu, 0x7FFFFFFFu);
+        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout,
+                             std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)};
+        enet_host_flush(m_host);
+        return CONNECTION_ATTEMPT_STARTED;
+    }
+
+    void setTimeout(TimeMS ms, const SystemAddress& target)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        bool all = target == UNASSIGNED_SYSTEM_ADDRESS;
+        if (all)
+        {
+            m_timeout = ms;
+        }
+        for (auto& l : m_links)
+        {
+            if (all || l.second.address == target)
+            {
+                l.second.timeout = ms;
+                if (l.second.accepted)
+                {
+                    enet_peer_timeout(l.first, 0, ms, ms);
+                }
+            }
+        }
+    }
+
+    uint32_t send(const char* data, int length, PacketReliability reliability,
+                  const AddressOrGUID& to, bool broadcast)
+    {
+        if (!data || length <= 0)
+        {
+            return 0;
+        }
+        std::lock_guard<std::mutex> lock(m_net);
+        if (!m_host)
+        {
+            return 0;
+        }
+        std::vector<ENetPeer*> targets;
+        for (const auto& l : m_links)
+        {
+            if (!l.second.accepted)
+            {
+                continue;
+            }
+            bool match = to.systemAddress.IsAssigned() ? l.second.address == to.systemAddress
+                                                       : guidOf(l.second.address) == to.rakNetGuid;
+            if (match != broadcast)
+            {
+                targets.push_back(l.first);
+            }
+        }
+        if (targets.empty())
+        {
+            return 0;
+        }
+        bool reliable = reliability == RELIABLE || reliability == RELIABLE_ORDERED ||
+                        reliability == RELIABLE_SEQUENCED;
+        ENetPacket* packet = enet_packet_create(nullptr, size_t(length) + 1,
+                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (!packet)
+        {
+            return 0;
+        }
+        packet->data[0] = kFrameData;
+        std::memcpy(packet->data + 1, data, size_t(length));
+        bool sent = false;
+        for (ENetPeer* peer : targets)
+        {
+            sent = enet_peer_send(peer, 0, packet) == 0 || sent;
+        }
+        if (packet->referenceCount == 0)
+        {
+            enet_packet_destroy(packet);
+        }
+        enet_host_flush(m_host);
+        if (!sent)
+        {
+            return 0;
+        }
+        if (++m_sendNumber == 0)
+        {
+            ++m_sendNumber;
+        }
+        return m_sendNumber;
+    }
+
+    Packet* receive()
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        if (m_queue.empty())
+        {
+            return nullptr;
+        }
+        Packet* p = m_queue.front();
+        m_queue.pop_front();
+        return p;
+    }
+
+    bool waitForPacket(TimeMS ms)
+    {
+        std::unique_lock<std::mutex> lock(m_queueLock);
+        return m_queueReady.wait_for(lock, std::chrono::milliseconds(ms),
+                                     [this] { return !m_queue.empty(); });
+    }
+
+    void shutdown(unsigned blockMs)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_net);
+            if (!m_host)
+            {
+                return;
+            }
+            if (blockMs > 0)
+            {
+                for (const auto& l : m_links)
+                {
+                    if (l.second.accepted)
+                    {
+                        sendFrame(l.first, kFrameBye);
+                        enet_peer_disconnect_later(l.first, kCodeClosed);
+                    }
+                }
+                enet_host_flush(m_host);
+            }
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(blockMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_net);
+                if (m_links.empty())
+                {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_stop = true;
+        m_thread.join();
+        std::lock_guard<std::mutex> lock(m_net);
+        for (const auto& l : m_links)
+        {
+            enet_peer_reset(l.first);
+        }
+        m_links.clear();
+        m_incoming = 0;
+        enet_host_destroy(m_host);
+        m_host = nullptr;
+        std::lock_guard<std::mutex> queueLock(m_queueLock);
+        for (Packet* p : m_queue)
+        {
+            freePacket(p);
+        }
+        m_queue.clear();
+    }
+
+    bool isActive() const
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        return m_host != nullptr;
+    }
+
+    unsigned short connections() const
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        unsigned short n = 0;
+        for (const auto& l : m_links)
+        {
+            n += l.second.accepted ? 1 : 0;
+        }
+        return n;
+    }
+
+    SystemAddress boundAddress() const
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        return m_host ? toSystemAddress(m_host->address) : UNASSIGNED_SYSTEM_ADDRESS;
+    }
+
+    void setMaxIncoming(unsigned short n)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        m_maxIncoming = n;
+    }
+
+    unsigned short maxIncoming() const
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        return m_maxIncoming;
+    }
+
+    void attach(PluginInterface2* plugin)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (plugin && std::find(m_plugins.begin(), m_plugins.end(), plugin) == m_plugins.end())
+        {
+            m_plugins.push_back(plugin);
+        }
+    }
+
+    void detach(PluginInterface2* plugin)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        m_plugins.erase(std::remove(m_plugins.begin(), m_plugins.end(), plugin), m_plugins.end());
+    }
+
+private:
+    void serviceLoop(ENetSocket socket)
+    {
+        while (!m_stop)
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_net);
+                ENetEvent ev;
+                while (enet_host_service(m_host, &ev, 0) > 0)
+                {
+                    handle(ev);
+                }
+                giveUpLateAttempts();
+            }
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+            enet_socket_wait(socket, &condition, kServiceWaitMs);
+        }
+    }
+
+    void giveUpLateAttempts()
+    {
+        auto now = std::chrono::steady_clock::now();
+        for (auto it = m_links.begin(); it != m_links.end();)
+        {
+            auto here = it++;
+            if (!here->second.incoming && !here->second.accepted && now >= here->second.giveUp)
+            {
+                SystemAddress to = here->second.address;
+                ENetPeer* peer = here->first;
+                forget(here);
+                enet_peer_reset(peer);
+                notice(ID_CONNECTION_ATTEMPT_FAILED, to);
+            }
+        }
+    }
+
+    void handle(const ENetEvent& ev)
+    {
+        switch (ev.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+            onConnect(ev.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            onReceive(ev.peer, ev.packet);
+            enet_packet_destroy(ev.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            onDisconnect(ev.peer, ev.data);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void onConnect(ENetPeer* peer)
+    {
+        auto it = m_links.find(peer);
+        if (it != m_links.end())
+        {
+            // Our own attempt: accepted once the welcome arrives.
+            return;
+        }
+        if (m_incoming >= m_maxIncoming)
+        {
+            enet_peer_disconnect(peer, kCodeNoFreeSlot);
+            return;
+        }
+        SystemAddress from = toSystemAddress(peer->address);
+        m_links[peer] = Link{from, true, true, m_timeout, {}};
+        ++m_incoming;
+        enet_peer_timeout(peer, 0, m_timeout, m_timeout);
+        sendFrame(peer, kFrameWelcome);
+        notice(ID_NEW_INCOMING_CONNECTION, from);
+    }
+
+    void onReceive(ENetPeer* peer, const ENetPacket* packet)
+    {
+        auto it = m_links.find(peer);
+        if (it == m_links.end() || packet->dataLength == 0)
+        {
+            return;
+        }
+        Link& link = it->second;
+        enet_uint8 type = packet->data[0];
+        if (type == kFrameWelcome && !link.incoming && !link.accepted)
+        {
+            link.accepted = true;
+            enet_peer_timeout(peer, 0, link.timeout, link.timeout);
+            notice(ID_CONNECTION_REQUEST_ACCEPTED, link.address);
+        }
+        else if (type == kFrameData && link.accepted && packet->dataLength > 1)
+        {
+            enqueue(makePacket(link.address, packet->data + 1, packet->dataLength - 1));
+        }
+        else if (type == kFrameBye && link.accepted)
+        {
+            SystemAddress from = link.address;
+            forget(it);
+            enet_peer_disconnect_now(peer, kCodeClosed);
+            notice(ID_DISCONNECTION_NOTIFICATION, from);
+        }
+    }
+
+    void onDisconnect(ENetPeer* peer, enet_uint32 code)
+    {
+        auto it = m_links.find(peer);
+        if (it == m_links.end())
+        {
+            return;
+        }
+        Link link = it->second;
+        forget(it);
+        if (!link.accepted)
+        {
+            notice(code == kCodeNoFreeSlot ? ID_NO_FREE_INCOMING_CONNECTIONS
+                                           : ID_CONNECTION_ATTEMPT_FAILED,
+                   link.address);
+        }
+        else
+        {
+            notice(code == kCodeLost ? ID_CONNECTION_LOST : ID_DISCONNECTION_NOTIFICATION,
+                   link.address);
+        }
+    }
+
+    void forget(std::map<ENetPeer*, Link>::iterator it)
+    {
+        if (it->second.incoming)
+        {
+            --m_incoming;
+        }
+        m_links.erase(it);
+    }
+
+    void sendFrame(ENetPeer* peer, enet_uint8 type)
+    {
+        ENetPacket* packet = enet_packet_create(&type, 1, ENET_PACKET_FLAG_RELIABLE);
+        if (packet && enet_peer_send(peer, 0, packet) != 0)
+        {
+            enet_packet_destroy(packet);
+        }
+    }
+
+    void notice(unsigned char id, const SystemAddress& from) { enqueue(makePacket(from, &id, 1)); }
+
+    void enqueue(Packet* p)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            m_queue.push_back(p);
+        }
+        m_queueReady.notify_all();
+    }
+
+    mutable std::mutex m_net; // guards m_host and everything ENet touches
+    ENetHost* m_host = nullptr;
+    std::map<ENetPeer*, Link> m_links;
+    unsigned short m_maxIncoming = 0;
+    unsigned m_incoming = 0;
+    TimeMS m_timeout = kDefaultTimeoutMs;
+    uint32_t m_sendNumber = 0;
+    std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+
+    std::mutex m_queueLock;
+    std::condition_variable m_queueReady;
+    std::deque<Packet*> m_queue;
+};
+
+RakPeerInterface::RakPeerInterface()
+    : m_impl(new Impl)
+{
+}
+
+RakPeerInterface::~RakPeerInterface()
+{
+}
+
+RakPeerInterface* RakPeerInterface::GetInstance()
+{
+    return new RakPeerInterface;
+}
+
+void RakPeerInterface::DestroyInstance(RakPeerInterface* instance)
+{
+    delete instance;
+}
+
+StartupResult RakPeerInterface::Startup(unsigned int maxConnections,
+                                        SocketDescriptor* socketDescriptors,
+                                        unsigned socketDescriptorCount, int)
+{
+    return m_impl->startup(maxConnections, socketDescriptors, socketDescriptorCount);
+}
+
+ConnectionAttemptResult RakPeerInterface::Connect(const char* host, unsigned short remotePort,
+                                                  const char*, int, PublicKey*,
+                                                  unsigned connectionSocketIndex,
+                                                  unsigned attemptCount, unsigned betweenMs,
+                                                  TimeMS timeoutTime)
+{
+    if (connectionSocketIndex != 0)
+    {
+        return INVALID_PARAMETER;
+    }
+    return m_impl->connect(host, remotePort, attemptCount, betweenMs, timeoutTime);
+}
+
+void RakPeerInterface::SetMaximumIncomingConnections(unsigned short numberAllowed)
+{
+    m_impl->setMaxIncoming(numberAllowed);
+}
+
+unsigned short RakPeerInterface::GetMaximumIncomingConnections() const
+{
+    return m_impl->maxIncoming();
+}
+
+void RakPeerInterface::SetTimeoutTime(TimeMS timeMS, const SystemAddress& target)
+{
+    m_impl->setTimeout(timeMS, target);
+}
+
+uint32_t RakPeerInterface::Send(const char* data, const int length, PacketPriority,
+                                PacketReliability reliability, char,
+                                const AddressOrGUID systemIdentifier, bool broadcast, uint32_t)
+{
+    return m_impl->send(data, length, reliability, systemIdentifier, broadcast);
+}
+
+Packet* RakPeerInterface::Receive()
+{
+    return m_impl->receive();
+}
+
+void RakPeerInterface::DeallocatePacket(Packet* packet)
+{
+    if (packet)
+    {
+        freePacket(packet);
+    }
+}
+
+bool RakPeerInterface::WaitForPacket(TimeMS timeMS)
+{
+    return m_impl->waitForPacket(timeMS);
+}
+
+void RakPeerInterface::Shutdown(unsigned int blockDuration, unsigned char, PacketPriority)
+{
+    m_impl->shutdown(blockDuration);
+}
+
+bool RakPeerInterface::IsActive() const
+{
+    return m_impl->isActive();
+}
+
+unsigned short RakPeerInterface::NumberOfConnections() const
+{
+    return m_impl->connections();
+}
+
+SystemAddress RakPeerInterface::GetMyBoundAddress() const
+{
+    return m_impl->boundAddress();
+}
+
+void RakPeerInterface::AttachPlugin(PluginInterface2* plugin)
+{
+    m_impl->attach(plugin);
+}
+
+void RakPeerInterface::DetachPlugin(PluginInterface2* plugin)
+{
+    m_impl->detach(plugin);
+}
+
+} // namespace RakNet

@@ -1,0 +1,148 @@
+#include "ClientLogic.h"
+#include "GameApp.h"
+#include "LocalNetWork.h"
+#include "REQ_EnterScene.h"
+#include "RSP_JoinBattle.h"
+#include "RSP_PlayerEnter.h"
+#include "ServerLogic.h"
+#include "support/EventRecorder.h"
+#include "support/ScopedGameData.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using testsupport::EventRecorder;
+
+namespace
+{
+
+TEST(GameApp, IsReachableOnlyWhileLaunched)
+{
+    ScopedGameData data;
+    EXPECT_EQ(nullptr, App());
+    EXPECT_FALSE(DC());
+    {
+        GameApp app;
+        EXPECT_EQ(nullptr, GameApp::App());
+        app.launch();
+        EXPECT_EQ(&app, App());
+        ASSERT_TRUE(DC());
+        EXPECT_EQ(DC(), GameApp::DC());
+        EXPECT_EQ("App", app.getName());
+        EXPECT_EQ("ClientLogic", DC()->getName());
+        ASSERT_TRUE(app.getNetWork());
+        EXPECT_EQ(0, app.getNetWork()->getNetWorkType());
+    }
+    EXPECT_EQ(nullptr, App());
+    EXPECT_FALSE(DC());
+}
+
+TEST(GameApp, SessionDropsServerEventsWhileThereIsNoApplication)
+{
+    ScopedGameData data;
+    GameApp app;
+    EventRecorder<RSP_JoinBattle> seen;
+    app.installRemoteEventHandle(seen.callback());
+    ClientLogic alone;
+    alone.receiveServerEvent(GameEventPtr(new RSP_JoinBattle));
+    EXPECT_TRUE(seen.seen.empty());
+
+    app.launch();
+    DC()->receiveServerEvent(GameEventPtr(new RSP_JoinBattle));
+    DC()->receiveServerEvent(GameEventPtr());
+    EXPECT_EQ(1u, seen.seen.size());
+}
+
+class LaunchedGameAppTest : public ::testing::Test
+{
+protected:
+    LaunchedGameAppTest() { app.launch(); }
+
+    ServerLogic& server() { return *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic; }
+
+    ScopedGameData data;
+    GameApp app;
+};
+
+TEST_F(LaunchedGameAppTest, RequestsLeaveWithTheSessionsPlayerId)
+{
+    EventRecorder<REQ_EnterScene> atServer;
+    server().installRemoteEventHandle(atServer.callback());
+    const int stamps[] = {-1, 0, 1234};
+    for (int stamp : stamps)
+    {
+        GameEventPtr request(new REQ_EnterScene);
+        request->m_playerId = stamp;
+        app.sentToServer(request);
+        EXPECT_EQ(DC()->m_playerId, request->m_playerId);
+    }
+    ASSERT_EQ(3u, atServer.seen.size());
+    for (const REQ_EnterScene& e : atServer.seen)
+    {
+        EXPECT_EQ(DC()->m_playerId, e.m_playerId);
+    }
+
+    // In hot-seat play the session's id is switched to the player to move.
+    DC()->m_playerId = 77;
+    app.sentToServer(GameEventPtr(new REQ_EnterScene));
+    EXPECT_EQ(77, atServer.seen.back().m_playerId);
+}
+
+TEST_F(LaunchedGameAppTest, PlayerIdFilterDropsEventsForOtherPlayers)
+{
+    const int me = DC()->m_playerId;
+    struct Case
+    {
+        bool filter;
+        int playerId;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {false, me, true}, {false, me + 1, true}, {false, -1, true},
+        {true, me, true},  {true, me + 1, false}, {true, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        EventRecorder<RSP_JoinBattle> seen;
+        app.installRemoteEventHandle(seen.callback());
+        DC()->m_playerIdFilter = c.filter;
+        RSP_JoinBattle e;
+        e.m_playerId = c.playerId;
+        app.receiveServerEvent(&e);
+        app.uninstallRemoteEventHandle(seen.callback());
+        EXPECT_EQ(c.delivered ? 1u : 0u, seen.seen.size())
+            << "filter " << c.filter << ", player id " << c.playerId;
+    }
+}
+
+TEST_F(LaunchedGameAppTest, HotSeatSecondPlayerReachesTheSameClient)
+{
+    const int first = DC()->m_playerId;
+    EventRecorder<RSP_PlayerEnter> entered;
+    app.installRemoteEventHandle(entered.callback());
+    const int second = server().nextPID();
+    server().playerEnter(second);
+    ASSERT_EQ(1u, entered.seen.size());
+    EXPECT_EQ(second, entered.seen[0].m_playerId);
+    EXPECT_EQ(2u, server().getPlayers().size());
+    EXPECT_NE(first, second);
+}
+
+TEST_F(LaunchedGameAppTest, ANewLocalTransportGivesANewPlayerId)
+{
+    const int before = DC()->m_playerId;
+    const INetWork* old = app.getNetWork().get();
+    app.useLocalNetWork();
+    EXPECT_NE(old, app.getNetWork().get());
+    EXPECT_EQ(before + 1, DC()->m_playerId);
+    EXPECT_EQ(1u, server().getPlayers().size());
+    EXPECT_TRUE(server().findPlayer(before + 1));
+}
+
+TEST(GameAppDeathTest, SendingWithoutATransportIsAnInvariantFailure)
+{
+    GameApp app;
+    EXPECT_DEATH(app.sentToServer(GameEventPtr(new REQ_EnterScene)), "m_network");
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#include "support/FakeWebService.h"
+
+#include <cassert>
+#include <httplib.h>
+
+namespace
+{
+// The game's web methods with the answers they give by default. Add a line
+// here for every web method the client calls.
+struct GameRoute
+{
+    const char* service;
+    const char* method;
+    std::function<FakeWebService::Answer(const FakeWebService&, const FakeWebService::Request&)>
+        answer;
+};
+
+FakeWebService::Answer xmlAnswer(const std::string& text)
+{
+    FakeWebService::Answer a;
+    a.body = FakeWebService::xmlString(text);
+    return a;
+}
+
+const std::vector<GameRoute>& gameRoutes()
+{
+    static const std::vector<GameRoute> routes = {
+        // The entrance names this same server as the game service.
+        {"magic_entrance.asmx", "getEntrance",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         { return xmlAnswer(web.host()); }},
+        // No update needed.
+        {"magic_entrance.asmx", "getUpdateUrl",
+         [](const FakeWebService&, const FakeWebService::Request&) { return xmlAnswer(""); }},
+        {"magic.asmx", "getSeverLastUpdateTime",
+         [](const FakeWebService&, const FakeWebService::Request&)
+         { return xmlAnswer("2013-06-01 08:00:00"); }},
+    };
+    return routes;
+}
+} // namespace
+
+std::string FakeWebService::Request::field(const std::string& name) const
+{
+    auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+FakeWebService::FakeWebService()
+    : m_port(0)
+    , m_stopping(false)
+    , m_failTransfer(false)
+    , m_slow(0)
+    , m_malformed(false)
+{
+}
+
+FakeWebService::~FakeWebService()
+{
+    stop();
+}
+
+void FakeWebService::start()
+{
+    assert(!isRunning());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = false;
+    }
+    m_server.reset(new httplib::Server);
+    auto serve = [this](const httplib::Request& req, httplib::Response& res)
+    {
+        Request r;
+        r.httpMethod = req.method;
+        r.service = req.matches[1];
+        r.method = req.matches[2];
+        r.contentType = req.get_header_value("Content-Type");
+        r.body = req.body;
+        r.fields.insert(req.params.begin(), req.params.end());
+        Answer a = answer(r);
+
+        bool fail = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fail = m_failTransfer;
+        }
+        res.status = a.status;
+        if (fail)
+        {
+            // Announce the whole body, send half of it, then drop the line.
+            auto body = std::make_shared<std::string>(a.body.empty() ? "<x/>" : a.body);
+            res.set_content_provider(body->size(), a.contentType,
+                                     [body](size_t offset, size_t, httplib::DataSink& sink)
+                                     {
+                                         if (offset == 0)
+                                         {
+                                             sink.write(body->data(), body->size() / 2);
+                                         }
+                                         return false;
+                                     });
+        }
+        else
+        {
+            res.set_content(a.body, a.contentType);
+        }
+    };
+    const char* pattern = R"(/([^/]+)/([^/]+))";
+    m_server->Get(pattern, serve);
+    m_server->Post(pattern, serve);
+
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    assert(m_port > 0);
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+void FakeWebService::stop()
+{
+    if (!isRunning())
+    {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopWake.notify_all();
+    m_server->stop();
+    m_thread.join();
+    m_server.reset();
+    m_port = 0;
+}
+
+std::string FakeWebService::host() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string FakeWebService::url(const std::string& service, const std::string& method) const
+{
+    return "http://" + host() + "/" + service + "/" + method;
+}
+
+void FakeWebService::addRoute(const std::string& service, const std::string& method,
+                              const Answer& answer)
+{
+    addRoute(service, method, [answer](const Request&) { return answer; });
+}
+
+void FakeWebService::addRoute(const std::string& service, const std::string& method,
+                              Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes[std::make_pair(service, method)] = std::move(handler);
+}
+
+void FakeWebService::addGameRoutes()
+{
+    for (const GameRoute& route : gameRoutes())
+    {
+        auto answer = route.answer;
+        addRoute(route.service, route.method,
+                 [this, answer](const Request& r) { return answer(*this, r); });
+    }
+}
+
+std::vector<FakeWebService::Request> FakeWebService::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t FakeWebService::requestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.size();
+}
+
+void FakeWebService::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+}
+
+bool FakeWebService::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_arrived.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
+}
+
+void FakeWebService::setFailTransfer(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failTransfer = on;
+}
+
+void FakeWebService::setSlowAnswer(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_slow = delay;
+}
+
+void FakeWebService::setMalformedBody(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_malformed = on;
+}
+
+FakeWebService::Answer FakeWebService::answer(const Request& request)
+{
+    Handler handler;
+    bool malformed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+        m_arrived.notify_all();
+        auto it = m_routes.find(std::make_pair(request.service, request.method));
+        if (it != m_routes.end())
+        {
+            handler = it->second;
+        }
+        malformed = m_malformed;
+    }
+    waitSlow();
+    if (!handler)
+    {
+        Answer missing;
+        missing.status = 404;
+        missing.body = "no such method";
+        missing.contentType = "text/plain";
+        return missing;
+    }
+    Answer a = handler(request);
+    if (malformed)
+    {
+        a.body = malformedBody();
+    }
+    return a;
+}
+
+void FakeWebService::waitSlow()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_slow.count() > 0)
+    {
+        m_stopWake.wait_for(lock, m_slow, [this] { return m_stopping; });
+    }
+}
+
+std::string FakeWebService::xmlEscape(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string FakeWebService::xmlString(const std::string& text)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<string xmlns=\"http://tempuri.org/\">" +
+           xmlEscape(text) + "</string>";
+}
+
+const char* FakeWebService::malformedBody()
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<string xmlns=\"http://tempuri.org/\">12<";
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib
+{
+class Server;
+}
+
+// A stand-in for the game's web services: a real HTTP server on a free
+// loopback port. URLs have the form http://<host()>/<service>/<method>
+// ("magic.asmx/login", or "data/<file>" for data files). Each route answers
+// with a canned or a computed answer; every request is recorded with its
+// form-decoded fields. Switches make the next answers fail their transfer,
+// come late or carry a malformed body.
+class FakeWebService
+{
+public:
+    struct Request
+    {
+        std::string httpMethod; // "GET" or "POST"
+        std::string service;
+        std::string method;
+        std::string contentType;
+        std::string body;
+        // Decoded fields of the query and of a form body, by name.
+        std::multimap<std::string, std::string> fields;
+
+        // The first value of a field, "" when missing.
+        std::string field(const std::string& name) const;
+        bool hasField(const std::string& name) const { return fields.count(name) > 0; }
+    };
+
+    struct Answer
+    {
+        int status = 200;
+        std::string body;
+        std::string contentType = "text/xml; charset=utf-8";
+    };
+
+    typedef std::function<Answer(const Request&)> Handler;
+
+    FakeWebService();
+    ~FakeWebService();
+
+    // Binds a free port on 127.0.0.1 and serves on a thread of its own.
+    void start();
+    // Stops serving; a slow answer still waiting is cut short.
+    void stop();
+    bool isRunning() const { return m_port != 0; }
+
+    int port() const { return m_port; }
+    // "127.0.0.1:<port>", the host part of URLs.
+    std::string host() const;
+    std::string url(const std::string& service, const std::string& method) const;
+
+    // Routes: (service, method) to an answer. A later route replaces an
+    // earlier one. Unknown routes answer 404.
+    void addRoute(const std::string& service, const std::string& method, const Answer& answer);
+    void addRoute(const std::string& service, const std::string& method, Handler handler);
+    // The routes of the game's web methods (the table in the source file).
+    void addGameRoutes();
+
+    // Every request so far, in arrival order.
+    std::vector<Request> requests() const;
+    std::size_t requestCount() const;
+    void clearRequests();
+    // Blocks until at least count requests have arrived, or the time is up.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+    // Switches for the answers that follow.
+    // The connection drops halfway through the body.
+    void setFailTransfer(bool on);
+    // Every answer waits this long first (zero: none).
+    void setSlowAnswer(std::chrono::milliseconds delay);
+    // Every routed answer's body is replaced by text that is not well-formed XML.
+    void setMalformedBody(bool on);
+
+    // An ASP.NET-style single-value answer: <string>text</string>, escaped.
+    static std::string xmlString(const std::string& text);
+    static std::string xmlEscape(const std::string& text);
+    // The body that setMalformedBody() sends.
+    static const char* malformedBody();
+
+private:
+    FakeWebService(const FakeWebService&) = delete;
+    FakeWebService& operator=(const FakeWebService&) = delete;
+
+    Answer answer(const Request& request);
+    void waitSlow();
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopWake;
+    mutable std::condition_variable m_arrived;
+    bool m_stopping;
+    std::map<std::pair<std::string, std::string>, Handler> m_routes;
+    std::vector<Request> m_requests;
+    bool m_failTransfer;
+    std::chrono::milliseconds m_slow;
+    bool m_malformed;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "peer/RakPeerInterface.h"
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Helpers for tests that talk over loopback with the peer layer.
+namespace peertest
+{
+
+struct PeerDeleter
+{
+    void operator()(RakNet::RakPeerInterface* p) const
+    {
+        RakNet::RakPeerInterface::DestroyInstance(p);
+    }
+};
+typedef std::unique_ptr<RakNet::RakPeerInterface, PeerDeleter> PeerHandle;
+
+// A started peer bound to 127.0.0.1 on a free port.
+PeerHandle startPeer(unsigned short maxIncoming = 0, unsigned maxConnections = 32);
+
+struct Received
+{
+    unsigned char id = 0;
+    std::vector<unsigned char> bytes;
+    RakNet::SystemAddress from;
+};
+
+// The next packet within timeoutMs; false when none came.
+bool next(RakNet::RakPeerInterface* peer, Received& out, unsigned timeoutMs = 5000);
+// True when no packet arrives within quietMs.
+bool quiet(RakNet::RakPeerInterface* peer, unsigned quietMs);
+// Connects to 127.0.0.1:port and waits for the acceptance.
+bool connectLoopback(RakNet::RakPeerInterface* peer, unsigned short port);
+bool sendTo(RakNet::RakPeerInterface* peer, const std::vector<unsigned char>& bytes,
+            const RakNet::SystemAddress& to);
+RakNet::SystemAddress loopback(unsigned short port);
+
+// A child process with its standard output on a pipe. Killed (SIGKILL) and
+// reaped by the destructor if still running.
+class ChildProcess
+{
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& env = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool running() const { return m_pid > 0; }
+    // Reads stdout lines until one contains text; false on time-out or end.
+    bool waitForLine(const std::string& text, std::string& line, unsigned timeoutMs);
+    // Sends a signal and reaps the child; returns its wait status.
+    int stop(int signal);
+
+private:
+    bool readLine(std::string& line, unsigned timeoutMs);
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_buffer;
+};
+
+// The relay server binary of this build.
+std::string relayServerPath();
+
+} // namespace peertest
