@@ -38,7 +38,7 @@ public:
         EVENT_TOUCH_UP_OUTSIDE = 64,
         EVENT_TOUCH_CANCEL = 128
     };
-    static const int DEFAULT_TOUCH_PRIORITY = 1;
+    static constexpr int DEFAULT_TOUCH_PRIORITY = 1;
 
     static ControlButton* create();
     static ControlButton* create(const std::string& title, const std::string& fontName,

@@ -15,7 +15,7 @@ class MenuItem;
 class Menu : public Layer
 {
 public:
-    static const int HANDLER_PRIORITY = -128;
+    static constexpr int HANDLER_PRIORITY = -128;
 
     static Menu* create();
     static Menu* create(const std::vector<MenuItem*>& items);

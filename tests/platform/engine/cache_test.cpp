@@ -6,6 +6,7 @@
 #include "engine/TestDriver.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "support/ScopedTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ protected:
     void SetUp() override
     {
         m_savedRoot = FileUtils::getInstance().getResourceRoot();
-        m_root = std::string(GAME_BINARY_DIR) + "/engine_cache_test/";
-        mkdir(m_root.c_str(), 0777);
+        // A folder of its own: ctest runs the cases of this fixture in parallel.
+        m_root = m_dir.path();
         mkdir((m_root + "effect").c_str(), 0777);
         FileUtils::getInstance().setResourceRoot(m_root);
         write("effect/beAttackB.png", png(160, 80));
@@ -99,6 +100,7 @@ protected:
     SpriteFrameCache& frames() { return SpriteFrameCache::getInstance(); }
 
     TestDriver m_driver;
+    ScopedTempDir m_dir;
     std::string m_root;
     std::string m_savedRoot;
 };
