@@ -31,7 +31,8 @@ ClientLogicPtr GameApp::DC()
 bool GameApp::launch()
 {
     m_app = this;
-    m_clientLogic.reset(new ClientLogic);
+    // The HTTP client may still hold the session for an answer under way.
+    m_clientLogic.reset(new ClientLogic, [](ClientLogic* c) { c->release(); });
     m_clientLogic->init();
     useLocalNetWork();
     return true;
