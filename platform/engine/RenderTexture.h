@@ -24,6 +24,7 @@ public:
     // Draws a node (with its subtree) into the picture; only between begin
     // and end.
     void draw(Node* node);
+    using Node::draw;
     unsigned int getDrawCount() const { return m_drawCount; }
     Sprite* getSprite() const { return m_sprite; }
 

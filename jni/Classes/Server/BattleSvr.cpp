@@ -89,14 +89,39 @@ BattleSvr::BattleSvr()
 
 BattleSvr::~BattleSvr()
 {
-    // The heroes outlive the service in their players; none may keep a link
-    // to a battle or a computer opponent that goes with it.
+    // The heroes may outlive the service; none may keep a link to a battle
+    // or a computer opponent that goes with it. Their other controllers may
+    // be gone already, so only links are compared here.
     for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
     {
-        if (it->second)
+        const BattlePtr& battle = it->second;
+        if (!battle)
         {
-            it->second->registEventHandle(NULL);
-            detachRoles(it->second);
+            continue;
+        }
+        battle->registEventHandle(NULL);
+        const TeamPtr sides[2] = {battle->m_team1, battle->m_team2};
+        for (int s = 0; s < 2; ++s)
+        {
+            const int count = roleCount(sides[s]);
+            for (int i = 0; i < count; ++i)
+            {
+                RolePtr role = sides[s]->getRoleByIndex(i);
+                if (!role)
+                {
+                    continue;
+                }
+                if (role->m_battle == battle.get())
+                {
+                    role->m_battle = NULL;
+                }
+                AIPtr ai = findAI(battle->m_id, role->m_oid);
+                if (ai && role->m_controller == ai.get())
+                {
+                    ai->resetRole();
+                    role->setControl(NULL);
+                }
+            }
         }
     }
 }
