@@ -12,84 +12,13 @@
 #include "Role.h"
 #include "Team.h"
 #include "UseSkillCmd.h"
+#include "support/BattleTestKit.h"
 #include "support/RecordingAction.h"
-#include "support/RecordingController.h"
-#include "support/ScriptedBoardRandom.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// A listener that keeps what the battle posts to it.
-struct RecordingListener : BattleEventListener
-{
-    void handleBattleEvent(EVF_BattleEvent* event) override
-    {
-        battleIds.push_back(event->battleId);
-        events.push_back(event->event);
-    }
-    std::vector<int> battleIds;
-    std::vector<GameEventPtr> events;
-};
-
-// A command that only counts its runs.
-struct CountingCmd : BattleCmd
-{
-    CountingCmd()
-        : BattleCmd(0)
-    {
-    }
-    std::string getType() override { return "count"; }
-    bool excute(Battle*, int, int) override { return true; }
-};
-
-// Two sides, each with the roles given. Roles are numbered 1, 2, ... in the order added.
-// Draws come from a script (an empty one draws from a fixed seed).
-struct BattleFixture : ::testing::Test
-{
-    BattleFixture()
-        : battle(new Battle(5, 1))
-    {
-        battle->m_team1.reset(new Team(1));
-        battle->m_team2.reset(new Team(2));
-    }
-
-    RolePtr addRole(int side)
-    {
-        RolePtr role(new Role);
-        controllers.push_back(RecordingController(side));
-        role->setControl(&controllers.back());
-        // Side 1 has the higher battle point and moves first.
-        role->m_level = side == 1 ? 2 : 1;
-        battle->addRole(side, role);
-        return role;
-    }
-
-    // Object ids of the roles given the turn, as side 1's controller saw them.
-    std::vector<int> turns() const
-    {
-        std::vector<int> oids;
-        if (controllers.empty())
-            return oids;
-        for (const NTF_ChangeTurnPtr& turn : controllers.front().eventsOf<NTF_ChangeTurn>())
-            oids.push_back(turn->roleOid);
-        return oids;
-    }
-
-    // The current role makes a move that changes nothing on the board.
-    void move()
-    {
-        CCAnalysisRequest request;
-        battle->runAnalysis(battle->getCurrentRole()->m_playerId, request);
-        battle->moveEnd();
-    }
-
-    ScopedBoardRandom random;
-    BattlePtr battle;
-    // One controller per role, with the side number as its player id.
-    std::list<RecordingController> controllers;
-};
 
 TEST_F(BattleFixture, NewBattleStartsFromAResetState)
 {
@@ -345,7 +274,7 @@ TEST_F(BattleFixture, WhileACommandWaitsForItsTargetTheMoveDoesNotEnd)
     addRole(1);
     addRole(2);
     battle->initBattle();
-    battle->m_pendingCmd.reset(new CountingCmd);
+    battle->m_pendingCmd.reset(new IdleCmd);
     CCAnalysisRequest request;
     battle->runAnalysis(1, request);
     battle->m_timer = 2.0f;
@@ -406,7 +335,7 @@ TEST_F(BattleFixture, AForcedMoveDropsTheCommandWaitingForItsTarget)
     RolePtr c = addRole(1);
     addRole(2);
     battle->initBattle();
-    battle->m_pendingCmd.reset(new CountingCmd);
+    battle->m_pendingCmd.reset(new IdleCmd);
     battle->tick(35000);
     EXPECT_FALSE(battle->m_pendingCmd);
     EXPECT_EQ(b, battle->getCurrentRole());
@@ -678,6 +607,117 @@ TEST_F(GemEffects, AGemEffectWithoutARowIsAnInvariantFailure)
     gem->m_gemEffects[9999] = 5;
     hero->m_equipments[0]->m_gems[0] = gem;
     EXPECT_DEATH(battle->initBattle(), "_gemEffectNode");
+}
+
+// Turns across the sides and rounds. These pass the turn to the other side,
+// which runs the roles' round upkeep.
+
+TEST_F(BattleFixture, DISABLED_RoundIsTheFirstSideThenTheOtherThenANewRound)
+{
+    RolePtr a1 = addRole(1);
+    RolePtr a2 = addRole(1);
+    RolePtr b1 = addRole(2);
+    battle->initBattle();
+    move();
+    move();
+    EXPECT_EQ(b1, battle->getCurrentRole());
+    EXPECT_EQ(2, battle->m_curSide);
+    EXPECT_TRUE(a1->m_moved);
+    move();
+    EXPECT_EQ(2, battle->m_round);
+    EXPECT_EQ(1, battle->m_curSide);
+    EXPECT_EQ(a1, battle->getCurrentRole());
+    EXPECT_FALSE(a1->m_moved);
+    EXPECT_FALSE(a2->m_moved);
+    EXPECT_FALSE(b1->m_moved);
+    move();
+    move();
+    move();
+    EXPECT_EQ(3, battle->m_round);
+    std::vector<int> expected = {a2->m_oid, b1->m_oid, a1->m_oid, a2->m_oid, b1->m_oid, a1->m_oid};
+    EXPECT_EQ(expected, turns());
+}
+
+TEST_F(BattleFixture, DISABLED_EveryRoundStartsWithTheSideThatStartedTheFirst)
+{
+    RolePtr a = addRole(1);
+    RolePtr b = addRole(2);
+    b->m_level = 9;
+    battle->initBattle();
+    ASSERT_EQ(b, battle->getCurrentRole());
+    for (int n = 0; n < 4; ++n)
+        move();
+    EXPECT_EQ(3, battle->m_round);
+    EXPECT_EQ(std::vector<int>({a->m_oid, b->m_oid, a->m_oid, b->m_oid}), turns());
+}
+
+TEST_F(BattleFixture, DISABLED_AHeroThatCannotActIsSkippedAcrossTheSides)
+{
+    RolePtr a = addRole(1);
+    RolePtr stunned = addRole(2);
+    RolePtr c = addRole(2);
+    stunned->m_isStun = 1;
+    battle->initBattle();
+    move();
+    EXPECT_EQ(c, battle->getCurrentRole());
+    EXPECT_TRUE(stunned->m_moved);
+    move();
+    EXPECT_EQ(2, battle->m_round);
+    EXPECT_EQ(std::vector<int>({c->m_oid, a->m_oid}), turns());
+}
+
+TEST_F(BattleFixture, DISABLED_WhenNoRoleOfTheOtherSideCanActTheRoundEndsAtOnce)
+{
+    RolePtr a = addRole(1);
+    RolePtr b = addRole(2);
+    b->m_attackable = 1;
+    battle->initBattle();
+    move();
+    EXPECT_EQ(2, battle->m_round);
+    EXPECT_EQ(a, battle->getCurrentRole());
+    EXPECT_EQ(std::vector<int>({a->m_oid}), turns());
+}
+
+TEST_F(BattleFixture, DISABLED_TheForcedMovePassesTheTurnToTheOtherSide)
+{
+    RolePtr a = addRole(1);
+    RolePtr b = addRole(2);
+    battle->initBattle();
+    for (int frame = 0; frame < 2188; ++frame)
+        battle->tick(16);
+    EXPECT_TRUE(a->m_moved);
+    EXPECT_EQ(b, battle->getCurrentRole());
+    EXPECT_EQ(std::vector<int>({b->m_oid}), turns());
+}
+
+// Nobody able to act: one whole round passes, then the chain rests until the
+// move timer ends the waiting move; each forced move plays one more round.
+TEST_F(BattleFixture, DISABLED_ABattleInWhichNobodyCanActPlaysOneRoundPerForcedMove)
+{
+    RolePtr a = addRole(1);
+    RolePtr b = addRole(2);
+    battle->initBattle();
+    a->m_isStun = 1;
+    b->m_isStun = 1;
+    battle->tick(35000);
+    EXPECT_EQ(3, battle->m_round);
+    EXPECT_EQ(a, battle->getCurrentRole());
+    EXPECT_TRUE(a->m_moved);
+    EXPECT_FALSE(b->m_moved);
+    EXPECT_FLOAT_EQ(35.0f, battle->m_timer);
+    EXPECT_TRUE(turns().empty());
+
+    battle->tick(35000);
+    EXPECT_EQ(4, battle->m_round);
+    EXPECT_TRUE(turns().empty());
+
+    b->m_isStun = 0;
+    battle->tick(35000);
+    EXPECT_EQ(4, battle->m_round);
+    EXPECT_EQ(b, battle->getCurrentRole());
+    EXPECT_EQ(std::vector<int>({b->m_oid}), turns());
+    move();
+    EXPECT_EQ(5, battle->m_round);
 }
 
 } // namespace

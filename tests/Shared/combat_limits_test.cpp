@@ -77,6 +77,20 @@ TEST(CombatLimits, RoleStatsSaturate)
     EXPECT_EQ(INT_MAX, monster.getBattlePoint());
 }
 
+TEST(CombatLimits, AttributeTextsOfExtremeLevels)
+{
+    Role hero;
+    hero.m_mag_w = INT_MAX;
+    hero.m_maxHp = INT_MAX;
+    hero.m_ad = INT_MIN;
+    for (int n = 1; n <= 5; ++n)
+    {
+        EXPECT_FALSE(hero.getAttributeDesc(n, INT_MAX).empty());
+        EXPECT_FALSE(hero.getAttributeDesc(n, INT_MIN).empty());
+    }
+    EXPECT_NE(std::string::npos, hero.getAttributeDesc(1, 1).find("+2147483647\r\n"));
+}
+
 TEST(CombatLimits, SpendingNegativeManaNeverWraps)
 {
     Role hero;

@@ -254,6 +254,27 @@ TEST(MoveCascade, ExplosionsChainIntoCaughtExplosives)
     }
 }
 
+TEST(MoveCascade, SquareBlastIsClippedAtTheCornerAndChains)
+{
+    Rows rows = kFixed;
+    rows[0][0] = 'R';
+    rows[1][1] = 'X';
+    CBejeweledBoardSPtr board = boardtext::board(rows);
+    CCXYZTOPtrVrVr lists;
+    board->explodeBejeweled(0, 0, lists);
+    CCAnalysisPtr step(new CCAnalysis(AT_EXPLODE));
+    step->m_Explode = lists;
+    // The cross explosive's record moved out of the square's list; its arms
+    // skip the cells the square already holds.
+    EXPECT_EQ("explode[0,0,2,1 1,0,0,1 0,1,0,1 | 1,1,3,7 1,2,0,7 2,1,0,7]\n",
+              stepsText(CCAnalysisPtrVrVr{{step}}));
+    EXPECT_EQ(board->getBejeweled(0, 0)->m_nOID, lists[0][1]->o);
+    // A stone without an explosive use records nothing.
+    CCXYZTOPtrVrVr none;
+    board->explodeBejeweled(3, 3, none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(MoveCascade, CombinationOnAnExplodedCellIsMarkedAndStays)
 {
     // A run of four reds whose swapped cell holds a red explosive: the

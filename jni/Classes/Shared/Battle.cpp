@@ -374,10 +374,10 @@ void Battle::postEvent(const GameEventPtr& event)
 {
     if (!m_listener)
         return;
-    EVF_BattleEvent wrapped;
-    wrapped.battleId = m_id;
-    wrapped.event = event;
-    m_listener->handleBattleEvent(&wrapped);
+    EVF_BattleEventPtr wrapped(new EVF_BattleEvent);
+    wrapped->battleId = m_id;
+    wrapped->event = event;
+    m_listener->handleBattleEvent(wrapped.get());
 }
 
 bool Battle::sommon(const CreaturePtr& creature, Role* owner, int slot)

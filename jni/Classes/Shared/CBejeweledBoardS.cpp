@@ -6,6 +6,7 @@
 #include "CLogicBejeweledBoard.h"
 
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <cassert>
 
 // clang-format off
@@ -34,7 +35,7 @@ bool onBoard(int x, int y)
 
 CCXYZTOPtr newCell(int x, int y, int z = 0, int t = 0, int o = 0)
 {
-    return CCXYZTOPtr(new CCXYZTO(x, y, z, t, o));
+    return boost::make_shared<CCXYZTO>(x, y, z, t, o);
 }
 
 } // namespace
@@ -344,7 +345,7 @@ void CBejeweledBoardS::downBejeweled(int x, int y, CCXYTOMoveOrPtrVr& moves)
         {
             --k;
         }
-        CCXYTOMoveOrPtr move(new CCXYTOMoveOr);
+        CCXYTOMoveOrPtr move = boost::make_shared<CCXYTOMoveOr>();
         move->to = CCXY(x, y0);
         if (k >= 0)
         {
@@ -545,10 +546,10 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                 if (CLogicBejeweledBoard::isEliminateCount(cm, x, y) > 0 ||
                     CLogicBejeweledBoard::isEliminateCount(cm, x2, y2) > 0)
                 {
-                    CEliminateInfoPtr info(new CEliminateInfo);
+                    CEliminateInfoPtr info = boost::make_shared<CEliminateInfo>();
                     const int r1 = CLogicBejeweledBoard::getEliminatePoint(cm, x, y, info);
                     const int r2 = CLogicBejeweledBoard::getEliminatePoint(cm, x2, y2, info);
-                    info->m_Swap.reset(new CCXYZ2(x, y, r1, x2, y2, r2));
+                    info->m_Swap = boost::make_shared<CCXYZ2>(x, y, r1, x2, y2, r2);
                     // Rank the stones of this swap's runs while the swap is
                     // in place; later comparisons see other swaps' matrices.
                     info->m_Priority = priorityOf(um, info, colour);

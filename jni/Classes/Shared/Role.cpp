@@ -7,7 +7,9 @@
 #include "CombatMath.h"
 #include "EV_Eliminate.h"
 #include "EV_ManaChange.h"
+#include "EV_UserLevelUp.h"
 #include "Equipment.h"
+#include "GameApp.h"
 #include "GameRes.h"
 #include "IRoleController.h"
 #include "ItemManager.h"
@@ -445,8 +447,16 @@ void Role::addExp(int exp)
         lvUp();
         ++levels;
     }
-    // TODO: hand EV_UserLevelUp (when levels > 0) and the count of levels to the client core.
-    (void)levels;
+    ClientLogicPtr client = DC();
+    if (!client)
+        return;
+    if (levels > 0)
+    {
+        EV_UserLevelUpPtr levelUp(new EV_UserLevelUp);
+        levelUp->levels = levels;
+        client->notify(levelUp);
+    }
+    client->m_levelsGained = levels;
 }
 
 void Role::leaveBattle()
@@ -501,21 +511,23 @@ std::string bonusLine(const char* key, int value, bool percent)
 
 std::string Role::getAttributeDesc(int n, int extra)
 {
-    int v = getAttributeLevel(n) + extra;
+    int v = CombatMath::saturate(static_cast<long long>(getAttributeLevel(n)) + extra);
     switch (n)
     {
     case 1:
         return GameRes::resGetUIMessage("Write Magic Desc") + "\r\n" +
-               bonusLine("HP", static_cast<int>(m_maxHp * v * 2 / 100.0f), false) +
-               bonusLine("Attack", static_cast<int>(m_ad * v * 2 / 100.0f), false);
+               bonusLine("HP", CombatMath::trunc(twoPercent(m_maxHp, v)), false) +
+               bonusLine("Attack", CombatMath::trunc(twoPercent(m_ad, v)), false);
     case 2:
-        return GameRes::resGetUIMessage("Red Magic Desc") + "\r\n" + bonusLine("AP", 2 * v, false);
+        return GameRes::resGetUIMessage("Red Magic Desc") + "\r\n" +
+               bonusLine("AP", CombatMath::saturate(2LL * v), false);
     case 3:
         return GameRes::resGetUIMessage("Blue Magic Desc") + "\r\n" +
                bonusLine("MaxMP", v / 5, false) + bonusLine("MPGain", v, true);
     case 4:
         return GameRes::resGetUIMessage("Green Magic Desc") + "\r\n" +
-               bonusLine("BattlePoint", 40 * v, false) + bonusLine("AgiAction", v / 2, true);
+               bonusLine("BattlePoint", CombatMath::saturate(40LL * v), false) +
+               bonusLine("AgiAction", v / 2, true);
     case 5:
         return GameRes::resGetUIMessage("Dark Magic Desc") + "\r\n" +
                bonusLine("HPReg", v / 2, false) + bonusLine("HealTakeRate", v, true);
