@@ -456,6 +456,7 @@ TEST_F(BattleSvrTest, MonsterBattleStartsInOrderAndOnlyTheCreatorStartsOnce)
     start(a);
     EXPECT_TRUE(deliveriesFrom(again).empty());
     EXPECT_TRUE(before == Matrices(battle->getBoard()));
+    watcher->m_events.clear(); // they hold the battle, which holds the watcher
 }
 
 TEST_F(BattleSvrTest, StartRefusals)
@@ -1094,6 +1095,15 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswerCastsTheWaitingSkillAndEndsTheMo
     // No board move yet: the hero keeps the turn.
     EXPECT_EQ(hero, battle->getCurrentRole());
 
+    // Not once the battle has ended.
+    use(moving, hero->m_oid, 970);
+    battle->m_ended = true;
+    answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
+    EXPECT_EQ(1u, RecordingAction::runs().size());
+    EXPECT_TRUE(pending());
+    battle->m_ended = false;
+    battle->m_pendingCmd.reset();
+
     // Without a waiting command an answer does nothing.
     answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
     EXPECT_EQ(1u, RecordingAction::runs().size());
@@ -1109,6 +1119,10 @@ TEST_F(BattleSvrSkillTest, DISABLED_CancelClearsOnlyTheSendersOwnWaitingSkill)
     send(waiting, cancel);
     send(-1, cancel);
     EXPECT_TRUE(pending());
+    battle->m_ended = true;
+    send(moving, cancel);
+    EXPECT_TRUE(pending());
+    battle->m_ended = false;
 
     send(moving, cancel);
     EXPECT_FALSE(battle->m_pendingCmd);
