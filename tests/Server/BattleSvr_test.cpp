@@ -1219,6 +1219,50 @@ TEST_F(BattleSvrSkillTest, TargetAnswersThatDoNotFitTheSkillAreRefused)
     }
 }
 
+TEST_F(BattleSvrTest, ObjectIdsRepeatAcrossBattlesButRequestsStayInTheSendersBattle)
+{
+    RecordingAction::runs().clear();
+    int a = 0;
+    int b = 0;
+    BattlePtr first = twoPlayerBattle(a, b);
+    int c = 0;
+    int d = 0;
+    BattlePtr second = twoPlayerBattle(c, d);
+    ASSERT_NE(first, second);
+    int moving = 0;
+    int waiting = 0;
+    mover(first, a, b, moving, waiting);
+    RolePtr hero = server.findPlayerRole(moving);
+    hero->m_skills[1] = recordingSkill(995, Skill::CAST_STONE, 0);
+    // The player of the other battle whose hero has the same object id.
+    const int twin = server.findPlayerRole(c)->m_oid == hero->m_oid ? c : d;
+    RolePtr twinHero = server.findPlayerRole(twin);
+    ASSERT_EQ(hero->m_oid, twinHero->m_oid);
+    ASSERT_NE(hero, twinHero);
+
+    const Matrices board(first->getBoard());
+    boost::shared_ptr<REQ_UseSkill> use(new REQ_UseSkill);
+    use->roleOid = hero->m_oid;
+    use->skillId = 995;
+    send(twin, use);
+    EXPECT_FALSE(first->m_pendingCmd);
+    boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+    host->roleOid = hero->m_oid;
+    send(twin, host);
+    EXPECT_FALSE(hero->m_hosting);
+    EXPECT_TRUE(twinHero->m_hosting); // its own hero, in its own battle
+    CCXYZ2Ptr move = matchingSwap(first);
+    ASSERT_TRUE(move);
+    swap(twin, move->first.x, move->first.y, move->second.x, move->second.y);
+    EXPECT_TRUE(board == Matrices(first->getBoard()));
+    EXPECT_EQ(hero, first->getCurrentRole());
+
+    // The mover of the first battle still plays it.
+    send(moving, use);
+    ASSERT_TRUE(first->m_pendingCmd);
+    EXPECT_FALSE(second->m_pendingCmd);
+}
+
 TEST_F(BattleSvrTest, TheComputersOwnRequestsAreHonouredForItsHeroDuringItsWork)
 {
     RecordingAction::runs().clear();
