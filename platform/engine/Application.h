@@ -28,7 +28,7 @@ class Application
 {
 public:
     // Milliseconds passed to every Tickable each frame.
-    static const unsigned long TICK_MS = 16;
+    static constexpr unsigned long TICK_MS = 16;
 
     Application();
     virtual ~Application();

@@ -2,6 +2,8 @@
 
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Platform.h"
+#include "engine/Scheduler.h"
 
 #include <cassert>
 #include <cstdio>
@@ -27,6 +29,19 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+// Delivers a client's answers from the scheduler's update.
+class FrameHook : public Object
+{
+public:
+    explicit FrameHook(HttpClient* client)
+        : m_client(client)
+    {
+    }
+    void update(float) { m_client->dispatchResponses(); }
+
+private:
+    HttpClient* m_client;
+};
 } // namespace
 
 HttpClient& HttpClient::getInstance()
@@ -43,9 +58,13 @@ HttpClient::HttpClient()
     , m_stopped(false)
     , m_abort(false)
     , m_multi(nullptr)
+    , m_frameHook(nullptr)
 {
     initCurlOnce();
     m_multi = curl_multi_init();
+    // Made first, the scheduler outlives a client that is a static too.
+    Scheduler::getInstance();
+    m_frameHook = new FrameHook(this);
 }
 
 HttpClient::~HttpClient()
@@ -65,8 +84,7 @@ void HttpClient::send(HttpRequest* request)
     assert(request != nullptr);
     if (m_stopped)
     {
-        std::fprintf(stderr, "HttpClient: shut down, request to %s dropped\n",
-                     request->getUrl().c_str());
+        log("HttpClient: shut down, request to %s dropped", request->getUrl().c_str());
         return;
     }
     Job job;
@@ -95,6 +113,13 @@ void HttpClient::send(HttpRequest* request)
         m_worker = std::thread(&HttpClient::run, this);
     }
     m_wake.notify_one();
+    // Scheduled anew after an engine reset dropped every timer.
+    const SEL_Schedule deliver = static_cast<SEL_Schedule>(&FrameHook::update);
+    if (!Scheduler::getInstance().isScheduled(m_frameHook, deliver))
+    {
+        Scheduler::getInstance().schedule(m_frameHook, deliver, 0, Scheduler::REPEAT_FOREVER, 0,
+                                          false);
+    }
 }
 
 std::size_t HttpClient::dispatchResponses()
@@ -107,6 +132,7 @@ std::size_t HttpClient::dispatchResponses()
     for (Result& result : ready)
     {
         const Delivery& d = result.delivery;
+        log("HTTP Status Code: %ld, tag = %s", result.code, d.request->getTag().c_str());
         HttpResponse* response = new HttpResponse(d.request, result.succeed, result.code,
                                                   result.error, std::move(result.body));
         if (d.target != nullptr && d.selector != nullptr)
@@ -132,6 +158,9 @@ void HttpClient::shutdown()
         return;
     }
     m_stopped = true;
+    Scheduler::getInstance().unscheduleAllForTarget(m_frameHook);
+    m_frameHook->release();
+    m_frameHook = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;

@@ -17,10 +17,11 @@ namespace engine
 
 // The engine's HTTP client. One worker thread performs the transfers, one
 // after another in the order they were sent; their answers wait in a queue
-// until the game thread collects them with dispatchResponses(), which the
-// application's frame loop calls once per frame. Apart from the worker's own
-// use of its copies of the request fields, everything here runs on the game
-// thread.
+// until the game thread collects them with dispatchResponses(). The client
+// has the scheduler call that every frame from the first send on, so the
+// answers arrive during the frame's scheduled updates (and wait while the
+// director is paused). Apart from the worker's own use of its copies of the
+// request fields, everything here runs on the game thread.
 class HttpClient
 {
 public:
@@ -109,6 +110,8 @@ private:
     std::atomic<bool> m_abort;
     // The worker's transfer driver (a curl multi handle); other threads only wake it.
     void* m_multi;
+    // The scheduled object whose update delivers the answers.
+    Object* m_frameHook;
     std::thread m_worker;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/UserDefault.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Platform.h"
 
 #include <cstdio>
 
@@ -89,7 +90,7 @@ bool UserDefault::flush()
     {
         return true;
     }
-    std::fprintf(stderr, "UserDefault: cannot write %s\n", m_path.c_str());
+    log("UserDefault: cannot write %s", m_path.c_str());
     return false;
 }
 
@@ -102,8 +103,7 @@ void UserDefault::load()
     }
     if (!parse(data, m_values))
     {
-        std::fprintf(stderr, "UserDefault: %s is damaged, %zu entries kept\n", m_path.c_str(),
-                     m_values.size());
+        log("UserDefault: %s is damaged, %zu entries kept", m_path.c_str(), m_values.size());
     }
 }
 

@@ -370,7 +370,20 @@ public:
         return m_maxIncoming;
     }
 
-    std::vector<PluginInterface2*> m_plugins;
+    void attach(PluginInterface2* plugin)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (plugin && std::find(m_plugins.begin(), m_plugins.end(), plugin) == m_plugins.end())
+        {
+            m_plugins.push_back(plugin);
+        }
+    }
+
+    void detach(PluginInterface2* plugin)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        m_plugins.erase(std::remove(m_plugins.begin(), m_plugins.end(), plugin), m_plugins.end());
+    }
 
 private:
     void serviceLoop(ENetSocket socket)
@@ -534,6 +547,7 @@ private:
     unsigned m_incoming = 0;
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
+    std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 
@@ -643,17 +657,12 @@ SystemAddress RakPeerInterface::GetMyBoundAddress() const
 
 void RakPeerInterface::AttachPlugin(PluginInterface2* plugin)
 {
-    auto& v = m_impl->m_plugins;
-    if (plugin && std::find(v.begin(), v.end(), plugin) == v.end())
-    {
-        v.push_back(plugin);
-    }
+    m_impl->attach(plugin);
 }
 
 void RakPeerInterface::DetachPlugin(PluginInterface2* plugin)
 {
-    auto& v = m_impl->m_plugins;
-    v.erase(std::remove(v.begin(), v.end(), plugin), v.end());
+    m_impl->detach(plugin);
 }
 
 } // namespace RakNet

@@ -185,7 +185,7 @@ TEST_F(LocalNetWorkTest, AlwaysConnectedAndKeepsTickingItsServerAfterExit)
 class AnsweringService : public ISubSystem
 {
 public:
-    std::string getName() override { return "battle"; }
+    std::string getName() override { return "answering"; }
     void onInstall() override
     {
         App()->installRemoteEventHandle(EventCallback(this, &AnsweringService::onCreate));
@@ -226,6 +226,9 @@ TEST(InProcessGame, ClientEntersTheServerAndGetsItsAnswersSynchronously)
     server.installSubSystem(ISubSystemPtr(new AnsweringService));
     log.clear();
     boost::shared_ptr<REQ_CreateBattle> request(new REQ_CreateBattle);
+    // Two players, and the sender has no hero yet: the battle service keeps
+    // the battle and answers nothing.
+    request->mode = 1;
     app.sentToServer(request);
     EXPECT_EQ(me, request->m_playerId);
     EXPECT_EQ(

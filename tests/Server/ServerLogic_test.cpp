@@ -147,14 +147,16 @@ TEST_F(ServerLogicTest, ServicesTickInNameOrderAndANameIsTakenOnce)
     boost::shared_ptr<FakeService> battle(new FakeService("battle", &log));
     boost::shared_ptr<FakeService> scene(new FakeService("Scene", &log));
     boost::shared_ptr<FakeService> second(new FakeService("battle", &log));
-    server.installSubSystem(battle);
-    server.installSubSystem(scene);
-    server.installSubSystem(second);
-    server.installSubSystem(ISubSystemPtr());
-    EXPECT_EQ(&server, battle->installedIn);
+    // A server without its standard services.
+    ServerLogic bare;
+    bare.installSubSystem(battle);
+    bare.installSubSystem(scene);
+    bare.installSubSystem(second);
+    bare.installSubSystem(ISubSystemPtr());
+    EXPECT_EQ(&bare, battle->installedIn);
     EXPECT_EQ(nullptr, second->installedIn);
 
-    server.tick(16);
+    bare.tick(16);
     EXPECT_EQ((std::vector<std::string>{"battle install", "Scene install", "Scene tick 16",
                                         "battle tick 16"}),
               log);

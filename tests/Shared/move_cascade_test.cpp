@@ -1,6 +1,8 @@
 #include "CBBInit.h"
 #include "CBejeweledBoardS.h"
 #include "CLogicBejeweledBoard.h"
+#include "MemoryFactory.h"
+#include "NTF_BBAnalysis.h"
 #include "support/BoardReplay.h"
 #include "support/BoardText.h"
 #include "support/ScriptedBoardRandom.h"
@@ -110,6 +112,23 @@ struct Move
         EXPECT_FALSE(hasRun(*board));
     }
 };
+
+// The steps as a client gets them: written as a notice and read back.
+CCAnalysisPtrVrVr overTheWire(const CCAnalysisPtrVrVr& steps)
+{
+    NTF_BBAnalysisPtr notice(new NTF_BBAnalysis);
+    notice->analysis = steps;
+    IOPtr io = MemoryFactory::createMemory();
+    OutputStream out(io);
+    InputStream in(io);
+    out << GameEventPtr(notice);
+    GameEventPtr read;
+    in >> read;
+    NTF_BBAnalysisPtr back = boost::dynamic_pointer_cast<NTF_BBAnalysis>(read);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(0, io->available());
+    return back ? back->analysis : CCAnalysisPtrVrVr();
+}
 
 } // namespace
 
@@ -233,6 +252,27 @@ TEST(MoveCascade, ExplosionsChainIntoCaughtExplosives)
     {
         EXPECT_EQ(0, c->o);
     }
+}
+
+TEST(MoveCascade, SquareBlastIsClippedAtTheCornerAndChains)
+{
+    Rows rows = kFixed;
+    rows[0][0] = 'R';
+    rows[1][1] = 'X';
+    CBejeweledBoardSPtr board = boardtext::board(rows);
+    CCXYZTOPtrVrVr lists;
+    board->explodeBejeweled(0, 0, lists);
+    CCAnalysisPtr step(new CCAnalysis(AT_EXPLODE));
+    step->m_Explode = lists;
+    // The cross explosive's record moved out of the square's list; its arms
+    // skip the cells the square already holds.
+    EXPECT_EQ("explode[0,0,2,1 1,0,0,1 0,1,0,1 | 1,1,3,7 1,2,0,7 2,1,0,7]\n",
+              stepsText(CCAnalysisPtrVrVr{{step}}));
+    EXPECT_EQ(board->getBejeweled(0, 0)->m_nOID, lists[0][1]->o);
+    // A stone without an explosive use records nothing.
+    CCXYZTOPtrVrVr none;
+    board->explodeBejeweled(3, 3, none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(MoveCascade, CombinationOnAnExplodedCellIsMarkedAndStays)
@@ -471,7 +511,9 @@ TEST(MoveCascade, ReplayedStepsReproduceTheServerBoard)
             }
             std::string why;
             ASSERT_TRUE(wellFormed(steps, &why)) << why << "\n" << stepsText(steps);
-            replay.apply(steps);
+            const CCAnalysisPtrVrVr received = overTheWire(steps);
+            ASSERT_EQ(steps.size(), received.size());
+            replay.apply(received);
             ASSERT_TRUE(replay.sameAs(board)) << "turn " << turn << "\n" << stepsText(steps);
             ASSERT_TRUE(full(board));
             ASSERT_FALSE(hasRun(board));

@@ -1,12 +1,15 @@
 #include "Battle.h"
 #include "CardData.h"
+#include "EV_UserLevelUp.h"
 #include "Equipment.h"
+#include "GameApp.h"
 #include "GameRes.h"
 #include "ItemManager.h"
 #include "MemoryFactory.h"
 #include "Role.h"
 #include "Skill.h"
 #include "Team.h"
+#include "support/EventRecorder.h"
 #include "support/RecordingAction.h"
 #include "support/RecordingController.h"
 #include "support/ScopedGameData.h"
@@ -128,6 +131,27 @@ TEST(RoleProgression, TopLevelOnlyCollectsExperience)
     EXPECT_EQ(10, hero.m_level);
     EXPECT_EQ(5000, hero.m_exp);
     EXPECT_EQ(0, hero.m_skillPoint);
+}
+
+TEST(RoleProgression, TheClientCoreHearsOfTheLevelsGained)
+{
+    ScopedGameData data;
+    GameApp app;
+    app.launch();
+    testsupport::EventRecorder<EV_UserLevelUp> seen;
+    DC()->m_localOperator.install(seen.callback());
+
+    Role hero;
+    hero.addExp(350);
+    ASSERT_EQ(1u, seen.seen.size());
+    EXPECT_EQ(2, seen.seen[0].levels);
+    EXPECT_EQ(2, DC()->m_levelsGained);
+    EXPECT_EQ(3, hero.m_level);
+    EXPECT_EQ(50, hero.m_exp);
+
+    hero.addExp(10);
+    EXPECT_EQ(1u, seen.seen.size()) << "no notice without a level";
+    EXPECT_EQ(0, DC()->m_levelsGained);
 }
 
 TEST(RoleProgression, EnergyStopsAt200)

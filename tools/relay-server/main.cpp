@@ -90,6 +90,8 @@ int main(int argc, char** argv)
     sa.sa_handler = onSignal;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed log pipe must not end the server.
+    signal(SIGPIPE, SIG_IGN);
 
     RelayServer server(options, [](const std::string& line) { std::cout << line << std::endl; });
     if (!server.start())

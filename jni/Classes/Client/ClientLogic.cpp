@@ -69,7 +69,9 @@ std::string bodyText(engine::HttpResponse* response)
 // root element.
 bool parseAnswer(engine::HttpResponse* response, TiXmlDocument& doc)
 {
-    doc.Parse(bodyText(response).c_str());
+    // Bytes as they are: TinyXML's UTF-8 mode reads past the end of a text
+    // that ends inside a multi-byte character.
+    doc.Parse(bodyText(response).c_str(), nullptr, TIXML_ENCODING_LEGACY);
     return !doc.Error() && doc.RootElement() != nullptr;
 }
 } // namespace
@@ -81,6 +83,8 @@ ClientLogic::ClientLogic()
     , m_playerEntered(false)
     , m_playerId(0)
     , m_hostMissing(false)
+    , m_pvpPeerJoined(false)
+    , m_battleWon(false)
     , m_levelsGained(0)
 {
 }
@@ -124,6 +128,19 @@ void ClientLogic::receiveServerEvent(const GameEventPtr& event)
 void ClientLogic::hostNotExist()
 {
     m_hostMissing = true;
+}
+
+void ClientLogic::enemyLostConnect()
+{
+    // TODO(client): a battle the session holds counts as under way too.
+    if (!m_pvpPeerJoined)
+    {
+        // TODO(pvp): restart matchmaking on the open matchmaking box.
+        return;
+    }
+    m_pvpPeerJoined = false;
+    m_battleWon = true;
+    // TODO(pvp): the result popup with a gold and an experience reward of 0.
 }
 
 void ClientLogic::handelRSPPlayerEnter(RSP_PlayerEnter* e)

@@ -45,6 +45,9 @@ public:
     void receiveServerEvent(const GameEventPtr& event);
     // The relay reported that the room to join has no host.
     void hostNotExist();
+    // The other phone of a battle between players is gone: a battle under
+    // way is won by this player.
+    void enemyLostConnect();
 
     void handelRSPPlayerEnter(RSP_PlayerEnter* e);
 
@@ -81,6 +84,10 @@ public:
     // The user id of the logged-in player at the web service.
     std::string m_uid;
     bool m_hostMissing;
+    // A second player joined the battle that this phone hosts.
+    bool m_pvpPeerJoined;
+    // The player won the last battle.
+    bool m_battleWon;
     // Levels gained by the hero's last experience gain.
     int m_levelsGained;
 

@@ -1,5 +1,6 @@
 #include "ServerLogic.h"
 
+#include "BattleSvr.h"
 #include "EV_PlayerEnter.h"
 #include "GameRes.h"
 #include "INetWork.h"
@@ -35,9 +36,10 @@ void ServerLogic::init(INetWork* netWork)
 
 void ServerLogic::insallstdSubSystem()
 {
-    // TODO(services): the battle service ("battle") and the scene service
-    // ("Scene") are created here, kept in m_battleSvr and m_sceneSvr, and
-    // installed with installSubSystem, battle first.
+    m_battleSvr = BattleSvrPtr(new BattleSvr);
+    installSubSystem(m_battleSvr);
+    // TODO(services): the scene service ("Scene") is created here, kept in
+    // m_sceneSvr, and installed with installSubSystem.
 }
 
 void ServerLogic::registAllRemoteEvent()

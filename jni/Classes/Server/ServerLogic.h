@@ -62,6 +62,8 @@ public:
     PlayerPtr findPlayer(int playerId) const;
     RolePtr findPlayerRole(int playerId) const;
     const PlayerMap& getPlayers() const { return m_players; }
+    // The battle service; empty before init.
+    const BattleSvrPtr& getBattleSvr() const { return m_battleSvr; }
 
     // An empty network leaves the old one in place.
     void OnChangeNetWork(INetWork* netWork);

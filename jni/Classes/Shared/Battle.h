@@ -89,6 +89,10 @@ public:
     std::list<GemAction> m_gemActions;
 
 private:
+    // Set when a role is given the turn; a round that ends with it clear
+    // passed with nobody able to act.
+    bool m_turnGiven;
+
     void resetState();
     void announceTurnOrPass();
     void duel(const CreaturePtr& p, const CreaturePtr& q);

@@ -6,19 +6,26 @@
 #include "CLogicBejeweledBoard.h"
 
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <cassert>
 
+// clang-format off
 const int CBejeweledBoardS::kFixedLayout[BB_SIZE_Y][BB_SIZE_X] = {
-    {8, 8, 10, 8, 12, 13, 11},  {9, 10, 11, 12, 13, 12, 9},  {13, 12, 8, 9, 10, 8, 12},
-    {8, 9, 13, 13, 12, 13, 10}, {13, 10, 11, 12, 10, 11, 9}, {10, 11, 8, 9, 9, 11, 13},
-    {8, 10, 9, 11, 12, 13, 11},
+    { 8,  8, 10,  8, 12, 13, 11},
+    { 9, 10, 11, 12, 13, 12,  9},
+    {13, 12,  8,  9, 10,  8, 12},
+    { 8,  9, 13, 13, 12, 13, 10},
+    {13, 10, 11, 12, 10, 11,  9},
+    {10, 11,  8,  9,  9, 11, 13},
+    { 8, 10,  9, 11, 12, 13, 11},
 };
+// clang-format on
 
 namespace
 {
 
-// Draws for one cell of the random deal before the draw is made among the
-// types the rule allows; lrand48 practically never gets that far.
+// Draws for one cell of the random deal before the last draw is made among
+// the types the rule allows; lrand48 rarely gets that far.
 const int kMaxDealDraws = 64;
 
 bool onBoard(int x, int y)
@@ -28,7 +35,7 @@ bool onBoard(int x, int y)
 
 CCXYZTOPtr newCell(int x, int y, int z = 0, int t = 0, int o = 0)
 {
-    return CCXYZTOPtr(new CCXYZTO(x, y, z, t, o));
+    return boost::make_shared<CCXYZTO>(x, y, z, t, o);
 }
 
 } // namespace
@@ -99,6 +106,17 @@ int CBejeweledBoardS::drawDealTID(int x, int y) const
     // The types the rule accepts here. When it refuses every plain type,
     // the deal only keeps the cell out of a run of three, which one of the
     // six colours always allows.
+    static const struct PlainColours
+    {
+        int colour[CBejeweledS::kPlainTypeCount];
+        PlainColours()
+        {
+            for (int i = 0; i < CBejeweledS::kPlainTypeCount; ++i)
+            {
+                colour[i] = CBejeweledTableMap::find(CBejeweledS::kFirstPlainTID + i)->m_eColour;
+            }
+        }
+    } plain;
     int allowed[CBejeweledS::kPlainTypeCount];
     int count = 0;
     for (int pass = 0; pass < 2 && count == 0; ++pass)
@@ -106,7 +124,7 @@ int CBejeweledBoardS::drawDealTID(int x, int y) const
         for (int i = 0; i < CBejeweledS::kPlainTypeCount; ++i)
         {
             const int tid = CBejeweledS::kFirstPlainTID + i;
-            const int colour = CBejeweledTableMap::find(tid)->m_eColour;
+            const int colour = plain.colour[i];
             if (pass == 0 ? !dealRefuses(x, y, colour) : !dealMakesRun(x, y, colour))
             {
                 allowed[count++] = tid;
@@ -327,7 +345,7 @@ void CBejeweledBoardS::downBejeweled(int x, int y, CCXYTOMoveOrPtrVr& moves)
         {
             --k;
         }
-        CCXYTOMoveOrPtr move(new CCXYTOMoveOr);
+        CCXYTOMoveOrPtr move = boost::make_shared<CCXYTOMoveOr>();
         move->to = CCXY(x, y0);
         if (k >= 0)
         {
@@ -528,10 +546,10 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                 if (CLogicBejeweledBoard::isEliminateCount(cm, x, y) > 0 ||
                     CLogicBejeweledBoard::isEliminateCount(cm, x2, y2) > 0)
                 {
-                    CEliminateInfoPtr info(new CEliminateInfo);
+                    CEliminateInfoPtr info = boost::make_shared<CEliminateInfo>();
                     const int r1 = CLogicBejeweledBoard::getEliminatePoint(cm, x, y, info);
                     const int r2 = CLogicBejeweledBoard::getEliminatePoint(cm, x2, y2, info);
-                    info->m_Swap.reset(new CCXYZ2(x, y, r1, x2, y2, r2));
+                    info->m_Swap = boost::make_shared<CCXYZ2>(x, y, r1, x2, y2, r2);
                     // Rank the stones of this swap's runs while the swap is
                     // in place; later comparisons see other swaps' matrices.
                     info->m_Priority = priorityOf(um, info, colour);

@@ -1,5 +1,7 @@
 #include "CLogicBejeweledBoard.h"
 
+#include <boost/make_shared.hpp>
+
 namespace
 {
 
@@ -148,7 +150,7 @@ CCXYZTOPtrVr cellsOf(const Arm& arm)
     cells.reserve(static_cast<size_t>(arm.n) + 1);
     for (int i = 0; i < arm.n; ++i)
     {
-        cells.push_back(CCXYZTOPtr(new CCXYZTO(arm.x[i], arm.y[i])));
+        cells.push_back(boost::make_shared<CCXYZTO>(arm.x[i], arm.y[i]));
     }
     return cells;
 }
@@ -188,7 +190,7 @@ void CLogicBejeweledBoard::seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs, int x,
         }
         else
         {
-            run.push_back(CCXYZTOPtr(new CCXYZTO(x, y, 1)));
+            run.push_back(boost::make_shared<CCXYZTO>(x, y, 1));
         }
         if (run.empty())
         {
@@ -240,9 +242,9 @@ int CLogicBejeweledBoard::getEliminatePoint(Matrix mx, int x, int y, CEliminateI
     {
         if (w.arm[a].n > 1)
         {
-            CEliminateDataPtr data(new CEliminateData);
+            CEliminateDataPtr data = boost::make_shared<CEliminateData>();
             data->m_Cells = cellsOf(w.arm[a]);
-            data->m_Centre.reset(new CCXYZTO(x, y));
+            data->m_Centre = boost::make_shared<CCXYZTO>(x, y);
             data->m_Colour = w.colour[a];
             info->m_Data.push_back(data);
         }

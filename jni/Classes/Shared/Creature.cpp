@@ -2,6 +2,7 @@
 
 #include "ActionFactory.h"
 #include "Battle.h"
+#include "CombatMath.h"
 #include "GameRes.h"
 #include "SerializableObjFactory.h"
 #include "Skill.h"
@@ -75,12 +76,14 @@ void Creature::writeTo(OutputStream& os) const
        << m_addHp << m_maxHp << m_maxHpAdd << m_ad << m_attackAdd << m_ap << m_apAdd
        << m_damage_rate << m_pic << m_skills;
 }
+
 void Creature::readFrom(InputStream& is)
 {
     is >> m_oid >> m_side >> m_level >> m_power >> m_name >> m_type >> m_rank >> m_star >> m_hp >>
         m_addHp >> m_maxHp >> m_maxHpAdd >> m_ad >> m_attackAdd >> m_ap >> m_apAdd >>
         m_damage_rate >> m_pic >> m_skills;
 }
+
 void Creature::import(TiXmlElement* row)
 {
     if (!row)
@@ -114,103 +117,128 @@ void Creature::import(TiXmlElement* row)
     ActionFactory::importList(row->FirstChildElement("rageAbility"), m_rageAbility);
     ActionFactory::importList(row->FirstChildElement("deathAbility"), m_deathAbility);
 }
+
 void Creature::postEvent(const GameEventPtr& event)
 {
     if (m_battle)
         m_battle->broadcast(event);
 }
+
 void Creature::die()
 {
     assert(false);
 }
+
 int Creature::getDamage(int extra, float scale)
 {
-    int growth = 0;
+    long long growth = 0;
     if (m_power >= 1 && m_rank >= 1)
-        growth = extra + static_cast<int>(m_ad * ((m_power - 1) * 0.1f + m_star - m_rank));
-    int base = (m_ad + m_attackAdd + growth) * m_damage_rate;
-    return extra + static_cast<int>(base * scale / 100);
+    {
+        float grown = m_ad * ((m_power - 1) * 0.1f + m_star - m_rank);
+        growth = static_cast<long long>(extra) + CombatMath::trunc(grown);
+    }
+    long long attack = static_cast<long long>(m_ad) + m_attackAdd + growth;
+    float scaled = static_cast<float>(static_cast<double>(attack) * m_damage_rate) * scale / 100;
+    return CombatMath::saturate(static_cast<long long>(extra) + CombatMath::trunc(scaled));
 }
+
 int Creature::getHp()
 {
-    return m_hp + m_addHp;
+    return CombatMath::saturate(static_cast<long long>(m_hp) + m_addHp);
 }
+
 int Creature::getMaxHp()
 {
     int growth = 0;
     if (m_power >= 1 && m_rank >= 1)
-        growth = static_cast<int>(m_maxHp * ((m_power - 1) * 0.1f + m_star - m_rank));
-    return m_maxHp + m_maxHpAdd + growth;
+        growth = CombatMath::trunc(m_maxHp * ((m_power - 1) * 0.1f + m_star - m_rank));
+    return CombatMath::saturate(static_cast<long long>(m_maxHp) + m_maxHpAdd + growth);
 }
+
 int Creature::getHpReg()
 {
     return m_hpReg;
 }
+
 int Creature::getHealRate()
 {
     return m_healRate;
 }
+
 int Creature::getAp()
 {
-    return m_ap + m_apAdd;
+    return CombatMath::saturate(static_cast<long long>(m_ap) + m_apAdd);
 }
+
 void Creature::setProperty(const std::string& name, const std::string& value)
 {
     if (int* field = propertyField(name))
         *field = pTo_int(value);
 }
+
 std::string Creature::getProperty(const std::string& name)
 {
     int* field = propertyField(name);
     return field ? int_Top(*field) : std::string();
 }
+
 void Creature::addProperty(const std::string& name, const std::string& value)
 {
     if (int* field = propertyField(name))
-        *field += pTo_int(value);
+        *field = CombatMath::saturate(static_cast<long long>(*field) + pTo_int(value));
     if (m_addHp < 0)
         m_addHp = 0;
 }
+
 int Creature::pTo_int(const std::string& text)
 {
     return std::atoi(text.c_str());
 }
+
 std::string Creature::int_Top(int value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return text;
 }
+
 void Creature::recover(int mode)
 {
     if (mode == -1)
         m_hp = getMaxHp();
 }
+
 int Creature::beAttack(int, int, int, int, int, bool)
 {
     assert(false);
     return 0;
 }
+
 void Creature::heal(int, int, int, int)
 {
     assert(false);
 }
+
 void Creature::attack(const CreaturePtr&, bool)
 {
     assert(false);
 }
+
 void Creature::attackOne(const CreaturePtr&, bool, int)
 {
     assert(false);
 }
+
 void Creature::onAttack()
 {
     assert(false);
 }
+
 void Creature::onRage()
 {
     assert(false);
 }
+
 int Creature::equipSkill(const SkillPtr& skill, int slot)
 {
     if (!skill)
@@ -238,71 +266,86 @@ int Creature::equipSkill(const SkillPtr& skill, int slot)
     skill->onEquip(this);
     return slot;
 }
+
 int Creature::equipSkillById(int, int)
 {
     assert(false);
     return 0;
 }
+
 bool Creature::uneuipSkill(int)
 {
     assert(false);
     return false;
 }
+
 SkillPtr Creature::findSkill(int, bool)
 {
     assert(false);
     return SkillPtr();
 }
+
 SkillPtr Creature::getSkillRand()
 {
     assert(false);
     return SkillPtr();
 }
+
 int Creature::getAllCanCastSkill(std::map<int, std::list<SkillPtr>>&)
 {
     assert(false);
     return 0;
 }
+
 SkillPtr Creature::getCanCastSkillRand()
 {
     assert(false);
     return SkillPtr();
 }
+
 void Creature::addEffect(int, Creature*, const SkillEffectPtr&)
 {
     assert(false);
 }
+
 SkillEffectPtr Creature::findEffect(int)
 {
     assert(false);
     return SkillEffectPtr();
 }
+
 void Creature::trigerEffect(int)
 {
     assert(false);
 }
+
 Creature::EffectMap::iterator Creature::removeEffect(int, bool)
 {
     assert(false);
     return m_effects.end();
 }
+
 void Creature::setEffectMutiple(int, int)
 {
     assert(false);
 }
+
 void Creature::removeAllEffect()
 {
     while (!m_effects.empty())
         removeEffect(m_effects.begin()->first, true);
 }
+
 void Creature::onNextRound()
 {
     assert(false);
 }
+
 void Creature::onSommon()
 {
     assert(false);
 }
+
 namespace
 {
 

@@ -138,8 +138,9 @@ void Equipment::addBonus(IEquipmentHolder* hero, int sign)
         return;
     }
     char text[16];
-    std::snprintf(text, sizeof(text), "%d",
-                  sign * bonusAmount(hero->getBaseAd(), hero->getBaseMaxHp()));
+    std::snprintf(
+        text, sizeof(text), "%d",
+        saturate(static_cast<double>(sign) * bonusAmount(hero->getBaseAd(), hero->getBaseMaxHp())));
     hero->addProperty(property, text);
 }
 

@@ -4,9 +4,12 @@
 #include "BoardRandom.h"
 #include "CBejeweledTableMap.h"
 #include "CardData.h"
+#include "CombatMath.h"
 #include "EV_Eliminate.h"
 #include "EV_ManaChange.h"
+#include "EV_UserLevelUp.h"
 #include "Equipment.h"
+#include "GameApp.h"
 #include "GameRes.h"
 #include "IRoleController.h"
 #include "ItemManager.h"
@@ -69,6 +72,7 @@ void Role::writeTo(OutputStream& os) const
     os << m_playerId << m_exp << m_skillPoint << m_party << m_mag_w << m_mag_b << m_mag_g << m_mag_r
        << m_mag_bk << m_maxMana << m_mana << m_equipments << m_equipCards;
 }
+
 void Role::readFrom(InputStream& is)
 {
     Creature::readFrom(is);
@@ -85,6 +89,7 @@ void Role::readFrom(InputStream& is)
     for (size_t i = 0; i < pieces.size(); ++i)
         changeEquipment(pieces[i]);
 }
+
 void Role::import(TiXmlElement* row)
 {
     Creature::import(row);
@@ -106,53 +111,77 @@ void Role::import(TiXmlElement* row)
         SetEquipCard(position, card);
     }
 }
+
 void Role::postEvent(const GameEventPtr& event)
 {
     if (m_battle)
         m_battle->broadcast(event);
     // TODO: pass the event to the scene walk (SceneData::postEvent) when the hero has one.
 }
+
 void Role::die()
 {
     assert(false);
 }
+
+namespace
+{
+
+// a x b x 2 / 100 in single precision, the product taken without overflow.
+float twoPercent(long long a, long long b)
+{
+    return static_cast<float>(static_cast<double>(a) * static_cast<double>(b) * 2) / 100.0f;
+}
+
+} // namespace
+
 int Role::getDamage(int extra, float scale)
 {
     int damage = Creature::getDamage(extra, scale);
     if (m_power > 0)
         return damage;
-    float bonus = m_ad * m_level * 2 / 100.0f + m_ad * m_mag_w * 2 / 100.0f;
-    return damage + static_cast<int>(bonus * scale);
+    float bonus = twoPercent(m_ad, m_level) + twoPercent(m_ad, m_mag_w);
+    return CombatMath::saturate(static_cast<long long>(damage) + CombatMath::trunc(bonus * scale));
 }
+
 int Role::getMaxHp()
 {
     if (m_power > 0)
-        return static_cast<int>(m_maxHp * ((m_power - 1) * 0.1f + 1.0f)) + m_maxHpAdd;
-    return m_maxHp + static_cast<int>(m_maxHp * (m_level - 1) * 2 / 100.0f) +
-           static_cast<int>(m_maxHp * m_mag_w * 2 / 100.0f) + m_maxHpAdd;
+        return CombatMath::saturate(
+            static_cast<long long>(CombatMath::trunc(m_maxHp * ((m_power - 1) * 0.1f + 1.0f))) +
+            m_maxHpAdd);
+    return CombatMath::saturate(static_cast<long long>(m_maxHp) +
+                                CombatMath::trunc(twoPercent(m_maxHp, m_level - 1LL)) +
+                                CombatMath::trunc(twoPercent(m_maxHp, m_mag_w)) + m_maxHpAdd);
 }
+
 int Role::getHpReg()
 {
-    return m_hpReg + m_mag_bk / 2;
+    return CombatMath::saturate(static_cast<long long>(m_hpReg) + m_mag_bk / 2);
 }
+
 int Role::getHealRate()
 {
-    return m_healRate + m_mag_bk;
+    return CombatMath::saturate(static_cast<long long>(m_healRate) + m_mag_bk);
 }
+
 int Role::getAp()
 {
     if (m_power > 0)
-        return 5 * m_power;
-    return 2 * m_mag_r + m_level + m_apAdd;
+        return CombatMath::saturate(5LL * m_power);
+    return CombatMath::saturate(2LL * m_mag_r + m_level + m_apAdd);
 }
+
 void Role::setProperty(const std::string& name, const std::string& value)
 {
     Creature::setProperty(name, value);
 }
+
 std::string Role::getProperty(const std::string& name)
 {
     return Creature::getProperty(name);
 }
+
 void Role::addProperty(const std::string& name, const std::string& value)
 {
     Creature::addProperty(name, value);
@@ -180,6 +209,7 @@ void Role::notify(const GameEventPtr& event)
     if (m_hosting && m_backController)
         m_backController->notify(event);
 }
+
 int Role::getMaxMana(int key)
 {
     int bonus = 0;
@@ -195,7 +225,8 @@ int Role::getMaxMana(int key)
     if (m_power > 0)
         bonus = m_power / 5;
     std::map<int, int>::const_iterator it = m_maxMana.find(key);
-    return (it == m_maxMana.end() ? 0 : it->second) + bonus;
+    return CombatMath::saturate(static_cast<long long>(it == m_maxMana.end() ? 0 : it->second) +
+                                bonus);
 }
 
 int Role::getCurrentMana(int key) const
@@ -208,14 +239,17 @@ void Role::useMana(int key, int amount)
 {
     int& mana = m_mana[key];
     int spent = amount < mana ? amount : mana;
-    mana -= spent;
+    mana = CombatMath::saturate(static_cast<long long>(mana) - spent);
     if (m_manaMass > 0)
-        beAttack(m_oid, m_manaMass * spent, 2, 306, 3, false);
+        beAttack(m_oid, CombatMath::saturate(static_cast<long long>(m_manaMass) * spent), 2, 306, 3,
+                 false);
 }
+
 int Role::getEliminateOneValue(int)
 {
     return BoardRandom::getInstance().draw() % 100 <= m_mag_b ? 2 : 1;
 }
+
 void Role::eliminateBall(int colour, int count, int combo)
 {
     if (count < 1)
@@ -262,7 +296,7 @@ void Role::eliminateBall(int colour, int count, int combo)
     // counts under every colour's bit at once) fill the wildcard key.
     int key = m_maxMana.count(colour) ? colour : MANA_NONE;
     int& mana = m_mana[key];
-    mana += total;
+    mana = CombatMath::saturate(static_cast<long long>(mana) + total);
     int most = getMaxMana(key);
     if (mana > most)
         mana = most;
@@ -275,11 +309,13 @@ void Role::eliminateBall(int colour, int count, int combo)
     change->mana[MANA_NONE] = m_mana[MANA_NONE];
     postEvent(change);
 }
+
 void Role::eliminateBall(CCXYZTOPtrVrVr& runs)
 {
     for (size_t i = 0; i < runs.size(); ++i)
         eliminateBall(getUseColour(runs[i], BU_NORMAL), static_cast<int>(runs[i].size()), 0);
 }
+
 void Role::combinBall(CCXYZTOPtrVrVr& combinations)
 {
     for (size_t i = 0; i < combinations.size(); ++i)
@@ -299,6 +335,7 @@ void Role::combinBall(CCXYZTOPtrVrVr& combinations)
         eliminateBall(type->m_eColour, static_cast<int>(combinations[i].size()), 0);
     }
 }
+
 void Role::explorBall(CCXYZTOPtrVrVr& explosions)
 {
     std::map<int, int> byColour;
@@ -324,10 +361,12 @@ void Role::explorBall(CCXYZTOPtrVrVr& explosions)
     for (std::map<int, int>::iterator it = byColour.begin(); it != byColour.end(); ++it)
         eliminateBall(it->first, it->second, 0);
 }
+
 void Role::attack(int, bool, int)
 {
     assert(false);
 }
+
 void Role::classAttackEffect()
 {
     TeamPtr side = m_battle ? m_battle->getTeam(m_side) : TeamPtr();
@@ -383,10 +422,12 @@ void Role::classAttackEffect()
         break;
     }
 }
+
 int Role::getLvUpExp()
 {
     return GameRes::resFindLevelUpExp(m_level);
 }
+
 void Role::lvUp()
 {
     m_exp -= getLvUpExp();
@@ -396,6 +437,7 @@ void Role::lvUp()
     if (m_enegy > 200)
         m_enegy = 200;
 }
+
 void Role::addExp(int exp)
 {
     m_exp += exp;
@@ -405,9 +447,18 @@ void Role::addExp(int exp)
         lvUp();
         ++levels;
     }
-    // TODO: hand EV_UserLevelUp (when levels > 0) and the count of levels to the client core.
-    (void)levels;
+    ClientLogicPtr client = DC();
+    if (!client)
+        return;
+    if (levels > 0)
+    {
+        EV_UserLevelUpPtr levelUp(new EV_UserLevelUp);
+        levelUp->levels = levels;
+        client->notify(levelUp);
+    }
+    client->m_levelsGained = levels;
 }
+
 void Role::leaveBattle()
 {
     removeAllEffect();
@@ -415,8 +466,9 @@ void Role::leaveBattle()
         it->second = 0;
     if (m_hp < 0)
         m_hp = 0;
-    m_hp += 2 * m_mag_bk + 10;
+    m_hp = CombatMath::saturate(static_cast<long long>(m_hp) + 2LL * m_mag_bk + 10);
 }
+
 int Role::getAttributeLevel(int n)
 {
     switch (n)
@@ -435,6 +487,7 @@ int Role::getAttributeLevel(int n)
         return 0;
     }
 }
+
 std::string Role::getAttributeTitle(int n)
 {
     static const char* const keys[] = {"Write Magic", "Red Magic", "Blue Magic", "Green Magic",
@@ -443,6 +496,7 @@ std::string Role::getAttributeTitle(int n)
         return std::string();
     return GameRes::resGetUIMessage(keys[n - 1]);
 }
+
 namespace
 {
 
@@ -457,21 +511,23 @@ std::string bonusLine(const char* key, int value, bool percent)
 
 std::string Role::getAttributeDesc(int n, int extra)
 {
-    int v = getAttributeLevel(n) + extra;
+    int v = CombatMath::saturate(static_cast<long long>(getAttributeLevel(n)) + extra);
     switch (n)
     {
     case 1:
         return GameRes::resGetUIMessage("Write Magic Desc") + "\r\n" +
-               bonusLine("HP", static_cast<int>(m_maxHp * v * 2 / 100.0f), false) +
-               bonusLine("Attack", static_cast<int>(m_ad * v * 2 / 100.0f), false);
+               bonusLine("HP", CombatMath::trunc(twoPercent(m_maxHp, v)), false) +
+               bonusLine("Attack", CombatMath::trunc(twoPercent(m_ad, v)), false);
     case 2:
-        return GameRes::resGetUIMessage("Red Magic Desc") + "\r\n" + bonusLine("AP", 2 * v, false);
+        return GameRes::resGetUIMessage("Red Magic Desc") + "\r\n" +
+               bonusLine("AP", CombatMath::saturate(2LL * v), false);
     case 3:
         return GameRes::resGetUIMessage("Blue Magic Desc") + "\r\n" +
                bonusLine("MaxMP", v / 5, false) + bonusLine("MPGain", v, true);
     case 4:
         return GameRes::resGetUIMessage("Green Magic Desc") + "\r\n" +
-               bonusLine("BattlePoint", 40 * v, false) + bonusLine("AgiAction", v / 2, true);
+               bonusLine("BattlePoint", CombatMath::saturate(40LL * v), false) +
+               bonusLine("AgiAction", v / 2, true);
     case 5:
         return GameRes::resGetUIMessage("Dark Magic Desc") + "\r\n" +
                bonusLine("HPReg", v / 2, false) + bonusLine("HealTakeRate", v, true);
@@ -479,6 +535,7 @@ std::string Role::getAttributeDesc(int n, int extra)
         return std::string();
     }
 }
+
 void Role::changeEquipment(const EquipmentPtr& piece)
 {
     if (!piece)
@@ -492,16 +549,19 @@ void Role::changeEquipment(const EquipmentPtr& piece)
     m_equipments[piece->part] = piece;
     piece->onEquip(this);
 }
+
 void Role::SetEquipCard(int slot, const CardDataPtr& card)
 {
     if (slot < 0 || slot > 3)
         return;
     m_equipCards[slot] = card;
 }
+
 void Role::addTask(const TaskPtr& task)
 {
     m_tasks.push_back(task);
 }
+
 int Role::findSceneQuest(int questId)
 {
     int position = 0;
@@ -513,26 +573,28 @@ int Role::findSceneQuest(int questId)
     }
     return -1;
 }
+
 int Role::getBattlePoint()
 {
     if (m_power > 0)
-        return (m_power - 1) * 100 + 1000;
-    int equipment = 0;
+        return CombatMath::saturate((m_power - 1LL) * 100 + 1000);
+    long long equipment = 0;
     for (std::map<int, EquipmentPtr>::iterator it = m_equipments.begin(); it != m_equipments.end();
          ++it)
     {
         if (it->second)
-            equipment += (it->second->level - 1) * 40 + (it->second->power - 1) * 200;
+            equipment += (it->second->level - 1LL) * 40 + (it->second->power - 1LL) * 200;
     }
-    int cards = 0;
+    long long cards = 0;
     for (std::map<int, CardDataPtr>::iterator it = m_equipCards.begin(); it != m_equipCards.end();
          ++it)
     {
         if (it->second)
-            cards += it->second->level * 20 + it->second->start * 100;
+            cards += it->second->level * 20LL + it->second->start * 100LL;
     }
-    return (m_mag_w + m_mag_r + m_mag_b + 5 * m_mag_g + m_mag_bk + m_level) * 20 + 1000 +
-           equipment + cards;
+    long long magic =
+        static_cast<long long>(m_mag_w) + m_mag_r + m_mag_b + 5LL * m_mag_g + m_mag_bk + m_level;
+    return CombatMath::saturate(magic * 20 + 1000 + equipment + cards);
 }
 
 int getUseColour(CCXYZTOPtrVr& stones, int use)

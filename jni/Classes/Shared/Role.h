@@ -75,6 +75,8 @@ public:
     // Progression.
     int getLvUpExp();
     void lvUp();
+    // Levels up as far as the experience reaches and reports the levels
+    // gained to the running client core, when there is one.
     void addExp(int exp);
     void leaveBattle();
 

@@ -1,6 +1,8 @@
 #include "UseSkillCmd.h"
 
-#include <cassert>
+#include "Battle.h"
+#include "Role.h"
+#include "Skill.h"
 
 UseSkillCmd::UseSkillCmd(int value)
     : BattleCmd(value)
@@ -9,8 +11,18 @@ UseSkillCmd::UseSkillCmd(int value)
 {
 }
 
-bool UseSkillCmd::excute(Battle*, int, int)
+bool UseSkillCmd::excute(Battle* battle, int targetKind, int targetId)
 {
-    assert(false);
-    return false;
+    // The hero or its skill may be gone by the time the target arrives: then
+    // nothing is cast.
+    if (!battle)
+        return false;
+    RolePtr role = battle->findRole(m_roleId);
+    if (!role)
+        return false;
+    SkillPtr skill = role->findSkill(m_skillId, false);
+    if (!skill)
+        return false;
+    skill->cast(role, targetKind, targetId);
+    return true;
 }

@@ -1,11 +1,15 @@
+#include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpForm.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Platform.h"
+#include "engine/TestDriver.h"
 
 #include "support/FakeWebServiceTest.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -212,6 +216,24 @@ TEST_F(HttpClientTest, AnswersArriveOnlyThroughTheFrameLoopAndInOrder)
     EXPECT_EQ(3u, m_target->m_seen.size());
 }
 
+TEST_F(HttpClientTest, TheEngineFrameDeliversTheAnswersUnlessPaused)
+{
+    engine::TestDriver driver;
+    send(m_web.url("magic.asmx", "getSeverLastUpdateTime"), HttpRequest::kHttpGet, "", "time");
+    ASSERT_TRUE(m_client.waitUntilIdle(milliseconds(20000)));
+    EXPECT_TRUE(m_target->m_seen.empty());
+
+    engine::Director::getInstance().pause();
+    driver.frame();
+    EXPECT_TRUE(m_target->m_seen.empty());
+    engine::Director::getInstance().resume();
+    driver.frame();
+    ASSERT_EQ(1u, m_target->m_seen.size());
+    EXPECT_TRUE(engine::Platform::getInstance().hasLogLine("HTTP Status Code: 200, tag = time"));
+    driver.frame();
+    EXPECT_EQ(1u, m_target->m_seen.size());
+}
+
 TEST_F(HttpClientTest, ARequestSentFromAnAnswerIsDeliveredOnALaterFrame)
 {
     m_target->m_onAnswer = [this]
@@ -324,6 +346,50 @@ TEST_F(HttpClientTest, AnAnswerSlowerThanTheTimeOutFails)
     EXPECT_EQ(0, m_target->m_seen[0].code);
     EXPECT_NE(std::string::npos, m_target->m_seen[0].error.find("timed out"))
         << m_target->m_seen[0].error;
+}
+
+TEST_F(HttpClientTest, AConnectionThatCannotBeSetUpFailsAtTheConnectTimeOut)
+{
+    // A loopback listener whose accept queue is full ignores new connections.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    ASSERT_EQ(0, ::listen(listener, 0));
+    socklen_t len = sizeof(addr);
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len));
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i)
+    {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        fillers.push_back(fd);
+    }
+
+    m_client.setTimeouts(milliseconds(300), milliseconds(20000));
+    send("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/magic.asmx/login",
+         HttpRequest::kHttpPost, "account=a", "stuck");
+    finishAndDeliver();
+    for (int fd : fillers)
+    {
+        ::close(fd);
+    }
+    ::close(listener);
+    ASSERT_EQ(1u, m_target->m_seen.size());
+    EXPECT_FALSE(m_target->m_seen[0].succeed);
+    EXPECT_EQ(0, m_target->m_seen[0].code);
+    // The connect phase gave up long before the 20 s of the whole transfer.
+    std::string error = m_target->m_seen[0].error;
+    for (char& c : error)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    EXPECT_NE(std::string::npos, error.find("connect")) << error;
+    EXPECT_TRUE(error.find("timeout") != std::string::npos ||
+                error.find("timed out") != std::string::npos)
+        << error;
 }
 
 TEST_F(HttpClientTest, AConnectionDroppedMidBodyFails)

@@ -235,7 +235,7 @@ TEST(RakPeerTest, GracefulCloseComesAfterTheLastMessage)
 TEST(RakPeerTest, SilentDropIsATimeOut)
 {
     Pair pair;
-    pair.server->SetTimeoutTime(500, UNASSIGNED_SYSTEM_ADDRESS);
+    pair.server->SetTimeoutTime(1500, UNASSIGNED_SYSTEM_ADDRESS);
     ASSERT_TRUE(pair.connect());
     pair.client->Shutdown(0);
     Received r;

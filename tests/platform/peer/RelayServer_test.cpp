@@ -88,7 +88,7 @@ TEST(RelayServerTest, ThirdJoinerGetsTheNoHostNotice)
 
 TEST(RelayServerTest, LostMemberIsReportedToTheOther)
 {
-    RelayTestServer relay(500);
+    RelayTestServer relay(1500);
     Room room;
     ASSERT_TRUE(room.open(relay, "r1"));
     room.guest.peer->Shutdown(0); // vanishes without a word

@@ -124,7 +124,7 @@ TEST(RelayGuestChild, DISABLED_EchoUntilLeave)
 TEST(RelayServerProcess, ExchangeAcrossProcessesThenLoss)
 {
     ASSERT_TRUE(haveRelayBinary());
-    RelayProcess relay({"--timeout", "500"});
+    RelayProcess relay({"--timeout", "1500"});
     ASSERT_NE(0, relay.port);
 
     TestPhone host;

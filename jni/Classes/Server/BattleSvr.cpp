@@ -1,0 +1,870 @@
+#include "BattleSvr.h"
+
+#include "Battle.h"
+#include "BoardRandom.h"
+#include "CBBInit.h"
+#include "CBejeweledBoardS.h"
+#include "CBejeweledTableMap.h"
+#include "CardData.h"
+#include "Creature.h"
+#include "EVF_BattleEvent.h"
+#include "EV_ChangeStone.h"
+#include "EV_ExplodeStone.h"
+#include "EV_RoleDie.h"
+#include "EventCallback.h"
+#include "GameRes.h"
+#include "NTF_BBAnalysis.h"
+#include "NTF_BattleBegin.h"
+#include "NTF_BattleEnd.h"
+#include "NTF_ChangeTurn.h"
+#include "NTF_SelectTarget.h"
+#include "REQ_BBAnalysis.h"
+#include "REQ_BackControl.h"
+#include "REQ_CancleSkill.h"
+#include "REQ_ChangeTurn.h"
+#include "REQ_CreateBattle.h"
+#include "REQ_RandomJoinBattle.h"
+#include "REQ_SelectTargetOk.h"
+#include "REQ_StartBattle.h"
+#include "REQ_UseSkill.h"
+#include "RSP_JoinBattle.h"
+#include "RSP_RoleReady.h"
+#include "Role.h"
+#include "ServerLogic.h"
+#include "Skill.h"
+#include "Team.h"
+#include "UseSkillCmd.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+bool onBoard(const CCXY& cell)
+{
+    return cell.x >= 0 && cell.x < BB_SIZE_X && cell.y >= 0 && cell.y < BB_SIZE_Y;
+}
+
+bool neighbours(const CCXY& a, const CCXY& b)
+{
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
+}
+
+int roleCount(const TeamPtr& team)
+{
+    return team ? team->getRoleCount() : 0;
+}
+
+RolePtr firstRole(const TeamPtr& team)
+{
+    return team ? team->getRoleByIndex(0) : RolePtr();
+}
+
+// The stage codes that deal the fixed tutorial board.
+bool fixedBoardStage(int stageCode)
+{
+    return stageCode >= 10101 && stageCode <= 10103;
+}
+
+} // namespace
+
+BattleSvr::Working::Working(BattleSvr& svr, int battleId)
+    : m_svr(svr)
+    , m_previous(svr.m_workingBattleId)
+{
+    svr.m_workingBattleId = battleId;
+}
+
+BattleSvr::Working::~Working()
+{
+    m_svr.m_workingBattleId = m_previous;
+}
+
+BattleSvr::BattleSvr()
+    : m_curEventBattleId(-1)
+    , m_workingBattleId(-1)
+{
+}
+
+BattleSvr::~BattleSvr()
+{
+    // The heroes may outlive the service; none may keep a link to a battle
+    // or a computer opponent that goes with it. Their other controllers may
+    // be gone already, so only links are compared here.
+    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        const BattlePtr& battle = it->second;
+        if (!battle)
+        {
+            continue;
+        }
+        battle->registEventHandle(NULL);
+        const TeamPtr sides[2] = {battle->m_team1, battle->m_team2};
+        for (int s = 0; s < 2; ++s)
+        {
+            const int count = roleCount(sides[s]);
+            for (int i = 0; i < count; ++i)
+            {
+                RolePtr role = sides[s]->getRoleByIndex(i);
+                if (!role)
+                {
+                    continue;
+                }
+                if (role->m_battle == battle.get())
+                {
+                    role->m_battle = NULL;
+                }
+                AIPtr ai = findAI(battle->m_id, role->m_oid);
+                if (ai && role->m_controller == ai.get())
+                {
+                    ai->resetRole();
+                    role->setControl(NULL);
+                }
+            }
+        }
+    }
+}
+
+void BattleSvr::onInstall()
+{
+    ServerLogic* logic = App();
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::handelReqCreateBattle));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::handelReqRandomJoin));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::handelReqStartBattleBegin));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::onEventC2SAnalysis));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::onSelectTargetOk));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::handelReqUseSkill));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::handelReqCancleSkill));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::onEventC2SBkControl));
+    logic->installRemoteEventHandle(EventCallback(this, &BattleSvr::onEventC2SChangeTurn));
+    m_battleEventOperator.install(EventCallback(this, &BattleSvr::onBattleEnd));
+    m_battleEventOperator.install(EventCallback(this, &BattleSvr::onChangeStone));
+    m_battleEventOperator.install(EventCallback(this, &BattleSvr::onExplodeStone));
+}
+
+void BattleSvr::tick(unsigned long elapsed)
+{
+    // A tick may deliver requests that create or close battles: walk a
+    // snapshot of the ids.
+    std::vector<int> ids;
+    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        ids.push_back(it->first);
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        BattlePtr battle = findBattle(ids[i]);
+        if (!battle)
+        {
+            continue;
+        }
+        if (battle->m_ended)
+        {
+            endBatttle(ids[i]);
+            return;
+        }
+        Working working(*this, battle->m_id);
+        battle->tick(elapsed);
+    }
+}
+
+void BattleSvr::handleBattleEvent(EVF_BattleEvent* event)
+{
+    if (!event || !event->event)
+    {
+        return;
+    }
+    m_curEventBattleId = event->battleId;
+    m_battleEventOperator.notify(event->event.get());
+    m_curEventBattleId = -1;
+}
+
+int BattleSvr::getNextBattleId()
+{
+    return m_battleIdGen.nextInt();
+}
+
+BattlePtr BattleSvr::initBattle(int mode, int roleDataId, int creatorPid, int level, int power)
+{
+    const int id = getNextBattleId();
+    if (id == -1)
+    {
+        return BattlePtr();
+    }
+    BattlePtr battle(new Battle(id, creatorPid));
+    battle->m_team1 = TeamPtr(new Team(1));
+    battle->m_team2 = TeamPtr(new Team(2));
+    battle->m_mode = mode;
+    if (mode == 0)
+    {
+        RolePtr monster(new Role);
+        if (TiXmlElement* row = GameRes::resFindRoleData(roleDataId))
+        {
+            monster->import(row);
+        }
+        monster->m_level = level;
+        monster->m_power = power;
+        monster->recover(-1);
+        AIPtr ai(new AI(App()));
+        ai->controlRole(monster);
+        battle->addRole(2, monster);
+        m_aiMap[std::make_pair(id, monster->m_oid)] = ai;
+    }
+    m_battles[id] = battle;
+    return battle;
+}
+
+void BattleSvr::handelReqCreateBattle(REQ_CreateBattle* e)
+{
+    PlayerPtr player = App()->findPlayer(e->m_playerId);
+    if (!player)
+    {
+        return;
+    }
+    // A hero is in one battle at a time: the one it leaves is closed first.
+    if (BattlePtr old = findBattleWithPlayer(e->m_playerId))
+    {
+        endBatttle(old->m_id);
+    }
+    BattlePtr battle = initBattle(e->mode, e->roleDataId, e->m_playerId, e->level, e->power);
+    if (!battle)
+    {
+        return;
+    }
+    if (e->mode == 2 && e->role)
+    {
+        AIPtr ai(new AI(App()));
+        ai->controlRole(e->role);
+        battle->addRole(2, e->role);
+        m_aiMap[std::make_pair(battle->m_id, e->role->m_oid)] = ai;
+    }
+    battle->registEventHandle(this);
+    RolePtr hero = player->getCurrentRole();
+    if (!hero)
+    {
+        return;
+    }
+    battle->addRole(1, hero);
+    boost::shared_ptr<RSP_JoinBattle> answer(new RSP_JoinBattle);
+    answer->battleId = battle->m_id;
+    App()->send2Client(answer, e->m_playerId);
+}
+
+void BattleSvr::handelReqRandomJoin(REQ_RandomJoinBattle* e)
+{
+    if (m_battles.empty())
+    {
+        return;
+    }
+    PlayerPtr player = App()->findPlayer(e->m_playerId);
+    RolePtr hero = player ? player->getCurrentRole() : RolePtr();
+    if (!hero)
+    {
+        return;
+    }
+    // Only a battle that waits for its second side, and is not the
+    // sender's own, can be joined.
+    const BattlePtr own = findBattleWithPlayer(e->m_playerId);
+    std::vector<BattlePtr> open;
+    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        const BattlePtr& b = it->second;
+        if (!b || b == own || b->m_creatorPid == e->m_playerId || b->m_running || b->m_ended)
+        {
+            continue;
+        }
+        if (roleCount(b->m_team1) == 0 || roleCount(b->m_team2) != 0)
+        {
+            continue;
+        }
+        open.push_back(b);
+    }
+    if (open.empty())
+    {
+        return;
+    }
+    const unsigned long pick =
+        static_cast<unsigned long>(BoardRandom::getInstance().draw()) % open.size();
+    BattlePtr battle = open[pick];
+    if (own)
+    {
+        endBatttle(own->m_id);
+    }
+    battle->addRole(2, hero);
+    boost::shared_ptr<RSP_JoinBattle> answer(new RSP_JoinBattle);
+    answer->battleId = battle->m_id;
+    App()->send2Client(answer, e->m_playerId);
+}
+
+void BattleSvr::handelReqStartBattleBegin(REQ_StartBattle* e)
+{
+    BattlePtr battle = findBattleWithPlayer(e->m_playerId);
+    if (!battle || battle->m_creatorPid != e->m_playerId)
+    {
+        return;
+    }
+    // A battle starts once, with a hero on each side.
+    if (battle->m_running || battle->m_ended)
+    {
+        return;
+    }
+    RolePtr first = firstRole(battle->m_team1);
+    RolePtr second = firstRole(battle->m_team2);
+    if (!first || !second)
+    {
+        return;
+    }
+    Working working(*this, battle->m_id);
+
+    boost::shared_ptr<RSP_RoleReady> ready1(new RSP_RoleReady);
+    ready1->roleOid = first->m_oid;
+    ready1->side = 1;
+    first->notify(ready1);
+    boost::shared_ptr<RSP_RoleReady> ready2(new RSP_RoleReady);
+    ready2->roleOid = second->m_oid;
+    ready2->side = 2;
+    second->notify(ready2);
+
+    boost::shared_ptr<NTF_BattleBegin> begin(new NTF_BattleBegin);
+    begin->battle = battle;
+    battle->initBattle();
+    CBejeweledBoardS& board = battle->getBoard();
+    if (fixedBoardStage(e->stageCode))
+    {
+        board.fixedInit();
+    }
+    else
+    {
+        board.randInit();
+    }
+    CBBInitPtr deal(new CBBInit);
+    board.getTIDMatrix(deal->m_mxTID);
+    board.getOIDMatrix(deal->m_mxOID);
+    begin->board = deal;
+    battle->broadcast(begin);
+
+    BattleBeginSommon(battle, 1);
+    BattleBeginSommon(battle, 2);
+
+    RolePtr current = battle->getCurrentRole();
+    if (!current)
+    {
+        return;
+    }
+    boost::shared_ptr<NTF_ChangeTurn> turn(new NTF_ChangeTurn);
+    turn->roleOid = current->m_oid;
+    turn->controllerPid = current->m_playerId;
+    battle->broadcast(turn);
+}
+
+void BattleSvr::BattleBeginSommon(const BattlePtr& battle, int side)
+{
+    RolePtr hero = firstRole(side == 1 ? battle->m_team1 : battle->m_team2);
+    if (!hero)
+    {
+        return;
+    }
+    // Copy: a summon may run actions that touch the hero's cards.
+    const std::map<int, CardDataPtr> cards = hero->m_equipCards;
+    for (std::map<int, CardDataPtr>::const_iterator it = cards.begin(); it != cards.end(); ++it)
+    {
+        const CardDataPtr& card = it->second;
+        if (!card)
+        {
+            continue;
+        }
+        TiXmlElement* row = GameRes::resFindCreatureData(card->cardIndex);
+        if (!row)
+        {
+            continue;
+        }
+        CreaturePtr creature(new Creature);
+        creature->import(row);
+        if (hero->m_power > 0)
+        {
+            card->UpGrowWithPower(hero->m_power);
+        }
+        creature->m_level = card->level;
+        creature->m_power = card->level;
+        creature->m_star = card->start;
+        creature->recover(-1);
+        creature->m_oid = battle->m_idge.nextInt();
+        creature->recover(-1);
+        // The equip slot (0 to 3), not the web service's number of the card.
+        battle->sommon(creature, hero.get(), it->first);
+        creature->onSommon();
+        if (!creature->canHast())
+        {
+            creature->addEffect(4, hero.get(), SkillEffectPtr());
+        }
+        else
+        {
+            creature->trigerEffect(2);
+        }
+    }
+}
+
+void BattleSvr::endBatttle(int battleId)
+{
+    BattlePtr battle = findBattle(battleId);
+    if (!battle)
+    {
+        return;
+    }
+    RolePtr first = firstRole(battle->m_team1);
+    RolePtr second = firstRole(battle->m_team2);
+    const bool firstDead = first && first->isDie();
+    const bool secondDead = second && second->isDie();
+    int winner = 0;
+    if (firstDead && !secondDead && second)
+    {
+        winner = second->m_oid;
+    }
+    else if (secondDead && !firstDead && first)
+    {
+        winner = first->m_oid;
+    }
+    boost::shared_ptr<NTF_BattleEnd> end(new NTF_BattleEnd);
+    end->winnerOid = winner;
+    battle->broadcast(end);
+
+    detachRoles(battle);
+    // Every computer opponent of this battle goes with it, and only those.
+    for (AIMap::iterator it = m_aiMap.begin(); it != m_aiMap.end();)
+    {
+        if (it->first.first == battleId)
+        {
+            if (it->second)
+            {
+                it->second->resetRole();
+            }
+            m_aiMap.erase(it++);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    battle->endBattle();
+    battle->registEventHandle(NULL);
+    m_battles.erase(battleId);
+}
+
+void BattleSvr::detachRoles(const BattlePtr& battle)
+{
+    const TeamPtr sides[2] = {battle->m_team1, battle->m_team2};
+    for (int s = 0; s < 2; ++s)
+    {
+        const int count = roleCount(sides[s]);
+        for (int i = 0; i < count; ++i)
+        {
+            RolePtr role = sides[s]->getRoleByIndex(i);
+            if (!role)
+            {
+                continue;
+            }
+            if (role->m_controller && role->m_controller->getType() == 1)
+            {
+                role->m_controller->resetRole();
+                m_aiMap.erase(std::make_pair(battle->m_id, role->m_oid));
+                role->setControl(NULL);
+            }
+            else
+            {
+                role->leaveBattle();
+            }
+            if (role->m_battle == battle.get())
+            {
+                role->m_battle = NULL;
+            }
+        }
+    }
+}
+
+void BattleSvr::onBattleEnd(EV_RoleDie*)
+{
+    if (BattlePtr battle = findBattle(m_curEventBattleId))
+    {
+        battle->m_ended = true;
+    }
+}
+
+int BattleSvr::targetSides(int casterSide, int regionType)
+{
+    switch (regionType)
+    {
+    case 0:
+        return casterSide;
+    case 1:
+        return casterSide % 2 + 1;
+    case 2:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool BattleSvr::playedByComputer(const RolePtr& role)
+{
+    if (role->m_controller && role->m_controller->getType() == 1)
+    {
+        return true;
+    }
+    return role->m_hosting && role->m_backController && role->m_backController->getType() == 1;
+}
+
+bool BattleSvr::findSenderRole(int playerId, int oid, BattlePtr& battle, RolePtr& role) const
+{
+    if (playerId == -1)
+    {
+        battle = findBattle(m_workingBattleId);
+        role = battle ? battle->findRole(oid) : RolePtr();
+        return role && playedByComputer(role);
+    }
+    if (!findPlayerBattle(playerId, battle, role))
+    {
+        return false;
+    }
+    return role->m_oid == oid;
+}
+
+bool BattleSvr::findPlayerBattle(int playerId, BattlePtr& battle, RolePtr& role) const
+{
+    if (playerId == -1)
+    {
+        return false;
+    }
+    role = App()->findPlayerRole(playerId);
+    battle = findBattleWithPlayer(playerId);
+    if (!role || !battle)
+    {
+        return false;
+    }
+    // The hero must still be that player's.
+    return role->m_controller && role->m_controller->getPID() == playerId;
+}
+
+bool BattleSvr::hasMove(const BattlePtr& battle, const RolePtr& role)
+{
+    return battle->m_running && !battle->m_ended && battle->getCurrentRole() == role;
+}
+
+void BattleSvr::onEventC2SAnalysis(REQ_BBAnalysis* e)
+{
+    BattlePtr battle;
+    RolePtr role;
+    if (!findPlayerBattle(e->m_playerId, battle, role) || !hasMove(battle, role))
+    {
+        return;
+    }
+    // Clients send swaps of two neighbouring cells and nothing else.
+    const CCAnalysisRequest& request = e->request;
+    if (request.m_Type != AT_SWAP || !onBoard(request.m_CXY1) || !onBoard(request.m_CXY2) ||
+        !neighbours(request.m_CXY1, request.m_CXY2))
+    {
+        return;
+    }
+    Working working(*this, battle->m_id);
+    battle->runAnalysis(e->m_playerId, e->request);
+
+    boost::shared_ptr<NTF_BBAnalysis> mine(new NTF_BBAnalysis);
+    boost::shared_ptr<NTF_BBAnalysis> others(new NTF_BBAnalysis);
+    CCAnalysisPtrVrVr steps;
+    const bool matched = battle->getBoard().replaceBejeweled(steps, request.m_CXY1, request.m_CXY2);
+    others->analysis = steps;
+    mine->analysis = steps;
+    if (matched)
+    {
+        // The mover's client has shown its own swap already.
+        if (!mine->analysis.empty())
+        {
+            mine->analysis.erase(mine->analysis.begin());
+        }
+    }
+    else
+    {
+        mine->analysis.clear();
+    }
+
+    if (!mine->analysis.empty())
+    {
+        if (!others->analysis.empty())
+        {
+            App()->send2Client(mine, e->m_playerId);
+            App()->broadcast(others, e->m_playerId);
+        }
+        else
+        {
+            App()->broadcast(mine);
+        }
+    }
+    battle->endAnalysisS(e->m_playerId, mine->analysis);
+}
+
+void BattleSvr::handelReqUseSkill(REQ_UseSkill* e)
+{
+    BattlePtr battle;
+    RolePtr role;
+    if (!findSenderRole(e->m_playerId, e->roleOid, battle, role) || !hasMove(battle, role))
+    {
+        return;
+    }
+    SkillPtr skill = role->findSkill(e->skillId, false);
+    if (!skill)
+    {
+        return;
+    }
+    Working working(*this, battle->m_id);
+    if (skill->cast_type != Skill::CAST_NONE)
+    {
+        boost::shared_ptr<UseSkillCmd> cmd(new UseSkillCmd(0));
+        cmd->m_roleId = role->m_oid;
+        cmd->m_skillId = e->skillId;
+        battle->m_pendingCmd = cmd;
+
+        boost::shared_ptr<NTF_SelectTarget> ask(new NTF_SelectTarget);
+        ask->kind = skill->cast_type;
+        ask->side = targetSides(role->m_side, skill->ragion_type);
+        ask->actionType = 1;
+        ask->roleOid = role->m_oid;
+        ask->skillId = e->skillId;
+        role->notify(ask);
+        return;
+    }
+    RolePtr target = role;
+    if (skill->ragion_type == 1)
+    {
+        target = battle->getEnemyRole(role->m_oid, 0);
+        if (!target)
+        {
+            return;
+        }
+    }
+    skill->cast(role, 0, target->m_oid);
+}
+
+bool BattleSvr::targetFits(Battle& battle, const Role& caster, const Skill& skill,
+                           const REQ_SelectTargetOk& answer) const
+{
+    const int offered = targetSides(caster.m_side, skill.ragion_type);
+    if (answer.side < 0 || answer.side > 3 || (answer.side & ~offered) != 0)
+    {
+        return false;
+    }
+    // A fighter on a side the answer names (side bits 1 and 2).
+    CreaturePtr fighter;
+    if (skill.cast_type == Skill::CAST_MONSTER || skill.cast_type == Skill::CAST_ROLE ||
+        skill.cast_type == Skill::CAST_CREATURE)
+    {
+        fighter = battle.findCreature(answer.targetId, false);
+        if (!fighter || fighter->isDie() || (fighter->m_side & answer.side) == 0 ||
+            (fighter->m_side != 1 && fighter->m_side != 2))
+        {
+            return false;
+        }
+    }
+    switch (skill.cast_type)
+    {
+    case Skill::CAST_MONSTER:
+        return answer.kind == Skill::CAST_MONSTER && !fighter->isRole();
+    case Skill::CAST_ROLE:
+        return answer.kind == Skill::CAST_ROLE && fighter->isRole();
+    case Skill::CAST_CREATURE:
+        return answer.kind == Skill::CAST_CREATURE ||
+               (answer.kind == Skill::CAST_MONSTER && !fighter->isRole()) ||
+               (answer.kind == Skill::CAST_ROLE && fighter->isRole());
+    case Skill::CAST_STONE:
+    {
+        int x = 0;
+        int y = 0;
+        return answer.kind == Skill::CAST_STONE && answer.targetId > 0 &&
+               battle.getBoard().seekBejeweledXY(answer.targetId, x, y);
+    }
+    case Skill::CAST_SOMMON:
+        return answer.kind == Skill::CAST_SOMMON && (answer.side == 1 || answer.side == 2) &&
+               answer.targetId >= 0 && answer.targetId <= 3;
+    default:
+        return answer.kind == skill.cast_type;
+    }
+}
+
+void BattleSvr::onSelectTargetOk(REQ_SelectTargetOk* e)
+{
+    BattlePtr battle;
+    RolePtr role;
+    if (!findSenderRole(e->m_playerId, e->roleOid, battle, role) || !hasMove(battle, role))
+    {
+        return;
+    }
+    BattleCmdPtr cmd = battle->m_pendingCmd;
+    if (!cmd)
+    {
+        return;
+    }
+    UseSkillCmd* use = dynamic_cast<UseSkillCmd*>(cmd.get());
+    if (!use || use->m_roleId != role->m_oid)
+    {
+        return;
+    }
+    SkillPtr skill = role->findSkill(use->m_skillId, false);
+    if (!skill || !targetFits(*battle, *role, *skill, *e))
+    {
+        return;
+    }
+    Working working(*this, battle->m_id);
+    cmd->excute(battle.get(), e->kind, e->targetId);
+    battle->m_pendingCmd.reset();
+    battle->moveEnd();
+}
+
+void BattleSvr::handelReqCancleSkill(REQ_CancleSkill* e)
+{
+    BattlePtr battle;
+    RolePtr role;
+    if (!findPlayerBattle(e->m_playerId, battle, role) || !hasMove(battle, role))
+    {
+        return;
+    }
+    UseSkillCmd* use = dynamic_cast<UseSkillCmd*>(battle->m_pendingCmd.get());
+    if (!use || use->m_roleId != role->m_oid)
+    {
+        return;
+    }
+    battle->m_pendingCmd.reset();
+}
+
+void BattleSvr::onEventC2SBkControl(REQ_BackControl* e)
+{
+    BattlePtr battle;
+    RolePtr role;
+    if (!findSenderRole(e->m_playerId, e->roleOid, battle, role))
+    {
+        return;
+    }
+    if (role->m_hosting)
+    {
+        role->m_hosting = false;
+        return;
+    }
+    role->m_hosting = true;
+    // The computer takes over the move at once when it is the hero's side's
+    // turn in a running battle.
+    if (!battle->m_running || battle->m_ended || battle->m_curSide != role->m_side ||
+        !role->m_backController)
+    {
+        return;
+    }
+    boost::shared_ptr<NTF_ChangeTurn> turn(new NTF_ChangeTurn);
+    turn->roleOid = role->m_oid;
+    turn->controllerPid = role->m_playerId;
+    Working working(*this, battle->m_id);
+    role->m_backController->notify(turn);
+}
+
+void BattleSvr::onEventC2SChangeTurn(REQ_ChangeTurn* e)
+{
+    BattlePtr battle;
+    RolePtr role;
+    if (!findPlayerBattle(e->m_playerId, battle, role))
+    {
+        return;
+    }
+    if (e->side != battle->m_curSide || role->m_side != e->side)
+    {
+        return;
+    }
+    if (!battle->m_running || battle->m_ended)
+    {
+        return;
+    }
+    RolePtr current = battle->getCurrentRole();
+    if (!current)
+    {
+        return;
+    }
+    Working working(*this, battle->m_id);
+    current->m_moved = true;
+    battle->moveEnd();
+}
+
+void BattleSvr::onChangeStone(EV_ChangeStone* e)
+{
+    BattlePtr battle = findBattle(m_curEventBattleId);
+    if (!battle)
+    {
+        return;
+    }
+    boost::shared_ptr<NTF_BBAnalysis> notice(new NTF_BBAnalysis);
+    battle->getBoard().changeBejeweled(notice->analysis, e->cells);
+    App()->broadcast(notice);
+    battle->endAnalysisS(0, notice->analysis);
+}
+
+void BattleSvr::onExplodeStone(EV_ExplodeStone* e)
+{
+    BattlePtr battle = findBattle(m_curEventBattleId);
+    if (!battle)
+    {
+        return;
+    }
+    boost::shared_ptr<NTF_BBAnalysis> notice(new NTF_BBAnalysis);
+    battle->getBoard().explodeBejeweled(notice->analysis, e->stone);
+    App()->broadcast(notice);
+    battle->endAnalysisS(0, notice->analysis);
+}
+
+BattlePtr BattleSvr::findBattle(int battleId) const
+{
+    BattleMap::const_iterator it = m_battles.find(battleId);
+    return it == m_battles.end() ? BattlePtr() : it->second;
+}
+
+BattlePtr BattleSvr::findBattleWithPlayer(int playerId) const
+{
+    if (!App())
+    {
+        return BattlePtr();
+    }
+    RolePtr role = App()->findPlayerRole(playerId);
+    if (!role || !role->m_battle)
+    {
+        return BattlePtr();
+    }
+    // The link is compared, never followed: only a registered battle counts.
+    for (BattleMap::const_iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        if (it->second.get() == role->m_battle)
+        {
+            return it->second;
+        }
+    }
+    return BattlePtr();
+}
+
+RolePtr BattleSvr::findRole(int oid) const
+{
+    for (BattleMap::const_iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        if (!it->second)
+        {
+            continue;
+        }
+        if (RolePtr role = it->second->findRole(oid))
+        {
+            return role;
+        }
+    }
+    return RolePtr();
+}
+
+BattlePtr BattleSvr::currentEventBattle() const
+{
+    return findBattle(m_curEventBattleId);
+}
+
+AIPtr BattleSvr::findAI(int battleId, int oid) const
+{
+    AIMap::const_iterator it = m_aiMap.find(std::make_pair(battleId, oid));
+    return it == m_aiMap.end() ? AIPtr() : it->second;
+}
