@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameRes::m_serverDataMd5.clear();
     GameRes::m_fileCheckState.clear();
     TiXmlDocument list;
-    list.Parse(body.c_str());
+    list.Parse(body.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (!list.Error() && list.RootElement() != nullptr)
     {
         GameRes::getServerData(list.RootElement());
