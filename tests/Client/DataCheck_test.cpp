@@ -140,6 +140,11 @@ TEST_F(DataCheckChainTest, EveryFileCurrentFinishesTheCheckWithoutDownloads)
     EXPECT_EQ("getDataCheck", list.method);
     EXPECT_EQ("", list.body);
     EXPECT_TRUE(logged("response code: 200"));
+    // Only tagged answers (downloads) log their completion.
+    for (const std::string& line : engine::Platform::getInstance().getLogLines())
+    {
+        EXPECT_EQ(std::string::npos, line.find("completed")) << line;
+    }
 }
 
 TEST_F(DataCheckChainTest, AnEmptyListFinishesTheCheckAtOnce)
