@@ -160,23 +160,27 @@ public:
         m_app.sentToServer(request);
     }
 
-    // Swaps the best pair its mirror shows; false when it shows none.
+    // Swaps the first pair (row by row) that makes a run on its mirror;
+    // false when it shows none.
     bool move()
     {
-        CBejeweledBoardS probe;
-        probe.init(mirror.tid);
-        CCXYZ2Ptr best = probe.seekEliminateMaxXY();
-        if (!best)
+        for (int y = 0; y < BB_SIZE_Y; ++y)
         {
-            return false;
+            for (int x = 0; x < BB_SIZE_X; ++x)
+            {
+                const CCXY cell(x, y);
+                const CCXY others[] = {CCXY(x + 1, y), CCXY(x, y + 1)};
+                for (const CCXY& other : others)
+                {
+                    if (other.x < BB_SIZE_X && other.y < BB_SIZE_Y && matches(cell, other))
+                    {
+                        swapCells(cell, other);
+                        return true;
+                    }
+                }
+            }
         }
-        m_swap = best;
-        boost::shared_ptr<REQ_BBAnalysis> request(new REQ_BBAnalysis);
-        request->request.m_Type = AT_SWAP;
-        request->request.m_CXY1 = CCXY(best->first.x, best->first.y);
-        request->request.m_CXY2 = CCXY(best->second.x, best->second.y);
-        m_app.sentToServer(request);
-        return true;
+        return false;
     }
 
     std::string text() const { return boardText(mirror.tid, mirror.oid); }
@@ -229,6 +233,24 @@ public:
     std::function<void()> afterMove;
 
 private:
+    bool matches(const CCXY& a, const CCXY& b) const
+    {
+        CBejeweledBoardS probe;
+        probe.init(mirror.tid);
+        CCAnalysisPtrVrVr steps;
+        return probe.replaceBejeweled(steps, a, b);
+    }
+
+    void swapCells(const CCXY& a, const CCXY& b)
+    {
+        m_swap.reset(new CCXYZ2(a.x, a.y, 0, b.x, b.y, 0));
+        boost::shared_ptr<REQ_BBAnalysis> request(new REQ_BBAnalysis);
+        request->request.m_Type = AT_SWAP;
+        request->request.m_CXY1 = a;
+        request->request.m_CXY2 = b;
+        m_app.sentToServer(request);
+    }
+
     GameApp& m_app;
     CCXYZ2Ptr m_swap;
 };
@@ -306,7 +328,7 @@ int runGuest(LineChannel& host)
             }
             else if (!phone.move())
             {
-                host.put("fail no move");
+                host.put("fail no move on" + phone.text());
             }
         }
         else if (l == "quit")
@@ -517,7 +539,7 @@ void playBattle(bool whole)
         const int before = phone.moves;
         if (mover->m_playerId == local)
         {
-            ASSERT_TRUE(phone.move()) << "the host's mirror shows no move";
+            ASSERT_TRUE(phone.move()) << "the host's mirror shows no move:" << phone.text();
             ++hostMoves;
         }
         else
@@ -536,6 +558,8 @@ void playBattle(bool whole)
     }
     if (whole)
     {
+        std::cout << "battle over after " << phone.moves << " moves (" << hostMoves
+                  << " by the host)" << std::endl;
         EXPECT_GT(guestMoves, 0);
         EXPECT_GT(hostMoves, 0);
         EXPECT_TRUE(battle->m_ended);
@@ -561,9 +585,7 @@ TEST(P2PBattleTest, TwoPhonesStartABattleThroughTheRelayWithTheHostsBoard)
     playBattle(false);
 }
 
-// Waits for the fighters' turn and round bookkeeping (a side's turn cannot
-// end before it).
-TEST(P2PBattleTest, DISABLED_TwoPhonesPlayAWholeBattle)
+TEST(P2PBattleTest, TwoPhonesPlayAWholeBattle)
 {
     playBattle(true);
 }
