@@ -17,10 +17,12 @@
 #include "P2PClient.h"
 #include "P2PServer.h"
 #include "REQ_BBAnalysis.h"
+#include "REQ_BackControl.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_RandomJoinBattle.h"
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
+#include "RSP_RoleReady.h"
 #include "RelaySetting.h"
 #include "Role.h"
 #include "ServerLogic.h"
@@ -147,6 +149,15 @@ public:
         app.installRemoteEventHandle(EventCallback(this, &Phone::onBegin));
         app.installRemoteEventHandle(EventCallback(this, &Phone::onAnalysis));
         app.installRemoteEventHandle(EventCallback(this, &Phone::onEnd));
+        app.installRemoteEventHandle(EventCallback(this, &Phone::onReady));
+    }
+
+    // Hands the hero to the computer.
+    void hostHero()
+    {
+        boost::shared_ptr<REQ_BackControl> request(new REQ_BackControl);
+        request->roleOid = heroOid;
+        m_app.sentToServer(request);
     }
 
     void selectHero(int roleDataId, int power)
@@ -218,6 +229,8 @@ public:
         }
     }
 
+    void onReady(RSP_RoleReady* e) { heroOid = e->roleOid; }
+
     void onEnd(NTF_BattleEnd* e)
     {
         ended = true;
@@ -228,6 +241,7 @@ public:
     bool begun = false;
     bool ended = false;
     int winnerOid = -1;
+    int heroOid = -1;
     int moves = 0;
     std::function<void()> afterBegin;
     std::function<void()> afterMove;
@@ -331,6 +345,10 @@ int runGuest(LineChannel& host)
                 host.put("fail no move on" + phone.text());
             }
         }
+        else if (l == "host")
+        {
+            phone.hostHero();
+        }
         else if (l == "quit")
         {
             quit = true;
@@ -429,12 +447,19 @@ private:
     int m_fds[2] = {-1, -1};
 };
 
-// Sets up and starts a battle between the two phones through the relay and,
-// with whole set, plays it to its end, every move chosen by its phone on its
-// own mirror; each phone's mirror must equal the host server's board at the
-// start and after every move. Then the guest leaves.
-void playBattle(bool whole)
+enum Play
 {
+    START_ONLY,  // set up and start
+    PHONES_MOVE, // to the end, every move chosen by its phone on its mirror
+    HOSTED,      // to the end, both heroes played by the computer
+};
+
+// A battle between the two phones through the relay; each phone's mirror
+// must equal the host server's board at the start and after every move.
+// Then the guest leaves.
+void playBattle(Play play)
+{
+    const bool whole = play != START_ONLY;
     ScopedGameData data;
     ScopedBoardRandom random;
     GuestProcess guest;
@@ -532,7 +557,16 @@ void playBattle(bool whole)
     int guestMoves = 0;
     int hostMoves = 0;
     EXPECT_EQ(guestPid, battle->getCurrentRole()->m_playerId);
-    while (whole && !battle->m_ended && phone.moves < kMaxMoves)
+    if (play == HOSTED)
+    {
+        ASSERT_TRUE(pump([&] { return phone.heroOid > 0; }));
+        phone.hostHero();
+        toGuest.put("host");
+        ASSERT_TRUE(pump([&] { return battle->m_ended; })) << "the computer did not finish";
+        ++hostMoves;
+        ++guestMoves;
+    }
+    while (play == PHONES_MOVE && !battle->m_ended && phone.moves < kMaxMoves)
     {
         RolePtr mover = battle->getCurrentRole();
         ASSERT_TRUE(mover);
@@ -568,6 +602,12 @@ void playBattle(bool whole)
     {
         // The next tick closes the battle and both phones hear the end.
         ASSERT_TRUE(pump([&] { return phone.ended && guestEnded; }));
+        ASSERT_TRUE(pump([&] { return guestBoards.size() >= serverBoards.size(); }));
+        ASSERT_TRUE(failures.empty()) << failures[0];
+        for (size_t k = 0; k < serverBoards.size(); ++k)
+        {
+            EXPECT_EQ(serverBoards[k], guestBoards[k]) << "guest's mirror after move " << k + 1;
+        }
         EXPECT_NE(0, phone.winnerOid);
     }
 
@@ -582,12 +622,18 @@ void playBattle(bool whole)
 
 TEST(P2PBattleTest, TwoPhonesStartABattleThroughTheRelayWithTheHostsBoard)
 {
-    playBattle(false);
+    playBattle(START_ONLY);
 }
 
 TEST(P2PBattleTest, TwoPhonesPlayAWholeBattle)
 {
-    playBattle(true);
+    playBattle(PHONES_MOVE);
+}
+
+// Waits for the computer opponent's turns.
+TEST(P2PBattleTest, DISABLED_TwoPhonesWatchTheComputerPlayBothHeroes)
+{
+    playBattle(HOSTED);
 }
 
 } // namespace
