@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +54,18 @@ SerializableObjPtr readRecord(const std::string& name, const unsigned char* body
     return record;
 }
 
+std::string& writableFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void removeWritableFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(writableFolder(), ignored);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -60,8 +73,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     char folder[] = "/tmp/combat_fuzz_XXXXXX";
     if (!mkdtemp(folder))
         abort();
+    writableFolder() = folder;
+    std::atexit(removeWritableFolder);
     FileUtils::getInstance().setResourceRoot(std::string(GAME_SOURCE_DIR) + "/assets/");
-    FileUtils::getInstance().setWritablePath(std::string(folder) + "/");
+    FileUtils::getInstance().setWritablePath(writableFolder() + "/");
     GameRes::loadRes(true);
     return 0;
 }
