@@ -1,6 +1,8 @@
 #include "GameApp.h"
 
 #include "LocalNetWork.h"
+#include "P2PClient.h"
+#include "P2PServer.h"
 
 #include <cassert>
 
@@ -31,7 +33,8 @@ ClientLogicPtr GameApp::DC()
 bool GameApp::launch()
 {
     m_app = this;
-    m_clientLogic.reset(new ClientLogic);
+    // The HTTP client may still hold the session for an answer under way.
+    m_clientLogic.reset(new ClientLogic, [](ClientLogic* c) { c->release(); });
     m_clientLogic->init();
     useLocalNetWork();
     return true;
@@ -88,6 +91,34 @@ void GameApp::useLocalNetWork()
     }
     LocalNetWorkPtr local(new LocalNetWork(m_clientLogic));
     m_network = local;
+}
+
+void GameApp::useP2PServer(const std::string& roomName)
+{
+    if (m_network)
+    {
+        m_network->onExit();
+    }
+    // Current before its start-up: the session's answer to the local
+    // player's admission already sends through it.
+    P2PServerPtr server(new P2PServer);
+    m_network = server;
+    server->serverInit(m_clientLogic, roomName);
+}
+
+void GameApp::useP2PClient(const std::string& roomName)
+{
+    if (m_network)
+    {
+        m_network->onExit();
+    }
+    if (m_clientLogic)
+    {
+        m_clientLogic->m_playerEntered = false;
+    }
+    P2PClientPtr client(new P2PClient);
+    m_network = client;
+    client->clientInit(m_clientLogic, roomName);
 }
 
 GameApp* App()

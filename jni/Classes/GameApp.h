@@ -42,6 +42,12 @@ public:
 
     // Ends the current transport and selects a new in-process one.
     void useLocalNetWork();
+    // Ends the current transport and hosts a battle between players in the
+    // room: this phone runs the server, the guest plays through the relay.
+    void useP2PServer(const std::string& roomName);
+    // Ends the current transport and joins the room's host as its guest; the
+    // session counts as entered again only once the host admits it.
+    void useP2PClient(const std::string& roomName);
 
     const INetWorkPtr& getNetWork() const { return m_network; }
 

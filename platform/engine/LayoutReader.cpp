@@ -98,7 +98,9 @@ Node* LayoutReader::readNodeGraphFromText(const std::string& text, const std::st
     m_timelines->retain();
 
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // Bytes as they are: TinyXML's UTF-8 mode can read past the end of a
+    // character cut short at the end of the text.
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     const TiXmlElement* layout = doc.RootElement();
     if (doc.Error() || !layout || std::string(layout->Value()) != "layout")
     {

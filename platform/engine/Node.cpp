@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
+#include "engine/RenderTexture.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
@@ -302,9 +303,16 @@ void Node::visit()
 {
     if (!m_visible)
         return;
+    // A node drawn on its own into a render texture counts there once.
+    static int depth = 0;
+    if (depth == 0)
+        if (RenderTexture* target = RenderTexture::getActive())
+            target->countDrawing();
+    ++depth;
     draw();
     for (Node* child : m_children)
         child->visit();
+    --depth;
 }
 
 Action* Node::runAction(Action* action)

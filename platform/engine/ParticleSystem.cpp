@@ -48,7 +48,9 @@ bool ParticleSystem::loadFile(const std::string& plist)
     if (!files.getFileData(files.fullPathForFilename(plist), data))
         return false;
     TiXmlDocument doc;
-    doc.Parse(data.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // Bytes as they are: TinyXML's UTF-8 mode can read past the end of a
+    // character cut short at the end of the text.
+    doc.Parse(data.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     const TiXmlElement* root = doc.RootElement();
     if (doc.Error() || !root)
         return false;

@@ -12,6 +12,7 @@ namespace engine
 namespace
 {
 bool g_forceFailure = false;
+RenderTexture* g_active = nullptr;
 unsigned int g_serial = 0;
 } // namespace
 
@@ -37,28 +38,36 @@ RenderTexture* RenderTexture::create(int width, int height)
 
 RenderTexture::~RenderTexture()
 {
+    if (g_active == this)
+        g_active = nullptr;
     m_sprite->release();
+}
+
+RenderTexture* RenderTexture::getActive()
+{
+    return g_active;
 }
 
 void RenderTexture::begin()
 {
     assert(!m_drawing);
+    assert(g_active == nullptr);
     m_drawing = true;
+    g_active = this;
 }
 
 void RenderTexture::end()
 {
     assert(m_drawing);
     m_drawing = false;
+    g_active = nullptr;
 }
 
-void RenderTexture::draw(Node* node)
+void RenderTexture::drawNode(Node* node)
 {
     assert(m_drawing);
-    if (!node)
-        return;
-    node->visit();
-    ++m_drawCount;
+    if (node)
+        node->visit();
 }
 
 } // namespace engine

@@ -7,8 +7,9 @@ namespace engine
 
 class Sprite;
 
-// An off-screen picture that nodes are drawn into between begin and end.
-// Headless, it counts the drawings; its sprite shows a texture of its size.
+// An off-screen picture that nodes are drawn into between begin and end:
+// every node visited then (drawNode, or a node's own visit) counts as one
+// drawing. Its sprite shows a texture of its size.
 // Creation may fail; tests can force that.
 class RenderTexture : public Node
 {
@@ -23,9 +24,12 @@ public:
     bool isDrawing() const { return m_drawing; }
     // Draws a node (with its subtree) into the picture; only between begin
     // and end.
-    void draw(Node* node);
-    using Node::draw;
+    void drawNode(Node* node);
     unsigned int getDrawCount() const { return m_drawCount; }
+    // The render texture between its begin and end, or null.
+    static RenderTexture* getActive();
+    // Called by a top-level visit while one is active.
+    void countDrawing() { ++m_drawCount; }
     Sprite* getSprite() const { return m_sprite; }
 
 private:

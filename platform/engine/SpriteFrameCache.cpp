@@ -152,7 +152,9 @@ bool SpriteFrameCache::parse(const std::string& data, const std::string& sheetPa
                              std::vector<std::string>* names)
 {
     TiXmlDocument doc;
-    doc.Parse(data.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // Bytes as they are: TinyXML's UTF-8 mode can read past the end of a
+    // character cut short at the end of the text.
+    doc.Parse(data.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (doc.Error())
         return false;
     const TiXmlElement* root = doc.RootElement();

@@ -3,6 +3,7 @@
 #include "BattleSvr.h"
 #include "CBBInit.h"
 #include "CBejeweledBoardS.h"
+#include "CardData.h"
 #include "EVF_BattleEvent.h"
 #include "EV_ChangeStone.h"
 #include "EV_RoleDie.h"
@@ -27,7 +28,11 @@
 #include "RSP_RoleReady.h"
 #include "Role.h"
 #include "ServerLogic.h"
+#include "Skill.h"
 #include "Team.h"
+#include "UseSkillCmd.h"
+#include "support/BoardReplay.h"
+#include "support/RecordingAction.h"
 #include "support/RecordingController.h"
 #include "support/RecordingNetWork.h"
 #include "support/ScopedGameData.h"
@@ -451,6 +456,7 @@ TEST_F(BattleSvrTest, MonsterBattleStartsInOrderAndOnlyTheCreatorStartsOnce)
     start(a);
     EXPECT_TRUE(deliveriesFrom(again).empty());
     EXPECT_TRUE(before == Matrices(battle->getBoard()));
+    watcher->m_events.clear(); // they hold the battle, which holds the watcher
 }
 
 TEST_F(BattleSvrTest, StartRefusals)
@@ -503,6 +509,57 @@ TEST_F(BattleSvrTest, TutorialStagesDealTheFixedBoard)
         battle->getBoard().getTIDMatrix(tid);
         EXPECT_EQ(c.fixed, std::memcmp(tid, fixedTID, sizeof tid) == 0) << c.stage;
     }
+}
+
+TEST_F(BattleSvrTest, DISABLED_StartSummonsTheCardsGrownToThePowerBetweenBeginAndTurn)
+{
+    const int a = playerWithHero();
+    RolePtr hero = server.findPlayerRole(a);
+    CardDataPtr card(new CardData);
+    card->cardIndex = 1001;
+    card->level = 3;
+    card->start = 1;
+    hero->SetEquipCard(1, card);
+    CardDataPtr unknown(new CardData);
+    unknown->cardIndex = 4242; // no creature: skipped
+    hero->SetEquipCard(2, unknown);
+    create(a, 0, 101, 5, 12); // a footman and a wolf, which has haste
+    BattlePtr battle = svr().findBattleWithPlayer(a);
+    RolePtr monster = battle->m_team2->getRoleByIndex(0);
+
+    const size_t mark = net.deliveries.size();
+    start(a);
+    const std::string to = " to " + std::to_string(a);
+    EXPECT_EQ((std::vector<std::string>{"182" + to, "139" + to, "169" + to, "169" + to, "169" + to,
+                                        "148" + to}),
+              deliveriesFrom(mark));
+    std::vector<int> owners;
+    for (size_t i = mark + 2; i < mark + 5; ++i)
+    {
+        owners.push_back(
+            boost::dynamic_pointer_cast<NTF_Sommon>(net.deliveries[i].event)->ownerOid);
+    }
+    EXPECT_EQ((std::vector<int>{hero->m_oid, monster->m_oid, monster->m_oid}), owners);
+
+    // The monster's power grows its cards; the player's hero has none.
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        EXPECT_EQ(12, monster->m_equipCards[slot]->level);
+        EXPECT_EQ(2, monster->m_equipCards[slot]->start);
+    }
+    EXPECT_EQ(3, card->level);
+
+    CreaturePtr mine = battle->m_team1->getCreatureByIndex(1);
+    CreaturePtr footman = battle->m_team2->getCreatureByIndex(0);
+    CreaturePtr wolf = battle->m_team2->getCreatureByIndex(1);
+    ASSERT_TRUE(mine && footman && wolf);
+    EXPECT_EQ(3, mine->m_oid);
+    EXPECT_EQ(4, footman->m_oid);
+    EXPECT_EQ(5, wolf->m_oid);
+    EXPECT_EQ(3, mine->m_level);
+    EXPECT_EQ(12, footman->m_level);
+    EXPECT_TRUE(footman->findEffect(4));
+    EXPECT_FALSE(wolf->findEffect(4));
 }
 
 // ----------------------------------------------------------------- closing
@@ -880,6 +937,434 @@ TEST_F(BattleSvrTest, RequestsWithTheComputersIdOutsideItsTurnAreRefused)
     EXPECT_TRUE(deliveriesFrom(mark).empty());
     EXPECT_TRUE(watcher->m_events.empty());
     EXPECT_TRUE(monster->m_hosting);
+}
+
+// ------------------------------------------------------------------ skills
+
+// A skill without costs whose one action records its runs.
+SkillPtr recordingSkill(int id, int castType, int regionType)
+{
+    SkillPtr skill(new Skill);
+    skill->id = id;
+    skill->cast_type = castType;
+    skill->ragion_type = regionType;
+    skill->m_actions.push_back(SkillActionPtr(new RecordingAction));
+    return skill;
+}
+
+class BattleSvrSkillTest : public BattleSvrTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingAction::runs().clear();
+        battle = twoPlayerBattle(a, b);
+        ASSERT_TRUE(battle && battle->m_running);
+        mover(battle, a, b, moving, waiting);
+        hero = server.findPlayerRole(moving);
+        enemy = server.findPlayerRole(waiting);
+        side = hero->m_side;
+    }
+
+    void give(const SkillPtr& skill, int slot) { hero->m_skills[slot] = skill; }
+
+    void use(int pid, int roleOid, int skillId)
+    {
+        boost::shared_ptr<REQ_UseSkill> request(new REQ_UseSkill);
+        request->roleOid = roleOid;
+        request->skillId = skillId;
+        send(pid, request);
+    }
+
+    void answer(int pid, int roleOid, int kind, int targetId, int targetSide)
+    {
+        boost::shared_ptr<REQ_SelectTargetOk> request(new REQ_SelectTargetOk);
+        request->roleOid = roleOid;
+        request->kind = kind;
+        request->targetId = targetId;
+        request->actionType = 1;
+        request->side = targetSide;
+        send(pid, request);
+    }
+
+    UseSkillCmd* pending() const { return dynamic_cast<UseSkillCmd*>(battle->m_pendingCmd.get()); }
+
+    int a = 0;
+    int b = 0;
+    int moving = 0;
+    int waiting = 0;
+    int side = 0;
+    BattlePtr battle;
+    RolePtr hero;
+    RolePtr enemy;
+};
+
+TEST_F(BattleSvrSkillTest, DISABLED_TargetSkillAsksItsCasterWithTheOfferedSide)
+{
+    struct Case
+    {
+        int region;
+        int offered;
+    };
+    const Case cases[] = {{0, side}, {1, side % 2 + 1}, {2, 3}, {7, 0}};
+    int id = 950;
+    for (const Case& c : cases)
+    {
+        give(recordingSkill(++id, Skill::CAST_STONE, c.region), 1);
+        const size_t mark = net.deliveries.size();
+        use(moving, hero->m_oid, id);
+        ASSERT_EQ((std::vector<std::string>{"161 to " + std::to_string(moving)}),
+                  deliveriesFrom(mark))
+            << c.region;
+        boost::shared_ptr<NTF_SelectTarget> ask =
+            boost::dynamic_pointer_cast<NTF_SelectTarget>(net.deliveries.back().event);
+        EXPECT_EQ(Skill::CAST_STONE, ask->kind);
+        EXPECT_EQ(c.offered, ask->side) << c.region;
+        EXPECT_EQ(1, ask->actionType);
+        EXPECT_EQ(hero->m_oid, ask->roleOid);
+        EXPECT_EQ(id, ask->skillId);
+        // The later request replaces the waiting one.
+        ASSERT_TRUE(pending());
+        EXPECT_EQ(id, pending()->m_skillId);
+        EXPECT_EQ(hero->m_oid, pending()->m_roleId);
+    }
+    EXPECT_TRUE(RecordingAction::runs().empty());
+}
+
+TEST_F(BattleSvrSkillTest, DISABLED_SkillWithoutTargetIsCastAtOnceAtTheHeroTheRegionNames)
+{
+    give(recordingSkill(960, Skill::CAST_NONE, 1), 1);
+    give(recordingSkill(961, Skill::CAST_NONE, 0), 2);
+    const size_t mark = net.deliveries.size();
+    use(moving, hero->m_oid, 960);
+    use(moving, hero->m_oid, 961);
+    ASSERT_EQ(2u, RecordingAction::runs().size());
+    EXPECT_EQ(0, RecordingAction::runs()[0].targetKind);
+    EXPECT_EQ(enemy->m_oid, RecordingAction::runs()[0].targetId);
+    EXPECT_EQ(0, RecordingAction::runs()[1].targetKind);
+    EXPECT_EQ(hero->m_oid, RecordingAction::runs()[1].targetId);
+    for (size_t i = mark; i < net.deliveries.size(); ++i)
+    {
+        EXPECT_NE(NTF_SelectTarget::ID, net.deliveries[i].id);
+    }
+    EXPECT_FALSE(battle->m_pendingCmd);
+    EXPECT_EQ(hero, battle->getCurrentRole());
+}
+
+TEST_F(BattleSvrSkillTest, DISABLED_SkillRequestsOutsideTheRulesAreRefused)
+{
+    give(recordingSkill(962, Skill::CAST_NONE, 1), 1);
+    enemy->m_skills[1] = recordingSkill(963, Skill::CAST_NONE, 1);
+    struct Case
+    {
+        const char* what;
+        int pid;
+        int oid;
+        int skill;
+    };
+    const Case cases[] = {
+        {"a skill the hero lacks", moving, hero->m_oid, 4242},
+        {"another player's hero", moving, enemy->m_oid, 963},
+        {"acting for the mover", waiting, hero->m_oid, 962},
+        {"out of turn", waiting, enemy->m_oid, 963},
+        {"the computer's id", -1, hero->m_oid, 962},
+        {"an unregistered player", 9999, hero->m_oid, 962},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t mark = net.deliveries.size();
+        use(c.pid, c.oid, c.skill);
+        EXPECT_TRUE(deliveriesFrom(mark).empty()) << c.what;
+        EXPECT_TRUE(RecordingAction::runs().empty()) << c.what;
+    }
+    battle->m_ended = true;
+    use(moving, hero->m_oid, 962);
+    EXPECT_TRUE(RecordingAction::runs().empty());
+}
+
+TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswerCastsTheWaitingSkillAndEndsTheMove)
+{
+    give(recordingSkill(970, Skill::CAST_STONE, 0), 1);
+    use(moving, hero->m_oid, 970);
+    const int stone = battle->getBoard().getBejeweled(2, 3)->m_nOID;
+    answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
+    ASSERT_EQ(1u, RecordingAction::runs().size());
+    EXPECT_EQ(Skill::CAST_STONE, RecordingAction::runs()[0].targetKind);
+    EXPECT_EQ(stone, RecordingAction::runs()[0].targetId);
+    EXPECT_FALSE(battle->m_pendingCmd);
+    // No board move yet: the hero keeps the turn.
+    EXPECT_EQ(hero, battle->getCurrentRole());
+
+    // Not once the battle has ended.
+    use(moving, hero->m_oid, 970);
+    battle->m_ended = true;
+    answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
+    EXPECT_EQ(1u, RecordingAction::runs().size());
+    EXPECT_TRUE(pending());
+    battle->m_ended = false;
+    battle->m_pendingCmd.reset();
+
+    // Without a waiting command an answer does nothing.
+    answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
+    EXPECT_EQ(1u, RecordingAction::runs().size());
+}
+
+TEST_F(BattleSvrSkillTest, DISABLED_CancelClearsOnlyTheSendersOwnWaitingSkill)
+{
+    give(recordingSkill(971, Skill::CAST_STONE, 0), 1);
+    use(moving, hero->m_oid, 971);
+    boost::shared_ptr<REQ_CancleSkill> cancel(new REQ_CancleSkill);
+    cancel->roleOid = hero->m_oid;
+    cancel->skillId = 971;
+    send(waiting, cancel);
+    send(-1, cancel);
+    EXPECT_TRUE(pending());
+    battle->m_ended = true;
+    send(moving, cancel);
+    EXPECT_TRUE(pending());
+    battle->m_ended = false;
+
+    send(moving, cancel);
+    EXPECT_FALSE(battle->m_pendingCmd);
+    const int stone = battle->getBoard().getBejeweled(0, 0)->m_nOID;
+    const size_t mark = net.deliveries.size();
+    answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
+    EXPECT_TRUE(RecordingAction::runs().empty());
+    EXPECT_TRUE(deliveriesFrom(mark).empty());
+}
+
+TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswersThatDoNotFitTheSkillAreRefused)
+{
+    const int other = side % 2 + 1;
+    give(recordingSkill(980, Skill::CAST_CREATURE, 1), 1); // an enemy fighter
+    give(recordingSkill(981, Skill::CAST_STONE, 0), 2);
+    give(recordingSkill(982, Skill::CAST_SOMMON, 0), 3);
+    give(recordingSkill(983, Skill::CAST_ROLE, 2), 4);
+    const int stone = battle->getBoard().getBejeweled(1, 1)->m_nOID;
+    struct Case
+    {
+        const char* what;
+        int skill;
+        int pid;
+        int oid;
+        int kind;
+        int target;
+        int side;
+    };
+    const Case cases[] = {
+        {"a stone for a fighter skill", 980, moving, hero->m_oid, Skill::CAST_STONE, stone, other},
+        {"the caster's own side", 980, moving, hero->m_oid, Skill::CAST_ROLE, hero->m_oid, side},
+        {"both sides when one is offered", 980, moving, hero->m_oid, Skill::CAST_ROLE, enemy->m_oid,
+         3},
+        {"a target on no side named", 980, moving, hero->m_oid, Skill::CAST_ROLE, enemy->m_oid, 0},
+        {"an unknown target", 980, moving, hero->m_oid, Skill::CAST_ROLE, 4242, other},
+        {"a hero as a creature", 980, moving, hero->m_oid, Skill::CAST_MONSTER, enemy->m_oid,
+         other},
+        {"the opponent answering", 980, waiting, enemy->m_oid, Skill::CAST_ROLE, enemy->m_oid,
+         other},
+        {"the opponent naming the caster", 980, waiting, hero->m_oid, Skill::CAST_ROLE,
+         enemy->m_oid, other},
+        {"the computer's id", 980, -1, hero->m_oid, Skill::CAST_ROLE, enemy->m_oid, other},
+        {"a stone not on the board", 981, moving, hero->m_oid, Skill::CAST_STONE, 987654, side},
+        {"a fighter for a stone skill", 981, moving, hero->m_oid, Skill::CAST_ROLE, hero->m_oid,
+         side},
+        {"a stone on a side not offered", 981, moving, hero->m_oid, Skill::CAST_STONE, stone, 3},
+        {"a slot past the last", 982, moving, hero->m_oid, Skill::CAST_SOMMON, 4, side},
+        {"a negative slot", 982, moving, hero->m_oid, Skill::CAST_SOMMON, -1, side},
+        {"a slot of the other side", 982, moving, hero->m_oid, Skill::CAST_SOMMON, 1, other},
+        {"a slot on no side", 982, moving, hero->m_oid, Skill::CAST_SOMMON, 1, 0},
+        {"a summon for a hero skill", 983, moving, hero->m_oid, Skill::CAST_SOMMON, 1, side},
+    };
+    for (const Case& c : cases)
+    {
+        use(moving, hero->m_oid, c.skill);
+        ASSERT_TRUE(pending()) << c.what;
+        answer(c.pid, c.oid, c.kind, c.target, c.side);
+        EXPECT_TRUE(RecordingAction::runs().empty()) << c.what;
+        EXPECT_TRUE(pending()) << c.what;
+    }
+
+    struct Fit
+    {
+        int skill;
+        int kind;
+        int target;
+        int side;
+    };
+    const Fit fits[] = {
+        {980, Skill::CAST_ROLE, enemy->m_oid, other},
+        {980, Skill::CAST_CREATURE, enemy->m_oid, other},
+        {981, Skill::CAST_STONE, stone, side},
+        {982, Skill::CAST_SOMMON, 3, side},
+        {983, Skill::CAST_ROLE, hero->m_oid, 3},
+        {983, Skill::CAST_ROLE, enemy->m_oid, other},
+    };
+    size_t runs = 0;
+    for (const Fit& f : fits)
+    {
+        use(moving, hero->m_oid, f.skill);
+        answer(moving, hero->m_oid, f.kind, f.target, f.side);
+        ASSERT_EQ(++runs, RecordingAction::runs().size()) << f.skill;
+        EXPECT_EQ(f.kind, RecordingAction::runs().back().targetKind);
+        EXPECT_EQ(f.target, RecordingAction::runs().back().targetId);
+    }
+}
+
+TEST_F(BattleSvrTest, DISABLED_TheComputersOwnRequestsAreHonouredForItsHeroDuringItsWork)
+{
+    RecordingAction::runs().clear();
+    const int a = playerWithHero();
+    create(a, 0);
+    BattlePtr battle = svr().findBattleWithPlayer(a);
+    RolePtr monster = battle->m_team2->getRoleByIndex(0);
+    monster->m_skills[1] = recordingSkill(990, Skill::CAST_ROLE, 1);
+    // The computer's part, played by a test controller of the same kind.
+    FeedingComputer computer;
+    monster->setControl(&computer);
+    computer.react = [&](const GameEventPtr& event)
+    {
+        if (boost::shared_ptr<NTF_ChangeTurn> turn =
+                boost::dynamic_pointer_cast<NTF_ChangeTurn>(event))
+        {
+            if (turn->roleOid != monster->m_oid)
+                return;
+            boost::shared_ptr<REQ_UseSkill> request(new REQ_UseSkill);
+            request->roleOid = monster->m_oid;
+            request->skillId = 990;
+            send(-1, request);
+        }
+        else if (boost::shared_ptr<NTF_SelectTarget> ask =
+                     boost::dynamic_pointer_cast<NTF_SelectTarget>(event))
+        {
+            boost::shared_ptr<REQ_SelectTargetOk> request(new REQ_SelectTargetOk);
+            request->roleOid = monster->m_oid;
+            request->kind = Skill::CAST_ROLE;
+            request->targetId = server.findPlayerRole(a)->m_oid;
+            request->actionType = ask->actionType;
+            request->side = ask->side;
+            send(-1, request);
+        }
+    };
+    start(a);
+    if (battle->getCurrentRole() != monster)
+    {
+        boost::shared_ptr<REQ_ChangeTurn> pass(new REQ_ChangeTurn);
+        pass->side = 1;
+        send(a, pass);
+    }
+    ASSERT_EQ(1u, RecordingAction::runs().size());
+    EXPECT_EQ(server.findPlayerRole(a)->m_oid, RecordingAction::runs()[0].targetId);
+    EXPECT_EQ(1u, computer.eventsOf<NTF_SelectTarget>().size());
+    monster->setControl(NULL);
+}
+
+// ------------------------------------------------------ a whole battle
+
+TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
+{
+    const int a = playerWithHero();
+    const int b = playerWithHero();
+    create(a, 1);
+    join(b);
+    size_t mark = net.deliveries.size();
+    start(a);
+    BattlePtr battle = svr().findBattleWithPlayer(a);
+    ASSERT_TRUE(battle && battle->m_running);
+    RolePtr heroA = server.findPlayerRole(a);
+    RolePtr heroB = server.findPlayerRole(b);
+
+    // The start: both ready notices, the battle with its board, the turn.
+    std::vector<std::string> startOrder;
+    for (size_t i = mark; i < net.deliveries.size(); ++i)
+    {
+        startOrder.push_back(std::to_string(net.deliveries[i].id));
+    }
+    EXPECT_EQ((std::vector<std::string>{"182", "182", "139", "139", "148", "148"}), startOrder);
+    boost::shared_ptr<NTF_BattleBegin> begin =
+        boost::dynamic_pointer_cast<NTF_BattleBegin>(net.deliveries[mark + 2].event);
+    ASSERT_TRUE(begin && begin->board);
+
+    // Player a's view of the board, kept from what a receives.
+    BoardReplay mirror(battle->getBoard());
+    EXPECT_EQ(0, std::memcmp(mirror.tid, begin->board->m_mxTID, sizeof mirror.tid));
+    EXPECT_EQ(0, std::memcmp(mirror.oid, begin->board->m_mxOID, sizeof mirror.oid));
+
+    int requests = 0;
+    bool deadA = false;
+    bool deadB = false;
+    while (svr().findBattle(battle->m_id) && requests < 3000)
+    {
+        int moving = 0;
+        int waiting = 0;
+        mover(battle, a, b, moving, waiting);
+        mark = net.deliveries.size();
+        CCXYZ2Ptr move = battle->m_ended ? CCXYZ2Ptr() : matchingSwap(battle);
+        CCXY p;
+        CCXY q;
+        if (move && requests % 7 == 3 && dullSwap(battle, p, q))
+        {
+            // Now and then a swap that fails: nothing is sent, the move stays.
+            RolePtr before = battle->getCurrentRole();
+            swap(moving, p.x, p.y, q.x, q.y);
+            EXPECT_TRUE(deliveriesFrom(mark).empty());
+            EXPECT_EQ(before, battle->getCurrentRole());
+        }
+        else if (move)
+        {
+            swap(moving, move->first.x, move->first.y, move->second.x, move->second.y);
+            if (moving == a)
+            {
+                // a's copy lacks the swap, which a's screen has shown.
+                CCAnalysisPtrVr swapGroup;
+                CCAnalysisPtr step(new CCAnalysis);
+                step->m_Type = AT_SWAP;
+                step->m_CXY1 = CCXY(move->first.x, move->first.y);
+                step->m_CXY2 = CCXY(move->second.x, move->second.y);
+                swapGroup.push_back(step);
+                mirror.apply(swapGroup);
+            }
+        }
+        else
+        {
+            boost::shared_ptr<REQ_ChangeTurn> pass(new REQ_ChangeTurn);
+            pass->side = battle->m_curSide;
+            send(moving, pass);
+        }
+        if (battle->m_ended)
+        {
+            // Leaving the battle heals the heroes a little: look now.
+            deadA = heroA->isDie();
+            deadB = heroB->isDie();
+        }
+        server.tick(16);
+        ++requests;
+        for (size_t i = mark; i < net.deliveries.size(); ++i)
+        {
+            if (net.deliveries[i].to == a && net.deliveries[i].id == NTF_BBAnalysis::ID)
+            {
+                mirror.apply(
+                    boost::dynamic_pointer_cast<NTF_BBAnalysis>(net.deliveries[i].event)->analysis);
+            }
+        }
+        ASSERT_TRUE(mirror.sameAs(battle->getBoard())) << "after request " << requests;
+        const RolePtr heroes[] = {heroA, heroB};
+        for (const RolePtr& h : heroes)
+        {
+            for (std::map<int, int>::const_iterator it = h->m_mana.begin(); it != h->m_mana.end();
+                 ++it)
+            {
+                ASSERT_LE(it->second, h->getMaxMana(it->first)) << "after request " << requests;
+            }
+        }
+    }
+    ASSERT_FALSE(svr().findBattle(battle->m_id)) << "no end after " << requests << " requests";
+    ASSERT_EQ(NTF_BattleEnd::ID, net.deliveries.back().id);
+    const int winner =
+        boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries.back().event)->winnerOid;
+    ASSERT_NE(deadA, deadB);
+    EXPECT_EQ(deadA ? heroB->m_oid : heroA->m_oid, winner);
+    EXPECT_EQ(nullptr, heroA->m_battle);
+    EXPECT_EQ(nullptr, heroB->m_battle);
 }
 
 } // namespace

@@ -273,4 +273,11 @@ TEST_F(TeamEffects, TeamEffectKeepsOneSideInstanceThatStacksToItsMaximum)
     EXPECT_TRUE(team.m_teamEffects.empty());
 }
 
+TEST_F(TeamEffects, AnEffectWithoutARowIsAnInvariantFailure)
+{
+    Team team(1);
+    RolePtr hero = role(1);
+    EXPECT_DEATH(team.addTeamEffect(99999, hero.get(), false, 0, 0), "false");
+}
+
 } // namespace

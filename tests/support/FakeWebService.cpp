@@ -3,6 +3,11 @@
 #include <cassert>
 #include <httplib.h>
 
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/filters.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/md5.h>
+
 namespace
 {
 // The game's web methods with the answers they give by default. Add a line
@@ -32,6 +37,25 @@ const std::vector<GameRoute>& gameRoutes()
         // No update needed.
         {"magic_entrance.asmx", "getUpdateUrl",
          [](const FakeWebService&, const FakeWebService::Request&) { return xmlAnswer(""); }},
+        // The data files published with publishDataFile()/listDataFile().
+        {"magic.asmx", "getDataCheck",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             FakeWebService::Answer a;
+             a.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                      "<ArrayOfDataCheck xmlns=\"http://tempuri.org/\">\n";
+             for (const auto& entry : web.dataCheckList())
+             {
+                 a.body += "  <dataCheck fileName=\"" + FakeWebService::xmlEscape(entry.first) +
+                           "\" value=\"" + FakeWebService::xmlEscape(entry.second) + "\" />\n";
+             }
+             a.body += "</ArrayOfDataCheck>";
+             return a;
+         }},
+        // Any session id logs in as user 10001.
+        {"magic.asmx", "loginBySid",
+         [](const FakeWebService&, const FakeWebService::Request& r)
+         { return xmlAnswer(r.field("sid").empty() ? "" : "10001"); }},
         {"magic.asmx", "getSeverLastUpdateTime",
          [](const FakeWebService&, const FakeWebService::Request&)
          { return xmlAnswer("2013-06-01 08:00:00"); }},
@@ -68,6 +92,10 @@ void FakeWebService::start()
         m_stopping = false;
     }
     m_server.reset(new httplib::Server);
+    // One request per connection: a client that keeps its connections (the
+    // engine's shared HTTP client lives across tests) must not hold stop()
+    // up until an idle connection times out.
+    m_server->set_keep_alive_max_count(1);
     auto serve = [this](const httplib::Request& req, httplib::Response& res)
     {
         Request r;
@@ -111,6 +139,11 @@ void FakeWebService::start()
     m_port = m_server->bind_to_any_port("127.0.0.1");
     assert(m_port > 0);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop() before the server loop runs would leave it waiting in accept().
+    while (!m_server->is_running())
+    {
+        std::this_thread::yield();
+    }
 }
 
 void FakeWebService::stop()
@@ -161,6 +194,45 @@ void FakeWebService::addGameRoutes()
         addRoute(route.service, route.method,
                  [this, answer](const Request& r) { return answer(*this, r); });
     }
+}
+
+void FakeWebService::publishDataFile(const std::string& name, const std::string& bytes)
+{
+    Answer served;
+    served.body = bytes;
+    addRoute("data", name, served);
+    listDataFile(name, md5Hex(bytes));
+}
+
+void FakeWebService::listDataFile(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_dataList)
+    {
+        if (entry.first == name)
+        {
+            entry.second = value;
+            return;
+        }
+    }
+    m_dataList.emplace_back(name, value);
+}
+
+std::vector<std::pair<std::string, std::string>> FakeWebService::dataCheckList() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dataList;
+}
+
+std::string FakeWebService::md5Hex(const std::string& bytes)
+{
+    std::string digest;
+    CryptoPP::Weak::MD5 md5;
+    CryptoPP::StringSource source(
+        bytes, true,
+        new CryptoPP::HashFilter(md5,
+                                 new CryptoPP::HexEncoder(new CryptoPP::StringSink(digest), true)));
+    return digest;
 }
 
 std::vector<FakeWebService::Request> FakeWebService::requests() const

@@ -70,6 +70,18 @@ public:
     // The routes of the game's web methods (the table in the source file).
     void addGameRoutes();
 
+    // Data files of the game service: a published file is served under
+    // data/<name> and listed by magic.asmx/getDataCheck with the MD5 of its
+    // bytes. listDataFile() lists a name with any value without serving it,
+    // or changes the value listed for a published file. The list keeps the
+    // order in which names were first added.
+    void publishDataFile(const std::string& name, const std::string& bytes);
+    void listDataFile(const std::string& name, const std::string& value);
+    // The list that getDataCheck answers: (file name, value) pairs.
+    std::vector<std::pair<std::string, std::string>> dataCheckList() const;
+    // Upper-case hexadecimal MD5 of some bytes.
+    static std::string md5Hex(const std::string& bytes);
+
     // Every request so far, in arrival order.
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
@@ -111,4 +123,5 @@ private:
     bool m_failTransfer;
     std::chrono::milliseconds m_slow;
     bool m_malformed;
+    std::vector<std::pair<std::string, std::string>> m_dataList;
 };

@@ -4,14 +4,87 @@
 #include "GameApp.h"
 #include "GameRes.h"
 #include "RSP_PlayerEnter.h"
+#include "engine/HttpClient.h"
+#include "engine/HttpForm.h"
+#include "engine/HttpRequest.h"
+#include "engine/HttpResponse.h"
+#include "engine/Platform.h"
 
 #include <cassert>
+#include <map>
+#include <tinyxml.h>
+
+namespace
+{
+// Build settings sent with the login.
+const char* const kPlatform = "tavex";
+const char* const kLanguage = "zh";
+
+void sendRequest(const std::string& url, engine::HttpRequest::Type type, const std::string& body,
+                 const std::string& tag, ClientLogic* target, engine::SEL_HttpResponse selector)
+{
+    engine::HttpRequest* request = new engine::HttpRequest;
+    request->setUrl(url);
+    request->setRequestType(type);
+    if (type == engine::HttpRequest::kHttpPost)
+    {
+        request->setRequestData(body);
+    }
+    request->setTag(tag);
+    request->setResponseCallback(target, selector);
+    engine::HttpClient::getInstance().send(request);
+    request->release();
+}
+
+// The common start of every answer: logs it, and false when there is no
+// answer or its transfer failed.
+bool answerArrived(engine::HttpResponse* response)
+{
+    if (response == nullptr)
+    {
+        return false;
+    }
+    const std::string& tag = response->getHttpRequest()->getTag();
+    if (!tag.empty())
+    {
+        engine::log("%s completed", tag.c_str());
+    }
+    engine::log("response code: %ld", response->getResponseCode());
+    if (!response->isSucceed())
+    {
+        engine::log("response failed");
+        engine::log("error buffer: %s", response->getErrorBuffer().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string bodyText(engine::HttpResponse* response)
+{
+    const std::vector<char>& data = response->getResponseData();
+    return std::string(data.begin(), data.end());
+}
+
+// Parses the answer's body; false unless it is a whole XML document with a
+// root element.
+bool parseAnswer(engine::HttpResponse* response, TiXmlDocument& doc)
+{
+    // Bytes as they are: TinyXML's UTF-8 mode reads past the end of a text
+    // that ends inside a multi-byte character.
+    doc.Parse(bodyText(response).c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    return !doc.Error() && doc.RootElement() != nullptr;
+}
+} // namespace
+
+std::string ClientLogic::s_myDomain;
 
 ClientLogic::ClientLogic()
     : m_playerIdFilter(false)
     , m_playerEntered(false)
     , m_playerId(0)
     , m_hostMissing(false)
+    , m_pvpPeerJoined(false)
+    , m_battleWon(false)
     , m_levelsGained(0)
 {
 }
@@ -31,6 +104,11 @@ void ClientLogic::init()
 
 void ClientLogic::tick(unsigned long /*elapsed*/)
 {
+    if (!m_loginSid.empty() && !s_myDomain.empty() &&
+        GameRes::s_DataCheckState == GameRes::CHECK_CURRENT)
+    {
+        realLoginBySid();
+    }
 }
 
 void ClientLogic::notify(const GameEventPtr& event)
@@ -52,8 +130,135 @@ void ClientLogic::hostNotExist()
     m_hostMissing = true;
 }
 
+void ClientLogic::enemyLostConnect()
+{
+    // TODO(client): a battle the session holds counts as under way too.
+    if (!m_pvpPeerJoined)
+    {
+        // TODO(pvp): restart matchmaking on the open matchmaking box.
+        return;
+    }
+    m_pvpPeerJoined = false;
+    m_battleWon = true;
+    // TODO(pvp): the result popup with a gold and an experience reward of 0.
+}
+
 void ClientLogic::handelRSPPlayerEnter(RSP_PlayerEnter* e)
 {
     m_playerId = e->playerId;
     m_playerEntered = true;
+}
+
+void ClientLogic::dataCheck()
+{
+    sendRequest("http://" + s_myDomain + "/magic.asmx/getDataCheck", engine::HttpRequest::kHttpGet,
+                std::string(), std::string(), this,
+                HTTPRESPONSE_SEL(ClientLogic::onGetDataCheckResult));
+}
+
+void ClientLogic::onGetDataCheckResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    if (!parseAnswer(response, doc))
+    {
+        engine::log("data check: the list does not parse");
+        return;
+    }
+    GameRes::getServerData(doc.RootElement());
+
+    bool anyStale = false;
+    for (std::map<std::string, int>::const_iterator it = GameRes::m_fileCheckState.begin();
+         it != GameRes::m_fileCheckState.end(); ++it)
+    {
+        if (it->second == GameRes::FILE_STALE)
+        {
+            anyStale = true;
+            downLoadDataFile(it->first);
+        }
+    }
+    if (!anyStale)
+    {
+        GameRes::s_DataCheckState = GameRes::CHECK_CURRENT;
+    }
+}
+
+void ClientLogic::downLoadDataFile(const std::string& name)
+{
+    if (!GameRes::isDataFileName(name))
+    {
+        engine::log("data check: refused file name");
+        return;
+    }
+    GameRes::m_fileCheckState[name] = GameRes::FILE_DOWNLOADING;
+    sendRequest("http://" + s_myDomain + "/data/" + name, engine::HttpRequest::kHttpGet,
+                std::string(), name, this, HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult));
+}
+
+void ClientLogic::downLoadDataFileResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!answerArrived(response))
+    {
+        return;
+    }
+    // A body that is not a whole document is not saved: the file stays
+    // pending, as after a failed transfer.
+    if (!GameRes::saveFile(bodyText(response), response->getHttpRequest()->getTag()))
+    {
+        return;
+    }
+    updateCheckState();
+}
+
+void ClientLogic::updateCheckState()
+{
+    for (std::map<std::string, int>::const_iterator it = GameRes::m_fileCheckState.begin();
+         it != GameRes::m_fileCheckState.end(); ++it)
+    {
+        if (it->second != GameRes::FILE_CURRENT)
+        {
+            return;
+        }
+    }
+    GameRes::loadRes(true);
+    GameRes::s_DataCheckState = GameRes::CHECK_CURRENT;
+}
+
+void ClientLogic::loginBySid(const std::string& sid)
+{
+    m_loginSid = sid;
+}
+
+void ClientLogic::realLoginBySid()
+{
+    if (m_loginSid.empty())
+    {
+        return;
+    }
+    engine::HttpForm form;
+    form.add("sid", m_loginSid).add("plantform", kPlatform).add("langurage", kLanguage);
+    sendRequest("http://" + s_myDomain + "/magic.asmx/loginBySid", engine::HttpRequest::kHttpPost,
+                form.str(), std::string(), this, HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
+    m_loginSid.clear();
+}
+
+void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    if (!parseAnswer(response, doc))
+    {
+        return;
+    }
+    const TiXmlNode* text = doc.RootElement()->FirstChild();
+    if (text != nullptr)
+    {
+        m_uid = text->ValueStr();
+    }
 }

@@ -391,7 +391,8 @@ void BattleSvr::BattleBeginSommon(const BattlePtr& battle, int side)
         creature->recover(-1);
         creature->m_oid = battle->m_idge.nextInt();
         creature->recover(-1);
-        battle->sommon(creature, hero.get(), card->slot);
+        // The equip slot (0 to 3), not the web service's number of the card.
+        battle->sommon(creature, hero.get(), it->first);
         creature->onSommon();
         if (!creature->canHast())
         {
@@ -429,6 +430,22 @@ void BattleSvr::endBatttle(int battleId)
     battle->broadcast(end);
 
     detachRoles(battle);
+    // Every computer opponent of this battle goes with it, and only those.
+    for (AIMap::iterator it = m_aiMap.begin(); it != m_aiMap.end();)
+    {
+        if (it->first.first == battleId)
+        {
+            if (it->second)
+            {
+                it->second->resetRole();
+            }
+            m_aiMap.erase(it++);
+        }
+        else
+        {
+            ++it;
+        }
+    }
     battle->endBattle();
     battle->registEventHandle(NULL);
     m_battles.erase(battleId);
@@ -450,12 +467,7 @@ void BattleSvr::detachRoles(const BattlePtr& battle)
             if (role->m_controller && role->m_controller->getType() == 1)
             {
                 role->m_controller->resetRole();
-                AIMap::iterator found = m_aiMap.find(std::make_pair(battle->m_id, role->m_oid));
-                // The entry goes only when it is this hero's opponent.
-                if (found != m_aiMap.end() && found->second.get() == role->m_controller)
-                {
-                    m_aiMap.erase(found);
-                }
+                m_aiMap.erase(std::make_pair(battle->m_id, role->m_oid));
                 role->setControl(NULL);
             }
             else

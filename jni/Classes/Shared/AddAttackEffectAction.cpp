@@ -1,5 +1,6 @@
 #include "AddAttackEffectAction.h"
 
+#include "Creature.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -9,9 +10,21 @@ AddAttackEffectAction::AddAttackEffectAction()
 {
 }
 
-void AddAttackEffectAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void AddAttackEffectAction::exec(Creature* caster, SkillActionContex&, int, int, bool undo)
 {
-    assert(false);
+    if (!caster)
+        return;
+    std::map<int, int>& table = caster->m_attackEffects;
+    if (!undo)
+    {
+        ++table[m_effectId];
+        return;
+    }
+    std::map<int, int>::iterator it = table.find(m_effectId);
+    if (it == table.end())
+        return;
+    if (--it->second < 1)
+        table.erase(it);
 }
 
 bool AddAttackEffectAction::import(TiXmlElement* element)

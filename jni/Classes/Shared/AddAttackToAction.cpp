@@ -1,5 +1,9 @@
 #include "AddAttackToAction.h"
 
+#include "ActionTargets.h"
+#include "CombatMath.h"
+#include "Creature.h"
+#include "EV_PropertyChange.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -12,9 +16,40 @@ AddAttackToAction::AddAttackToAction()
 {
 }
 
-void AddAttackToAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void AddAttackToAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetId, bool undo)
 {
-    assert(false);
+    CreaturePtr target = ActionTargets::findTarget(caster, ctx, targetId, false);
+    if (!target)
+        return;
+
+    int apBonus = m_apRate > 0 ? CombatMath::trunc(ctx.getAp() * m_apRate) : 0;
+    double goal = (static_cast<double>(m_value) + apBonus) + target->getMaxHp() * m_maxHpRate;
+    int increase = CombatMath::trunc(goal - target->getDamage(0, 1.0f));
+    if (increase < 0)
+        increase = 0;
+
+    int change = 0;
+    if (undo)
+    {
+        change = -m_increase;
+        m_increase = 0;
+    }
+    else
+    {
+        if (increase < 1)
+            return;
+        m_increase = increase;
+        change = increase;
+    }
+
+    const std::string name = "m_attackAdd";
+    target->addProperty(name, Creature::int_Top(change));
+
+    EV_PropertyChangePtr notice(new EV_PropertyChange);
+    notice->oid = target->m_oid;
+    notice->name = name;
+    notice->value = target->getProperty(name);
+    target->postEvent(notice);
 }
 
 bool AddAttackToAction::import(TiXmlElement* element)

@@ -1,5 +1,8 @@
 #include "AddEffectAction.h"
 
+#include "ActionTargets.h"
+#include "Creature.h"
+#include "Role.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -10,9 +13,18 @@ AddEffectAction::AddEffectAction()
 {
 }
 
-void AddEffectAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void AddEffectAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetId, bool)
 {
-    assert(false);
+    if (!caster)
+        return;
+    CreaturePtr recipient;
+    if (m_ragion == 1 || m_ragion == 2)
+        recipient = ActionTargets::chooseRecipient(caster, m_ragion, CreaturePtr());
+    else
+        recipient = ActionTargets::findTarget(caster, ctx, targetId, true);
+    if (!recipient)
+        return;
+    recipient->addEffect(m_effectId, caster, SkillEffectPtr());
 }
 
 bool AddEffectAction::import(TiXmlElement* element)

@@ -1,5 +1,9 @@
 #include "AddPropertyAction.h"
 
+#include "ActionTargets.h"
+#include "CombatMath.h"
+#include "Creature.h"
+#include "EV_PropertyChange.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -10,9 +14,30 @@ AddPropertyAction::AddPropertyAction()
 {
 }
 
-void AddPropertyAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void AddPropertyAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetId, bool undo)
 {
-    assert(false);
+    // Without a property name or a value there is nothing to add.
+    if (m_name.empty() || m_value.empty())
+        return;
+    CreaturePtr target = ActionTargets::findTarget(caster, ctx, targetId, false);
+    if (!target)
+        return;
+
+    long long bonus = 0;
+    if (m_apRate > 0)
+        bonus = CombatMath::trunc(ctx.getAp() * m_apRate);
+    if (m_adRate > 0)
+        bonus += CombatMath::trunc(ctx.getAd() * m_adRate);
+    long long amount = CombatMath::saturate(Creature::pTo_int(m_value) + bonus);
+    int change = CombatMath::saturate(undo ? -amount : amount);
+
+    target->addProperty(m_name, Creature::int_Top(change));
+
+    EV_PropertyChangePtr notice(new EV_PropertyChange);
+    notice->oid = target->m_oid;
+    notice->name = m_name;
+    notice->value = target->getProperty(m_name);
+    target->postEvent(notice);
 }
 
 bool AddPropertyAction::import(TiXmlElement* element)

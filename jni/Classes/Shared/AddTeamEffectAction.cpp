@@ -1,6 +1,10 @@
 #include "AddTeamEffectAction.h"
 
+#include "ActionTargets.h"
+#include "Battle.h"
+#include "Creature.h"
 #include "SkillActionContex.h"
+#include "Team.h"
 #include <cassert>
 #include <tinyxml.h>
 
@@ -13,9 +17,26 @@ AddTeamEffectAction::AddTeamEffectAction()
 {
 }
 
-void AddTeamEffectAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void AddTeamEffectAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetId, bool)
 {
-    assert(false);
+    if (!caster)
+        return;
+    CreaturePtr anchor = ActionTargets::findTarget(caster, ctx, targetId, false);
+    if (!anchor || !anchor->m_battle)
+        return;
+    Battle* battle = anchor->m_battle;
+    if (m_ragion & 1)
+    {
+        TeamPtr side = battle->getTeam(anchor->m_side);
+        if (!side)
+            return;
+        side->addTeamEffect(m_effectId, caster, m_creatureOnly > 0, m_raceOnly, m_raceExcept);
+    }
+    if (m_ragion & 2)
+    {
+        if (TeamPtr side = battle->getEnemyTeam(anchor->m_oid))
+            side->addTeamEffect(m_effectId, caster, m_creatureOnly > 0, m_raceOnly, m_raceExcept);
+    }
 }
 
 bool AddTeamEffectAction::import(TiXmlElement* element)

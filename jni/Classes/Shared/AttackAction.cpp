@@ -1,5 +1,6 @@
 #include "AttackAction.h"
 
+#include "Role.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -10,9 +11,11 @@ AttackAction::AttackAction()
 {
 }
 
-void AttackAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void AttackAction::exec(Creature* caster, SkillActionContex&, int, int, bool)
 {
-    assert(false);
+    if (!caster || !caster->isRole())
+        return;
+    static_cast<Role*>(caster)->attack(m_addPower, false, m_fAD);
 }
 
 bool AttackAction::import(TiXmlElement* element)

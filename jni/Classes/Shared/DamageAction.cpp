@@ -1,5 +1,9 @@
 #include "DamageAction.h"
 
+#include "ActionTargets.h"
+#include "CombatMath.h"
+#include "Creature.h"
+#include "Role.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -14,9 +18,30 @@ DamageAction::DamageAction()
 {
 }
 
-void DamageAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void DamageAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetId, bool)
 {
-    assert(false);
+    if (!caster)
+        return;
+    CreaturePtr target = ActionTargets::findTarget(caster, ctx, targetId, true);
+    if (!target)
+        return;
+    CreaturePtr recipient = ActionTargets::chooseRecipient(caster, m_ragion, target);
+    if (!recipient)
+        return;
+
+    long long manaSum = 0;
+    if (m_manaRate > 0 && caster->isRole())
+    {
+        Role* hero = static_cast<Role*>(caster);
+        for (int colour : ActionTargets::kManaColours)
+            manaSum += hero->getCurrentMana(colour);
+    }
+    long long amount = static_cast<long long>(m_value) + CombatMath::trunc(ctx.getAp() * m_apRate) +
+                       CombatMath::trunc(target->getDamage(0, 1.0f) * m_tAdRate) +
+                       CombatMath::trunc(static_cast<double>(manaSum) * m_manaRate);
+    amount = CombatMath::saturate(amount) * static_cast<long long>(ActionTargets::stackFactor(ctx));
+    recipient->beAttack(caster->m_oid, CombatMath::saturate(amount), ctx.m_kind,
+                        ctx.getSkillIndex(), m_type, false);
 }
 
 bool DamageAction::import(TiXmlElement* element)

@@ -1,6 +1,12 @@
 #include "DamageAllAction.h"
 
+#include "ActionTargets.h"
+#include "Battle.h"
+#include "CombatMath.h"
+#include "Creature.h"
+#include "Role.h"
 #include "SkillActionContex.h"
+#include "Team.h"
 #include <cassert>
 #include <tinyxml.h>
 
@@ -14,9 +20,44 @@ DamageAllAction::DamageAllAction()
 {
 }
 
-void DamageAllAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void DamageAllAction::hitSide(Creature* caster, SkillActionContex& ctx, Team& side, int apPart)
 {
-    assert(false);
+    if (m_creatureOnly == 0)
+    {
+        if (RolePtr role = side.getRoleByIndex(0))
+            hitOne(caster, ctx, *role, apPart);
+    }
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        if (CreaturePtr creature = side.getCreatureByIndex(slot))
+            hitOne(caster, ctx, *creature, apPart);
+    }
+}
+
+void DamageAllAction::hitOne(Creature* caster, SkillActionContex& ctx, Creature& fighter,
+                             int apPart)
+{
+    long long amount = static_cast<long long>(m_value) + apPart +
+                       CombatMath::trunc(fighter.getMaxHp() * m_targetMaxhpRate);
+    fighter.beAttack(caster->m_oid, CombatMath::saturate(amount), ctx.m_kind, ctx.getSkillIndex(),
+                     m_type, false);
+}
+
+void DamageAllAction::exec(Creature* caster, SkillActionContex& ctx, int, int, bool)
+{
+    if (!caster || !caster->m_battle)
+        return;
+    TeamPtr own = ActionTargets::ownSide(caster);
+    RolePtr ownFirst = own ? own->getRoleByIndex(0) : RolePtr();
+    TeamPtr enemy = ownFirst ? caster->m_battle->getEnemyTeam(ownFirst->m_oid) : TeamPtr();
+    if (!own || !enemy)
+        return;
+
+    int apPart = CombatMath::trunc(ctx.getAp() * m_apRate);
+    if (m_ragion & 1)
+        hitSide(caster, ctx, *own, apPart);
+    if (m_ragion & 2)
+        hitSide(caster, ctx, *enemy, apPart);
 }
 
 bool DamageAllAction::import(TiXmlElement* element)

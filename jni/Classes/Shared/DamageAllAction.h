@@ -23,4 +23,10 @@ public:
     double m_targetMaxhpRate;
     int m_ragion;
     int m_creatureOnly;
+
+private:
+    // One hit on the side's first role (unless creatures only) and on each
+    // living creature in slot order.
+    void hitSide(Creature* caster, SkillActionContex& ctx, Team& side, int apPart);
+    void hitOne(Creature* caster, SkillActionContex& ctx, Creature& fighter, int apPart);
 };

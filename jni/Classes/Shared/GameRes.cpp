@@ -11,6 +11,7 @@
 
 #include "CommonUI/GameAnimationManager.h"
 #include "engine/FileUtils.h"
+#include "engine/Platform.h"
 
 TiXmlDocument GameRes::doc_creature;
 TiXmlDocument GameRes::doc_role;
@@ -50,6 +51,9 @@ GameRes::RowMap GameRes::s_gemEffectRes;
 GameRes::RowMap GameRes::s_productRes;
 
 std::map<std::string, std::string> GameRes::m_fieMd5Map;
+std::map<std::string, std::string> GameRes::m_serverDataMd5;
+std::map<std::string, int> GameRes::m_fileCheckState;
+int GameRes::s_DataCheckState = GameRes::CHECK_NONE;
 bool GameRes::s_loaded = false;
 
 namespace
@@ -205,7 +209,9 @@ bool parseWhole(TiXmlDocument& doc, const std::string& text)
 {
     doc.Clear();
     doc.ClearError();
-    doc.Parse(text.c_str());
+    // Bytes as they are: TinyXML's UTF-8 mode reads past the end of a text
+    // that ends inside a multi-byte character.
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     return !doc.Error() && doc.RootElement() != nullptr;
 }
 
@@ -251,6 +257,22 @@ void loadFile(const DataFile& file)
         GameRes::saveDataFile(*file.doc, file.name);
     }
     GameRes::m_fieMd5Map[file.name] = GameRes::fileMd5(writable);
+}
+
+// A name from outside, fit for one log line: at most 64 characters, anything
+// but printable ASCII shown as '?'.
+std::string loggable(const std::string& name)
+{
+    std::string out;
+    for (char c : name.substr(0, 64))
+    {
+        out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    }
+    if (name.size() > 64)
+    {
+        out += "...";
+    }
+    return out;
 }
 
 TiXmlElement* findRow(const GameRes::RowMap& table, int id)
@@ -396,4 +418,69 @@ std::string GameRes::fileMd5(const std::string& path)
         return std::string();
     }
     return digest;
+}
+
+bool GameRes::isDataFileName(const std::string& name)
+{
+    for (const DataFile& file : kDataFiles)
+    {
+        if (name == file.name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameRes::getServerData(TiXmlElement* root)
+{
+    if (root == nullptr)
+    {
+        assert(false);
+        return false;
+    }
+    m_serverDataMd5.clear();
+    for (TiXmlElement* e = root->FirstChildElement("dataCheck"); e != nullptr;
+         e = e->NextSiblingElement("dataCheck"))
+    {
+        const char* name = e->Attribute("fileName");
+        const char* value = e->Attribute("value");
+        const std::string fileName = name != nullptr ? name : "";
+        if (!isDataFileName(fileName))
+        {
+            engine::log("data check: refused file name \"%s\"", loggable(fileName).c_str());
+            continue;
+        }
+        const std::string md5 = value != nullptr ? value : "";
+        m_serverDataMd5[fileName] = md5;
+        std::map<std::string, std::string>::const_iterator local = m_fieMd5Map.find(fileName);
+        m_fileCheckState[fileName] =
+            local != m_fieMd5Map.end() && local->second == md5 ? FILE_CURRENT : FILE_STALE;
+    }
+    s_DataCheckState = CHECK_LISTED;
+    return true;
+}
+
+bool GameRes::saveFile(const std::string& served, const std::string& fileName)
+{
+    if (!isDataFileName(fileName))
+    {
+        engine::log("data check: refused file name \"%s\"", loggable(fileName).c_str());
+        return false;
+    }
+    TiXmlDocument doc;
+    if (!parseWhole(doc, served))
+    {
+        engine::log("data check: %s does not parse, not saved", fileName.c_str());
+        return false;
+    }
+    const std::string path = FileUtils::getInstance().getWritablePath() + "data/" + fileName;
+    if (!FileUtils::getInstance().writeFileAtomically(path, served))
+    {
+        engine::log("data check: could not save %s", fileName.c_str());
+        return false;
+    }
+    m_fileCheckState[fileName] = FILE_CURRENT;
+    m_fieMd5Map[fileName] = fileMd5(path);
+    return true;
 }

@@ -58,6 +58,23 @@ public:
     // file cannot be read.
     static std::string fileMd5(const std::string& path);
 
+    // True for the bare name of one of the data files that loadRes reads.
+    static bool isDataFileName(const std::string& name);
+
+    // Reads the game service's list of data files and their MD5s (the root
+    // of its answer): each listed data file becomes current (4) when its
+    // local MD5 equals the listed one, else it needs a download (2). Names
+    // that are not our data files are logged and left out. The whole check
+    // becomes 1. A null root is an invariant failure.
+    static bool getServerData(TiXmlElement* root);
+
+    // Stores a downloaded data file: the bytes as served, once they parse as
+    // an XML document, replace the writable copy in one step; the file is
+    // then current and its MD5 recorded. False, with nothing changed, for a
+    // name that is not a data file, a body that does not parse or a failed
+    // write.
+    static bool saveFile(const std::string& served, const std::string& fileName);
+
     // Parsed documents, one per data file.
     static TiXmlDocument doc_creature;
     static TiXmlDocument doc_role;
@@ -98,6 +115,25 @@ public:
 
     // MD5 of each data file as it lies in the writable data folder.
     static std::map<std::string, std::string> m_fieMd5Map;
+
+    // The data check against the game service.
+    enum
+    {
+        FILE_STALE = 2,       // differs from the listed copy: download needed
+        FILE_DOWNLOADING = 3, // download under way
+        FILE_CURRENT = 4,
+    };
+    enum
+    {
+        CHECK_NONE = 0,
+        CHECK_LISTED = 1,  // the list was read; downloads may be under way
+        CHECK_CURRENT = 4, // every listed file is current
+    };
+    // MD5 of each file as the game service lists it.
+    static std::map<std::string, std::string> m_serverDataMd5;
+    // State of each listed file; a file a later list leaves out keeps its state.
+    static std::map<std::string, int> m_fileCheckState;
+    static int s_DataCheckState;
 
 private:
     static bool s_loaded;

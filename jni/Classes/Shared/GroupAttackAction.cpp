@@ -1,6 +1,10 @@
 #include "GroupAttackAction.h"
 
+#include "ActionTargets.h"
+#include "CombatMath.h"
+#include "Role.h"
 #include "SkillActionContex.h"
+#include "Team.h"
 #include <cassert>
 #include <tinyxml.h>
 
@@ -11,9 +15,25 @@ GroupAttackAction::GroupAttackAction()
 {
 }
 
-void GroupAttackAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void GroupAttackAction::exec(Creature* caster, SkillActionContex&, int, int, bool)
 {
-    assert(false);
+    if (!caster || !caster->isRole())
+        return;
+    Role* hero = static_cast<Role*>(caster);
+    int heroPart = CombatMath::trunc(hero->getDamage(0, 1.0f) * m_heroAttack);
+    TeamPtr side = ActionTargets::ownSide(caster);
+    if (!side)
+        return;
+
+    long long power = static_cast<long long>(m_damage) + heroPart;
+    // Every creature held in a slot counts, dead or alive.
+    for (std::map<int, CreaturePtr>::iterator it = side->m_creatures.begin();
+         it != side->m_creatures.end(); ++it)
+    {
+        if (it->second)
+            power += CombatMath::trunc(it->second->getDamage(0, 1.0f) * m_creatureAD);
+    }
+    hero->attack(CombatMath::saturate(power), false, 0);
 }
 
 bool GroupAttackAction::import(TiXmlElement* element)

@@ -1,5 +1,8 @@
 #include "HealAction.h"
 
+#include "ActionTargets.h"
+#include "CombatMath.h"
+#include "Creature.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -12,9 +15,21 @@ HealAction::HealAction()
 {
 }
 
-void HealAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void HealAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetId, bool)
 {
-    assert(false);
+    if (!caster)
+        return;
+    CreaturePtr target = ActionTargets::findTarget(caster, ctx, targetId, true);
+    if (!target)
+        return;
+    CreaturePtr recipient = ActionTargets::chooseRecipient(caster, m_ragion, target);
+    if (!recipient)
+        return;
+
+    long long amount = static_cast<long long>(m_value) + CombatMath::trunc(ctx.getAp() * m_apRate) +
+                       CombatMath::trunc(target->getMaxHp() * m_hpRate);
+    amount = CombatMath::saturate(amount) * static_cast<long long>(ActionTargets::stackFactor(ctx));
+    recipient->heal(CombatMath::saturate(amount), caster->m_oid, ctx.m_kind, ctx.getSkillIndex());
 }
 
 bool HealAction::import(TiXmlElement* element)

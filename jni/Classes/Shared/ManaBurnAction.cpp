@@ -1,5 +1,9 @@
 #include "ManaBurnAction.h"
 
+#include "ActionTargets.h"
+#include "Battle.h"
+#include "EV_ManaChange.h"
+#include "Role.h"
 #include "SkillActionContex.h"
 #include <cassert>
 #include <tinyxml.h>
@@ -9,9 +13,20 @@ ManaBurnAction::ManaBurnAction()
 {
 }
 
-void ManaBurnAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void ManaBurnAction::exec(Creature* caster, SkillActionContex&, int, int, bool)
 {
-    assert(false);
+    if (!caster || !caster->m_battle)
+        return;
+    RolePtr victim = ActionTargets::enemyFirstRole(caster);
+    if (!victim)
+        return;
+    for (int colour : ActionTargets::kManaColours)
+        victim->useMana(colour, m_value);
+
+    EV_ManaChangePtr change(new EV_ManaChange);
+    change->roleOid = victim->m_oid;
+    change->mana = ActionTargets::manaOf(*victim);
+    caster->m_battle->broadcast(change);
 }
 
 bool ManaBurnAction::import(TiXmlElement* element)

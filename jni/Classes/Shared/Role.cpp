@@ -14,6 +14,7 @@
 #include "GameRes.h"
 #include "IRoleController.h"
 #include "ItemManager.h"
+#include "SceneData.h"
 #include "SerializableObjFactory.h"
 #include "StreamOperators.h"
 #include "Team.h"
@@ -117,7 +118,8 @@ void Role::postEvent(const GameEventPtr& event)
 {
     if (m_battle)
         m_battle->broadcast(event);
-    // TODO: pass the event to the scene walk (SceneData::postEvent) when the hero has one.
+    if (m_scene)
+        m_scene->postEvent(event);
 }
 
 void Role::die()

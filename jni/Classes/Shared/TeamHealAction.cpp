@@ -1,6 +1,11 @@
 #include "TeamHealAction.h"
 
+#include "ActionTargets.h"
+#include "CombatMath.h"
+#include "Creature.h"
+#include "Role.h"
 #include "SkillActionContex.h"
+#include "Team.h"
 #include <cassert>
 #include <tinyxml.h>
 
@@ -10,9 +15,24 @@ TeamHealAction::TeamHealAction()
 {
 }
 
-void TeamHealAction::exec(Creature*, SkillActionContex&, int, int, bool)
+void TeamHealAction::exec(Creature* caster, SkillActionContex& ctx, int, int, bool)
 {
-    assert(false);
+    if (!caster)
+        return;
+    TeamPtr side = ActionTargets::ownSide(caster);
+    if (!side)
+        return;
+
+    int amount = CombatMath::saturate(static_cast<long long>(m_value) +
+                                      CombatMath::trunc(ctx.getAp() * m_apRate));
+    CreaturePtr fighters[5] = {side->getRoleByIndex(0)};
+    for (int slot = 0; slot < 4; ++slot)
+        fighters[slot + 1] = side->getCreatureByIndex(slot);
+    for (const CreaturePtr& fighter : fighters)
+    {
+        if (fighter)
+            fighter->heal(amount, caster->m_oid, ctx.m_kind, ctx.getSkillIndex());
+    }
 }
 
 bool TeamHealAction::import(TiXmlElement* element)

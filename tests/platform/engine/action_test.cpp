@@ -371,4 +371,43 @@ TEST_F(ActionTest, AnimateShowsFramesAndRestoresTheOriginal)
     original->release();
 }
 
+// The board's pop of a run: every gem runs the same sequence; the first
+// call-back removes all of them, so the others never call back.
+class Board : public Node
+{
+public:
+    static Board* create()
+    {
+        Board* b = new Board;
+        b->autorelease();
+        return b;
+    }
+    void endRemove(Node*, void*)
+    {
+        ++m_calls;
+        removeAllChildren();
+    }
+    int m_calls = 0;
+};
+
+TEST_F(ActionTest, FirstCallbackRemovingEveryGemStopsTheOthers)
+{
+    Board* board = Board::create();
+    m_scene->addChild(board);
+    for (int i = 0; i < 6; ++i)
+    {
+        Node* gem = Node::create();
+        board->addChild(gem);
+        gem->runAction(
+            Sequence::create(ScaleTo::create(0.05f, 1.2f),
+                             Spawn::create(ScaleTo::create(0.1f, 0.6f), FadeOut::create(0.1f)),
+                             CallFunc::create(board, CALLFUNCND_SEL(Board::endRemove), nullptr)));
+    }
+    m_driver.advance(0.15f);
+    EXPECT_EQ(1, board->m_calls);
+    EXPECT_EQ(0u, board->getChildrenCount());
+    m_driver.advance(0.5f);
+    EXPECT_EQ(1, board->m_calls);
+}
+
 } // namespace

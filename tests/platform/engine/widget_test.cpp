@@ -228,9 +228,14 @@ TEST_F(WidgetTest, RenderTextureCountsDrawingsAndCanBeMadeToFail)
     ASSERT_NE(nullptr, rt);
     Label* label = Label::create("x", "Arial", 20);
     rt->begin();
-    for (int i = 0; i < 25; ++i)
-        rt->draw(label);
+    EXPECT_EQ(rt, RenderTexture::getActive());
+    for (int i = 0; i < 24; ++i)
+        rt->drawNode(label);
+    label->visit(); // a node's own visit counts the same
     rt->end();
+    EXPECT_EQ(25u, rt->getDrawCount());
+    EXPECT_EQ(nullptr, RenderTexture::getActive());
+    label->visit();
     EXPECT_EQ(25u, rt->getDrawCount());
     EXPECT_EQ(Size(102, 30), rt->getSprite()->getContentSize());
     EXPECT_EQ(nullptr, RenderTexture::create(0, 10));

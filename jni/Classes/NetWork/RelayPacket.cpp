@@ -1,0 +1,38 @@
+#include "RelayPacket.h"
+
+#include "InputStream.h"
+#include "MemoryFactory.h"
+
+namespace
+{
+
+IOPtr pipeOf(const RakNet::Packet* packet)
+{
+    IOPtr pipe = MemoryFactory::createMemory();
+    if (packet && packet->data && packet->length > 0)
+    {
+        pipe->write(packet->data, static_cast<int>(packet->length));
+    }
+    return pipe;
+}
+
+} // namespace
+
+int RelayPacket::noticeKind(const RakNet::Packet* packet)
+{
+    IOPtr pipe = pipeOf(packet);
+    InputStream is(pipe);
+    int tag = 0;
+    int kind = 0;
+    is >> tag >> kind;
+    return is.failed() ? 0 : kind;
+}
+
+GameEventPtr RelayPacket::readEvent(const RakNet::Packet* packet)
+{
+    IOPtr pipe = pipeOf(packet);
+    InputStream is(pipe);
+    GameEventPtr event;
+    is >> event;
+    return event;
+}
