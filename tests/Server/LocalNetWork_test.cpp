@@ -169,7 +169,7 @@ TEST_F(LocalNetWorkTest, NestedRequestsAndNotificationsRunDepthFirst)
 TEST_F(LocalNetWorkTest, AlwaysConnectedAndKeepsTickingItsServerAfterExit)
 {
     std::vector<std::string> log;
-    server().installSubSystem(ISubSystemPtr(new FakeService("Scene", &log)));
+    server().installSubSystem(ISubSystemPtr(new FakeService("extra", &log)));
     EXPECT_EQ(0, local().getNetWorkType());
     EXPECT_TRUE(local().isConnect());
 
@@ -177,7 +177,7 @@ TEST_F(LocalNetWorkTest, AlwaysConnectedAndKeepsTickingItsServerAfterExit)
     local().onExit();
     EXPECT_TRUE(local().isConnect());
     local().tick(40);
-    EXPECT_EQ((std::vector<std::string>{"Scene install", "Scene tick 16", "Scene tick 40"}), log);
+    EXPECT_EQ((std::vector<std::string>{"extra install", "extra tick 16", "extra tick 40"}), log);
 }
 
 // A test service that answers a battle request with a join answer for the

@@ -4,6 +4,7 @@
 #include "EventRecords.h"
 #include "InputStream.h"
 #include "OutputStream.h"
+#include "SceneData.h"
 #include "StreamOperators.h"
 
 RSP_EnterScene::RSP_EnterScene()

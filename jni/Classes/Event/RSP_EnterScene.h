@@ -1,8 +1,8 @@
 #ifndef GAME_EVENT_RSP_ENTERSCENE_H
 #define GAME_EVENT_RSP_ENTERSCENE_H
 
+#include "CombatTypes.h"
 #include "GameEvent.h"
-#include "SerializableObj.h"
 
 class InputStream;
 class OutputStream;
@@ -25,7 +25,7 @@ public:
     static bool registerCreator();
     static bool m_initCreator_;
 
-    SerializableObjPtr scene; // the SceneData record of the scene map just entered
+    SceneDataPtr scene; // the scene map just entered
 };
 
 typedef boost::shared_ptr<RSP_EnterScene> RSP_EnterScenePtr;

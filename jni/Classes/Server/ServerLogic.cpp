@@ -9,6 +9,7 @@
 #include "RSP_PlayerEnter.h"
 #include "Role.h"
 #include "SEV_PvPRoleJoin.h"
+#include "SceneSvr.h"
 
 #include <cassert>
 
@@ -39,8 +40,8 @@ void ServerLogic::insallstdSubSystem()
 {
     m_battleSvr = BattleSvrPtr(new BattleSvr);
     installSubSystem(m_battleSvr);
-    // TODO(services): the scene service ("Scene") is created here, kept in
-    // m_sceneSvr, and installed with installSubSystem.
+    m_sceneSvr = SceneSvrPtr(new SceneSvr);
+    installSubSystem(m_sceneSvr);
 }
 
 void ServerLogic::registAllRemoteEvent()

@@ -1,0 +1,10 @@
+#include "StartBlock.h"
+
+StartBlock::StartBlock(int id)
+    : SceneBlock(id)
+{
+}
+
+void StartBlock::active(Role*, EventOperator*)
+{
+}
