@@ -1,8 +1,7 @@
 #include "BattleLog.h"
 
 #include "Battle.h"
-#include "CBejeweledTable.h"
-#include "CBejeweledTableMap.h"
+#include "CBBInit.h"
 #include "EV_Attack.h"
 #include "EV_CreatureDie.h"
 #include "EV_ManaChange.h"
@@ -32,49 +31,10 @@
 namespace
 {
 
-std::string colourName(int colour)
-{
-    switch (colour)
-    {
-    case BC_RED:
-        return "red";
-    case BC_BLUE:
-        return "blue";
-    case BC_GREEN:
-        return "green";
-    case BC_GREY:
-        return "grey";
-    case BC_WHITE:
-        return "white";
-    case BC_BLACK:
-        return "black";
-    case BC_ALL:
-        return "wild";
-    default:
-        return "colour " + std::to_string(colour);
-    }
-}
-
 std::string rowName(TiXmlElement* row, const std::string& kind, int id)
 {
     const char* name = row ? row->Attribute("m_name") : NULL;
     return name ? std::string(name) : kind + " " + std::to_string(id);
-}
-
-// "3 red" for each run of a list of runs, joined by ", ".
-std::string runs(const CCXYZTOPtrVrVr& lists)
-{
-    std::ostringstream out;
-    for (size_t i = 0; i < lists.size(); ++i)
-    {
-        if (lists[i].empty())
-        {
-            continue;
-        }
-        out << (out.tellp() > 0 ? ", " : "") << lists[i].size() << " "
-            << (lists[i][0] ? BattleLog::stone(lists[i][0]->t) : std::string("?"));
-    }
-    return out.str();
 }
 
 } // namespace
@@ -122,29 +82,6 @@ std::string BattleLog::who(int oid) const
     return (it == m_names.end() ? std::string() : it->second) + "#" + std::to_string(oid);
 }
 
-std::string BattleLog::stone(int typeId)
-{
-    const CBejeweledTable* type = CBejeweledTableMap::find(typeId);
-    if (!type)
-    {
-        return "stone " + std::to_string(typeId);
-    }
-    std::string text = colourName(type->m_eColour);
-    if (type->m_eUse & BU_SQUARE)
-    {
-        text += " bomb";
-    }
-    else if (type->m_eUse & BU_CROSS)
-    {
-        text += " cross";
-    }
-    else if (type->m_eUse & BU_WILDCARD)
-    {
-        text = "wildcard";
-    }
-    return text;
-}
-
 std::string BattleLog::skillName(int skillId)
 {
     return rowName(GameRes::resFindSkillData(skillId), "skill", skillId);
@@ -153,70 +90,6 @@ std::string BattleLog::skillName(int skillId)
 std::string BattleLog::effectName(int effectId)
 {
     return rowName(GameRes::resFindEffectData(effectId), "effect", effectId);
-}
-
-std::string BattleLog::steps(const CCAnalysisPtrVrVr& steps)
-{
-    std::ostringstream out;
-    int cascade = 0;
-    for (size_t i = 0; i < steps.size(); ++i)
-    {
-        std::ostringstream group;
-        for (size_t j = 0; j < steps[i].size(); ++j)
-        {
-            const CCAnalysisPtr& s = steps[i][j];
-            if (!s)
-            {
-                continue;
-            }
-            std::string part;
-            switch (s->m_Type)
-            {
-            case AT_SWAP:
-                part = "swap (" + std::to_string(s->m_CXY1.x) + "," + std::to_string(s->m_CXY1.y) +
-                       ")<->(" + std::to_string(s->m_CXY2.x) + "," + std::to_string(s->m_CXY2.y) +
-                       ")";
-                break;
-            case AT_ELIMINATE:
-                part = "eliminates " + runs(s->m_Eliminate);
-                if (!s->m_Combin.empty())
-                {
-                    part += ", combination " + runs(s->m_Combin);
-                }
-                break;
-            case AT_COMBIN:
-                part = "combination " + runs(s->m_Combin);
-                break;
-            case AT_EXPLODE:
-                part = "explodes " + runs(s->m_Explode);
-                break;
-            case AT_CHANGE:
-                part = "changes " + runs(s->m_Change);
-                break;
-            case AT_REDEAL:
-                part = "no move left: the board is dealt anew";
-                break;
-            default:
-                break;
-            }
-            if (!part.empty())
-            {
-                group << (group.tellp() > 0 ? ", " : "") << part;
-            }
-        }
-        if (group.tellp() <= 0)
-        {
-            continue;
-        }
-        const std::string text = group.str();
-        if (text.compare(0, 4, "swap") == 0)
-        {
-            out << text;
-            continue;
-        }
-        out << (out.tellp() > 0 ? "; " : "") << "cascade " << ++cascade << ": " << text;
-    }
-    return out.str();
 }
 
 void BattleLog::onJoin(RSP_JoinBattle* e)
@@ -236,6 +109,10 @@ void BattleLog::onRoleReady(RSP_RoleReady* e)
 void BattleLog::onBegin(NTF_BattleBegin* e)
 {
     std::ostringstream sides;
+    if (e->board)
+    {
+        m_board.deal(*e->board);
+    }
     if (e->battle)
     {
         const TeamPtr teams[2] = {e->battle->m_team1, e->battle->m_team2};
@@ -268,7 +145,7 @@ void BattleLog::onTurn(NTF_ChangeTurn* e)
 
 void BattleLog::onMove(NTF_BBAnalysis* e)
 {
-    line() << "move: " << steps(e->analysis) << "\n";
+    line() << "move: " << m_board.play(e->analysis) << "\n";
 }
 
 void BattleLog::onMana(EV_ManaChange* e)
@@ -276,7 +153,10 @@ void BattleLog::onMana(EV_ManaChange* e)
     std::ostringstream mana;
     for (std::map<int, int>::const_iterator it = e->mana.begin(); it != e->mana.end(); ++it)
     {
-        mana << " " << colourName(it->first) << " " << it->second;
+        if (it->first != 0)
+        {
+            mana << " " << BoardView::colourName(it->first) << " " << it->second;
+        }
     }
     line() << "mana: " << who(e->roleOid) << " now has" << mana.str() << "\n";
 }

@@ -1,7 +1,7 @@
 #ifndef TOOLS_BATTLE_BATTLELOG_H
 #define TOOLS_BATTLE_BATTLELOG_H
 
-#include "BoardRecords.h"
+#include "BoardView.h"
 
 #include <map>
 #include <ostream>
@@ -64,17 +64,14 @@ public:
 
     // "Name#oid", or "#oid" for a fighter not seen yet.
     std::string who(int oid) const;
-    // A stone type as its colour (and kind when it is not a plain stone).
-    static std::string stone(int typeId);
     static std::string skillName(int skillId);
     static std::string effectName(int effectId);
-    // The steps of one move: the swap, then each cascade's runs.
-    static std::string steps(const CCAnalysisPtrVrVr& steps);
 
 private:
     std::ostream& line();
 
     std::ostream& m_out;
+    BoardView m_board;
     std::map<int, std::string> m_names;
     int m_heroOid;
     bool m_ended;
