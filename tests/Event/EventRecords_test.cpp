@@ -1,8 +1,5 @@
 // Events that carry game records: the records travel as shared records and
 // come back as their own class.
-//
-// Disabled until the stream bodies of Role, Creature and Battle are in:
-// their writeTo and readFrom still end the program.
 
 #include "Battle.h"
 #include "CBBInit.h"
@@ -33,7 +30,7 @@ Bytes header(unsigned short id, int playerId)
 
 } // namespace
 
-TEST(EventRecords, DISABLED_StoredOpponentTravelsAsARoleRecord)
+TEST(EventRecords, StoredOpponentTravelsAsARoleRecord)
 {
     boost::shared_ptr<REQ_CreateBattle> e(new REQ_CreateBattle);
     e->mode = BattleMode_StoredRole;
@@ -55,7 +52,7 @@ TEST(EventRecords, DISABLED_StoredOpponentTravelsAsARoleRecord)
     EXPECT_EQ(b, frameBytes(back));
 }
 
-TEST(EventRecords, DISABLED_SummonedRoleComesBackAsARole)
+TEST(EventRecords, SummonedRoleComesBackAsARole)
 {
     boost::shared_ptr<NTF_Sommon> e(new NTF_Sommon);
     e->ownerOid = 1;
@@ -73,7 +70,7 @@ TEST(EventRecords, DISABLED_SummonedRoleComesBackAsARole)
     EXPECT_FALSE(boost::dynamic_pointer_cast<Role>(back->creature));
 }
 
-TEST(EventRecords, DISABLED_BattleBeginCarriesBattleAndBoard)
+TEST(EventRecords, BattleBeginCarriesBattleAndBoard)
 {
     boost::shared_ptr<NTF_BattleBegin> e(new NTF_BattleBegin);
     e->battle.reset(new Battle);
@@ -87,7 +84,7 @@ TEST(EventRecords, DISABLED_BattleBeginCarriesBattleAndBoard)
     EXPECT_EQ(b, frameBytes(back));
 }
 
-TEST(EventRecords, DISABLED_RoleListKeepsItsOrder)
+TEST(EventRecords, RoleListKeepsItsOrder)
 {
     boost::shared_ptr<RSP_RoleList> e(new RSP_RoleList);
     for (int hp : {10, 20, 30})
@@ -107,7 +104,7 @@ TEST(EventRecords, DISABLED_RoleListKeepsItsOrder)
     EXPECT_EQ(std::vector<int>({10, 20, 30}), hps);
 }
 
-TEST(EventRecords, DISABLED_RecordOfTheWrongClassGivesNoEvent)
+TEST(EventRecords, RecordOfTheWrongClassGivesNoEvent)
 {
     // A Creature where a Role must be, a Role where the board must be.
     boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);

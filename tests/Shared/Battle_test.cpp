@@ -14,6 +14,7 @@
 #include "UseSkillCmd.h"
 #include "support/BattleTestKit.h"
 #include "support/RecordingAction.h"
+#include "support/ScopedGameData.h"
 
 #include <gtest/gtest.h>
 
@@ -607,6 +608,46 @@ TEST_F(GemEffects, AGemEffectWithoutARowIsAnInvariantFailure)
     gem->m_gemEffects[9999] = 5;
     hero->m_equipments[0]->m_gems[0] = gem;
     EXPECT_DEATH(battle->initBattle(), "_gemEffectNode");
+}
+
+// The shipped gem effects change the hero's properties for the battle only.
+TEST_F(BattleFixture, ShippedGemEffectsAreAppliedAtTheStartAndUndoneExactlyAtTheEnd)
+{
+    ScopedGameData data;
+    RolePtr hero = addRole(1);
+    addRole(2);
+    hero->m_attackAdd = 2;
+    hero->m_maxHpAdd = 1;
+    hero->m_hpReg = 0;
+    hero->m_apAdd = 0;
+    const struct
+    {
+        int part, slot, effect, value;
+    } gems[] = {{0, 0, 1, 20}, {1, 3, 1, 10}, {2, 5, 2, 12}, {2, 0, 3, 19}};
+    for (const auto& g : gems)
+    {
+        EquipmentPtr& piece = hero->m_equipments[g.part];
+        if (!piece)
+        {
+            piece.reset(new Equipment);
+            piece->part = g.part;
+        }
+        ItemPtr gem(new Item);
+        gem->m_gemEffects[g.effect] = g.value;
+        piece->m_gems[g.slot] = gem;
+    }
+
+    battle->initBattle();
+    EXPECT_EQ(2 + 15, hero->m_attackAdd); // might at 30
+    EXPECT_EQ(1 + 30, hero->m_maxHpAdd);  // vigour at 12
+    EXPECT_EQ(0, hero->m_hpReg);
+    EXPECT_EQ(0, hero->m_apAdd); // insight needs 20
+    EXPECT_EQ(2u, battle->m_gemActions.size());
+
+    battle->endBattle();
+    EXPECT_EQ(2, hero->m_attackAdd);
+    EXPECT_EQ(1, hero->m_maxHpAdd);
+    EXPECT_EQ(0, hero->m_hpReg);
 }
 
 // Turns across the sides and rounds. These pass the turn to the other side,

@@ -138,6 +138,8 @@ TEST(GameResLoad, DamagedWritableCopyFallsBackToTheShippedOneAndIsReplaced)
         "<levelUps><levelUp lv=\"1\" exp=\"5\"/><levelUp lv", // torn write
         "not xml at all",
         "<!-- only a comment -->",
+        // a UTF-8 document cut inside a multi-byte character
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><levelUps><levelUp lv=\"1\" \xe4",
     };
     for (const char* text : damaged)
     {

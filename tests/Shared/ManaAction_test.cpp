@@ -36,6 +36,14 @@ TEST_F(ManaActions, ManaBurnTakesUpToTheValueOfEveryColourAndTellsBothSides)
     }
 }
 
+TEST_F(ManaActions, ManaBurnIgnoresTheUndoFlag)
+{
+    enemy->m_mana[GREEN] = 4;
+    SkillActionContex ctx;
+    action<ManaBurnAction>("<ManaBurn value='3'/>")->exec(hero.get(), ctx, 0, 0, true);
+    EXPECT_EQ(1, enemy->getCurrentMana(GREEN));
+}
+
 TEST_F(ManaActions, ManaBurnWithoutAnOpposingHeroDoesNothing)
 {
     battle.m_team2->m_roles.clear();

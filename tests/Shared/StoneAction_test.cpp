@@ -171,6 +171,21 @@ TEST_F(StoneActions, ToCommonStoneTurnsAnyStoneIntoTheWildcard)
     }
 }
 
+TEST_F(StoneActions, TheUndoFlagChangesNothing)
+{
+    deal(kRed);
+    SkillActionContex ctx = skillContext();
+    action<ToCommonStoneAction>("<ToCommonStone/>")->exec(hero.get(), ctx, 32, oidAt(3, 4), true);
+    action<ExplodeStoneAction>("<ExplodeStone/>")->exec(hero.get(), ctx, 32, oidAt(3, 4), true);
+    pick({{1, 1}});
+    action<ChangeStoneAction>("<ChangeStone type='10' num='1'/>")
+        ->exec(hero.get(), ctx, 0, 0, true);
+    EXPECT_EQ((std::vector<std::vector<int>>{{3, 4, 14, oidAt(3, 4)}, {1, 1, kBlue, oidAt(1, 1)}}),
+              changed());
+    ASSERT_EQ(1u, service.eventsOf<EV_ExplodeStone>().size());
+    EXPECT_EQ(1, service.eventsOf<EV_ExplodeStone>()[0]->stone->t);
+}
+
 TEST_F(StoneActions, AStoneIdNoStoneHasPostsNothing)
 {
     deal(kRed);

@@ -92,6 +92,10 @@ void FakeWebService::start()
         m_stopping = false;
     }
     m_server.reset(new httplib::Server);
+    // One request per connection: a client that keeps its connections (the
+    // engine's shared HTTP client lives across tests) must not hold stop()
+    // up until an idle connection times out.
+    m_server->set_keep_alive_max_count(1);
     auto serve = [this](const httplib::Request& req, httplib::Response& res)
     {
         Request r;
@@ -135,6 +139,11 @@ void FakeWebService::start()
     m_port = m_server->bind_to_any_port("127.0.0.1");
     assert(m_port > 0);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop() before the server loop runs would leave it waiting in accept().
+    while (!m_server->is_running())
+    {
+        std::this_thread::yield();
+    }
 }
 
 void FakeWebService::stop()

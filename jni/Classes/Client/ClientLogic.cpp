@@ -69,7 +69,9 @@ std::string bodyText(engine::HttpResponse* response)
 // root element.
 bool parseAnswer(engine::HttpResponse* response, TiXmlDocument& doc)
 {
-    doc.Parse(bodyText(response).c_str());
+    // Bytes as they are: TinyXML's UTF-8 mode reads past the end of a text
+    // that ends inside a multi-byte character.
+    doc.Parse(bodyText(response).c_str(), nullptr, TIXML_ENCODING_LEGACY);
     return !doc.Error() && doc.RootElement() != nullptr;
 }
 } // namespace

@@ -2,11 +2,23 @@
 
 #include "ActionFactory.h"
 #include "Battle.h"
+#include "BoardRandom.h"
 #include "CombatMath.h"
+#include "EV_Attack.h"
+#include "EV_CreatureDie.h"
 #include "GameRes.h"
+#include "NTF_AddEffect.h"
+#include "NTF_RemoveEffect.h"
+#include "NTF_TrigerEffect.h"
+#include "Role.h"
 #include "SerializableObjFactory.h"
 #include "Skill.h"
+#include "SkillAction.h"
+#include "SkillActionContex.h"
+#include "SkillEffect.h"
 #include "StreamOperators.h"
+#include "Team.h"
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -126,7 +138,19 @@ void Creature::postEvent(const GameEventPtr& event)
 
 void Creature::die()
 {
-    assert(false);
+    // One death, one notice: dying again before coming back to life is silent.
+    if (m_deathSent)
+        return;
+    m_deathSent = true;
+    EffectMap effects = m_effects;
+    for (EffectMap::iterator it = effects.begin(); it != effects.end(); ++it)
+    {
+        if (it->second)
+            it->second->onCreatureDie(this);
+    }
+    EV_CreatureDiePtr notice(new EV_CreatureDie);
+    notice->oid = m_oid;
+    postEvent(notice);
 }
 
 int Creature::getDamage(int extra, float scale)
@@ -208,35 +232,409 @@ void Creature::recover(int mode)
         m_hp = getMaxHp();
 }
 
-int Creature::beAttack(int, int, int, int, int, bool)
+namespace
 {
-    assert(false);
-    return 0;
+
+// Fixed source ids of hits that other hits cause.
+const int SOURCE_FIRE_ARMOR = 201;
+const int SOURCE_GUARD = 11;
+const int SOURCE_SOUL_LINK = 410;
+const int SOURCE_PAIN_REFLEX = 507;
+
+// Damage types.
+const int DAMAGE_PHYSICAL = 0;
+const int DAMAGE_FIRE = 2;
+const int DAMAGE_PAIN_REFLEX = 5;
+
+// Effects that announce a rule at work.
+const int EFFECT_HASTE = 2;
+const int EFFECT_SUMMONED = 4;
+const int EFFECT_TRAMPLE = 5;
+const int EFFECT_GUARD = 11;
+const int EFFECT_IMMUNE = 13;
+const int EFFECT_WHOLE_SIDE = 14;
+const int EFFECT_STEAL = 17;
+const int EFFECT_BLOOD_COST = 20;
+const int EFFECT_LIFE_DRAW = 22;
+const int EFFECT_DEATH_TOUCH = 23;
+const int EFFECT_RESISTANT = 26;
+const int EFFECT_NO_PHYSICAL = 31;
+const int EFFECT_TO_HERO = 32;
+
+// Two fighters that both strike back answer each other's strikes back; each
+// of them strikes back at most this many times within one chain of hits.
+const int MAX_STRIKES_BACK = 8;
+
+// value x percent / 100 in ints, taken wide.
+int percentOf(long long value, long long percent)
+{
+    return CombatMath::saturate(value * percent / 100);
 }
 
-void Creature::heal(int, int, int, int)
+TeamPtr sideOf(Battle* battle, int side)
 {
-    assert(false);
+    return battle ? battle->getTeam(side) : TeamPtr();
 }
 
-void Creature::attack(const CreaturePtr&, bool)
+TeamPtr enemySideOf(Battle* battle, int side)
 {
-    assert(false);
+    if (side == 1)
+        return sideOf(battle, 2);
+    if (side == 2)
+        return sideOf(battle, 1);
+    return TeamPtr();
 }
 
-void Creature::attackOne(const CreaturePtr&, bool, int)
+RolePtr firstHeroOf(const TeamPtr& side)
 {
-    assert(false);
+    return side ? side->getRoleByIndex(0) : RolePtr();
+}
+
+// Runs the actions for the fighter on itself, on a copy of the list.
+void runOnSelf(Creature* self, SkillActionPtrVr actions)
+{
+    for (SkillActionPtrVr::iterator it = actions.begin(); it != actions.end(); ++it)
+    {
+        if (!*it)
+            continue;
+        SkillActionContex ctx;
+        (*it)->exec(self, ctx, 0, self->m_oid, false);
+    }
+}
+
+// Sets a flag for as long as it lives and puts the old value back after.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag)
+        : m_flag(flag)
+        , m_old(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagScope() { m_flag = m_old; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+int Creature::beAttack(int attackerId, int damage, int sourceKind, int sourceId, int damageType,
+                       bool keepAlive)
+{
+    if (!m_battle)
+        return 0;
+    if (m_hp > 0)
+        m_deathSent = false;
+    TeamPtr side = sideOf(m_battle, m_side);
+
+    CreaturePtr attacker = m_battle->findCreature(attackerId, false);
+    if (attacker)
+    {
+        if (m_fireArmor > 0 && sourceKind == 0)
+        {
+            attacker->beAttack(m_oid, m_fireArmor, 2, SOURCE_FIRE_ARMOR, DAMAGE_FIRE, false);
+            if (attacker->isDie())
+                return 0;
+        }
+        if (damage > 0)
+            onRage();
+        if (attacker->m_deathTouch != 0)
+        {
+            trigerEffect(EFFECT_DEATH_TOUCH);
+            if (!isRole())
+                damage = 9999;
+        }
+    }
+
+    float alone = 1.0f;
+    if (m_aloneDamageRate > 0 && side && !side->getFirstCreature())
+        alone = m_aloneDamageRate / 100.0f + 1;
+
+    float typeRate = 1.0f;
+    if (damageType == DAMAGE_FIRE)
+        typeRate = m_fireDamageRate / 100.0f;
+    else if (damageType == DAMAGE_PHYSICAL)
+        typeRate = m_physicalDamageRate / 100.0f;
+    if (static_cast<double>(typeRate) <= 0.01)
+        trigerEffect(EFFECT_IMMUNE);
+    else if (static_cast<double>(typeRate) < 0.99)
+        trigerEffect(EFFECT_RESISTANT);
+    if (typeRate < 0)
+        typeRate = 0;
+
+    int hit = CombatMath::trunc(static_cast<float>(damage) * typeRate * alone);
+
+    int absorbed = m_addHp;
+    if (m_addHp > 0)
+    {
+        if (m_addHp < hit)
+        {
+            hit -= m_addHp;
+            m_addHp = 0;
+        }
+        else
+        {
+            m_addHp -= hit;
+            absorbed = hit;
+            hit = 0;
+        }
+    }
+
+    int overflow = CombatMath::saturate(static_cast<long long>(hit) - m_hp);
+    if (damageType == DAMAGE_FIRE || damageType == DAMAGE_PHYSICAL)
+    {
+        if (damageType == DAMAGE_PHYSICAL && typeRate <= 0)
+            trigerEffect(EFFECT_NO_PHYSICAL);
+        overflow = typeRate > 0 ? CombatMath::trunc(overflow / typeRate) : 0;
+    }
+    if (overflow < 0)
+        overflow = 0;
+
+    int loss = percentOf(hit, m_damage_take_rate);
+
+    if (!findEffect(EFFECT_GUARD) && side)
+    {
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            CreaturePtr guard = side->getCreatureByIndex(slot);
+            if (!guard || !guard->findEffect(EFFECT_GUARD))
+                continue;
+            guard->trigerEffect(EFFECT_GUARD);
+            guard->beAttack(attackerId, std::min(loss, getMaxHp()) / 2, 2, SOURCE_GUARD,
+                            DAMAGE_PHYSICAL, false);
+            loss /= 2;
+            break;
+        }
+    }
+
+    if (sourceId != SOURCE_SOUL_LINK && sourceId != SOURCE_GUARD && m_soulLink > 0 && side)
+    {
+        int parts = side->getCreatureCount() + 1;
+        int share = std::min(loss, getMaxHp()) / parts;
+        RolePtr hero = firstHeroOf(side);
+        if (hero && hero.get() != this)
+            hero->beAttack(attackerId, share, 2, SOURCE_SOUL_LINK, DAMAGE_PHYSICAL, false);
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            CreaturePtr mate = side->getCreatureByIndex(slot);
+            if (mate && mate.get() != this)
+                mate->beAttack(attackerId, share, 2, SOURCE_SOUL_LINK, DAMAGE_PHYSICAL, false);
+        }
+        loss /= parts;
+    }
+
+    m_hp = CombatMath::saturate(static_cast<long long>(m_hp) - loss);
+
+    EV_AttackPtr notice(new EV_Attack);
+    notice->attackerOid = attackerId;
+    notice->kind = sourceKind;
+    notice->sourceId = sourceId;
+    notice->amount = CombatMath::saturate(static_cast<long long>(loss) + absorbed);
+    notice->targetOid = m_oid;
+    notice->targetHp = m_hp;
+    notice->targetShield = m_addHp;
+    postEvent(notice);
+
+    // A reflection is not reflected again: neither while this fighter's own
+    // reflection runs nor when the hit comes from a reflecting fighter.
+    bool reflected = m_reflecting || (attacker && attacker->m_reflecting);
+    if (m_painReflex > 0 && !reflected)
+    {
+        int share = std::min(hit, getMaxHp());
+        int back = CombatMath::trunc(static_cast<float>(share) * m_painReflex / 100);
+        TeamPtr enemy = m_battle->getEnemyTeam(m_oid);
+        if (enemy)
+        {
+            FlagScope reflecting(m_reflecting);
+            if (RolePtr hero = firstHeroOf(enemy))
+                hero->beAttack(m_oid, back, 2, SOURCE_PAIN_REFLEX, DAMAGE_PAIN_REFLEX, false);
+            for (int slot = 0; slot < 4; ++slot)
+            {
+                if (CreaturePtr foe = enemy->getCreatureByIndex(slot))
+                    foe->beAttack(m_oid, back, 2, SOURCE_PAIN_REFLEX, DAMAGE_PAIN_REFLEX, false);
+            }
+        }
+    }
+
+    if (!keepAlive && m_hp <= 0)
+    {
+        die();
+    }
+    else if (m_swardStome > 0 && sourceKind == 0 && attacker && m_strikesBack < MAX_STRIKES_BACK)
+    {
+        ++m_strikesBack;
+        attacker->beAttack(m_oid, getDamage(0, 1.0f), 0, 0, DAMAGE_PHYSICAL, false);
+        --m_strikesBack;
+    }
+    return overflow;
+}
+
+void Creature::heal(int amount, int healerId, int sourceKind, int sourceId)
+{
+    int rate = getHealRate();
+    if (rate < 0)
+        rate = 0;
+    int healed = percentOf(amount, rate);
+    m_hp = CombatMath::saturate(static_cast<long long>(m_hp) + healed);
+    int maxHp = getMaxHp();
+    if (m_hp > maxHp)
+        m_hp = maxHp;
+    if (m_hp > 0)
+        m_deathSent = false;
+
+    EV_AttackPtr notice(new EV_Attack);
+    notice->attackerOid = healerId;
+    notice->kind = sourceKind;
+    notice->sourceId = sourceId;
+    notice->amount = CombatMath::saturate(-static_cast<long long>(healed));
+    notice->targetOid = m_oid;
+    notice->targetHp = m_hp;
+    notice->targetShield = m_addHp;
+    postEvent(notice);
+}
+
+void Creature::attack(const CreaturePtr& target, bool keepAlive)
+{
+    if (m_battle && target)
+    {
+        int damage = getDamage(0, 1.0f);
+        if (!canTramp())
+        {
+            attackOne(target, keepAlive, damage);
+        }
+        else
+        {
+            trigerEffect(EFFECT_TRAMPLE);
+            RolePtr enemyHero = firstHeroOf(enemySideOf(m_battle, m_side));
+            if (target->isRole())
+            {
+                attackOne(target, keepAlive, damage);
+            }
+            else
+            {
+                // What the target can take goes to it; the rest to its hero.
+                int hp = target->getHp();
+                if (hp > 0)
+                {
+                    attackOne(target, keepAlive, damage);
+                    damage = CombatMath::saturate(static_cast<long long>(damage) - hp);
+                }
+                if (damage > 0 && enemyHero)
+                    attackOne(enemyHero, false, damage);
+            }
+        }
+    }
+    onAttack();
+}
+
+void Creature::attackOne(const CreaturePtr& target, bool keepAlive, int damage)
+{
+    if (!m_battle || !target)
+        return;
+    TeamPtr ownSide = sideOf(m_battle, m_side);
+    RolePtr ownHero = firstHeroOf(ownSide);
+
+    if (m_attackCostMastBlood > 0)
+    {
+        trigerEffect(EFFECT_BLOOD_COST);
+        if (ownHero)
+            ownHero->beAttack(m_oid, m_attackCostMastBlood, 0, 0, DAMAGE_PHYSICAL, false);
+    }
+
+    if (m_stealEffect > 0)
+    {
+        trigerEffect(EFFECT_STEAL);
+        std::vector<int> good;
+        for (EffectMap::iterator it = target->m_effects.begin(); it != target->m_effects.end();
+             ++it)
+        {
+            if (it->second && it->second->isGood())
+                good.push_back(it->first);
+        }
+        // A hero's effects go to the own hero; without one, a creature keeps
+        // what it takes as its own caster and a hero's effects are only lost.
+        for (size_t i = 0; i < good.size(); ++i)
+        {
+            if (target->isRole())
+            {
+                if (ownHero)
+                    ownHero->addEffect(good[i], ownHero.get(), SkillEffectPtr());
+            }
+            else
+            {
+                addEffect(good[i], ownHero ? static_cast<Creature*>(ownHero.get()) : this,
+                          SkillEffectPtr());
+            }
+        }
+        for (size_t i = 0; i < good.size(); ++i)
+            target->removeEffect(good[i], true);
+    }
+
+    TeamPtr targetSide = sideOf(m_battle, target->m_side);
+    if (m_mutipleAttack > 0)
+    {
+        trigerEffect(EFFECT_WHOLE_SIDE);
+        if (target == firstHeroOf(targetSide))
+        {
+            target->beAttack(m_oid, damage, 0, 0, DAMAGE_PHYSICAL, false);
+        }
+        else if (targetSide)
+        {
+            for (int slot = 0; slot < 4; ++slot)
+            {
+                CreaturePtr victim = targetSide->getCreatureByIndex(slot);
+                if (victim)
+                    victim->beAttack(m_oid, damage, 0, 0, DAMAGE_PHYSICAL,
+                                     victim == target ? keepAlive : false);
+            }
+        }
+    }
+    else if (m_unBreakAble > 0 && canAttack())
+    {
+        trigerEffect(EFFECT_TO_HERO);
+        if (RolePtr hero = firstHeroOf(targetSide))
+            hero->beAttack(m_oid, damage, 0, 0, DAMAGE_PHYSICAL, false);
+    }
+    else
+    {
+        target->beAttack(m_oid, damage, 0, 0, DAMAGE_PHYSICAL, keepAlive);
+    }
+
+    if (m_lifeDraw > 0)
+    {
+        trigerEffect(EFFECT_LIFE_DRAW);
+        heal(percentOf(damage, m_lifeDraw), m_oid, 0, 0);
+    }
+    if (m_lifeLink > 0 && ownHero)
+        ownHero->heal(percentOf(damage, m_lifeLink), m_oid, 0, 0);
+
+    if (!target->isDie())
+    {
+        std::map<int, int> effects = m_attackEffects;
+        for (std::map<int, int>::iterator it = effects.begin(); it != effects.end(); ++it)
+            target->addEffect(it->first, this, SkillEffectPtr());
+    }
 }
 
 void Creature::onAttack()
 {
-    assert(false);
+    EffectMap effects = m_effects;
+    for (EffectMap::iterator it = effects.begin(); it != effects.end(); ++it)
+    {
+        const SkillEffectPtr& effect = it->second;
+        if (effect && effect->removeWhenAttack && findEffect(it->first) == effect)
+            removeEffect(it->first, true);
+    }
 }
 
 void Creature::onRage()
 {
-    assert(false);
+    runOnSelf(this, m_rageAbility);
 }
 
 int Creature::equipSkill(const SkillPtr& skill, int slot)
@@ -267,67 +665,175 @@ int Creature::equipSkill(const SkillPtr& skill, int slot)
     return slot;
 }
 
-int Creature::equipSkillById(int, int)
+int Creature::equipSkillById(int skillId, int slot)
 {
-    assert(false);
-    return 0;
+    if (skillId == 0)
+        return 0;
+    TiXmlElement* row = GameRes::resFindSkillData(skillId);
+    if (!row)
+        return 0;
+    SkillPtr skill(new Skill);
+    skill->import(row);
+    return equipSkill(skill, slot);
 }
 
-bool Creature::uneuipSkill(int)
+bool Creature::uneuipSkill(int skillId)
 {
-    assert(false);
+    for (std::map<int, SkillPtr>::iterator it = m_skills.begin(); it != m_skills.end(); ++it)
+    {
+        if (!it->second || it->second->id != skillId)
+            continue;
+        int slot = it->first;
+        SkillPtr skill = it->second;
+        skill->onUnequip(this);
+        m_skills.erase(slot);
+        return true;
+    }
     return false;
 }
 
-SkillPtr Creature::findSkill(int, bool)
+SkillPtr Creature::findSkill(int skillId, bool noSteal)
 {
-    assert(false);
+    for (std::map<int, SkillPtr>::iterator it = m_skills.begin(); it != m_skills.end(); ++it)
+    {
+        if (it->second && it->second->id == skillId)
+            return it->second;
+    }
+    if (!noSteal && m_skillSteal > 0 && m_battle)
+    {
+        RolePtr enemy = m_battle->getEnemyRole(m_oid, 0);
+        if (enemy && enemy.get() != this)
+            return enemy->findSkill(skillId, true);
+    }
     return SkillPtr();
 }
 
 SkillPtr Creature::getSkillRand()
 {
-    assert(false);
-    return SkillPtr();
+    if (m_skills.empty())
+        return SkillPtr();
+    long n = BoardRandom::getInstance().draw() % static_cast<long>(m_skills.size());
+    std::map<int, SkillPtr>::iterator it = m_skills.begin();
+    std::advance(it, n);
+    return it->second;
 }
 
-int Creature::getAllCanCastSkill(std::map<int, std::list<SkillPtr>>&)
+int Creature::getAllCanCastSkill(std::map<int, std::list<SkillPtr>>& byCost)
 {
-    assert(false);
-    return 0;
+    std::map<int, SkillPtr> skills = m_skills;
+    for (std::map<int, SkillPtr>::iterator it = skills.begin(); it != skills.end(); ++it)
+    {
+        if (it->second && it->second->canCast(this))
+            byCost[it->second->getTotalCost()].push_back(it->second);
+    }
+    return static_cast<int>(byCost.size());
 }
 
 SkillPtr Creature::getCanCastSkillRand()
 {
-    assert(false);
-    return SkillPtr();
+    std::map<int, std::list<SkillPtr>> byCost;
+    if (getAllCanCastSkill(byCost) == 0)
+        return SkillPtr();
+    std::list<SkillPtr>& dearest = byCost.rbegin()->second;
+    if (dearest.empty())
+        return SkillPtr();
+    long n = BoardRandom::getInstance().draw() % static_cast<long>(dearest.size());
+    std::list<SkillPtr>::iterator it = dearest.begin();
+    std::advance(it, n);
+    return *it;
 }
 
-void Creature::addEffect(int, Creature*, const SkillEffectPtr&)
+void Creature::addEffect(int effectId, Creature* caster, const SkillEffectPtr& source)
 {
-    assert(false);
+    if (!caster)
+    {
+        assert(false);
+        return;
+    }
+    SkillEffectPtr effect = findEffect(effectId);
+    if (!effect)
+    {
+        TiXmlElement* row = GameRes::resFindEffectData(effectId);
+        if (!row)
+        {
+            assert(false);
+            return;
+        }
+        effect.reset(new SkillEffect);
+        effect->import(row);
+        if (canMagicRisist() && (effect->isBuff & 2) != 0)
+            return;
+        m_effects[effectId] = effect;
+    }
+    effect->m_casterId = caster->m_oid;
+    effect->m_casterAp = caster->getAp();
+    effect->m_casterAd = caster->getDamage(0, 1.0f);
+    effect->onActive(this, source);
+
+    NTF_AddEffectPtr notice(new NTF_AddEffect);
+    notice->sourceOid = caster->m_oid;
+    notice->targetOid = m_oid;
+    notice->effectId = effectId;
+    postEvent(notice);
+
+    // Haste frees a creature held back on the round it was summoned.
+    if (canHast() && findEffect(EFFECT_SUMMONED))
+    {
+        trigerEffect(EFFECT_HASTE);
+        removeEffect(EFFECT_SUMMONED, true);
+    }
 }
 
-SkillEffectPtr Creature::findEffect(int)
+SkillEffectPtr Creature::findEffect(int effectId)
 {
-    assert(false);
-    return SkillEffectPtr();
+    EffectMap::iterator it = m_effects.find(effectId);
+    return it == m_effects.end() ? SkillEffectPtr() : it->second;
 }
 
-void Creature::trigerEffect(int)
+void Creature::trigerEffect(int effectId)
 {
-    assert(false);
+    if (!findEffect(effectId))
+        return;
+    NTF_TrigerEffectPtr notice(new NTF_TrigerEffect);
+    notice->oid = m_oid;
+    notice->effectId = effectId;
+    postEvent(notice);
 }
 
-Creature::EffectMap::iterator Creature::removeEffect(int, bool)
+Creature::EffectMap::iterator Creature::removeEffect(int effectId, bool force)
 {
-    assert(false);
-    return m_effects.end();
+    EffectMap::iterator it = m_effects.find(effectId);
+    if (it == m_effects.end())
+        return it;
+    SkillEffectPtr effect = it->second;
+    if (!effect)
+        return m_effects.erase(it);
+    if (force)
+        effect->setEnd();
+    effect->onRemove(this);
+    // Forced, the whole effect goes, whatever its count said.
+    if (force)
+        effect->m_count = 0;
+
+    NTF_RemoveEffectPtr notice(new NTF_RemoveEffect);
+    notice->oid = m_oid;
+    notice->effectId = effect->id;
+    notice->count = effect->m_count;
+    postEvent(notice);
+
+    // The undone actions may have changed the effects: look the entry up again.
+    it = m_effects.find(effectId);
+    if (it == m_effects.end() || it->second != effect)
+        return m_effects.upper_bound(effectId);
+    if (effect->m_count <= 0)
+        return m_effects.erase(it);
+    return ++it;
 }
 
-void Creature::setEffectMutiple(int, int)
+void Creature::setEffectMutiple(int effectId, int count)
 {
-    assert(false);
+    if (SkillEffectPtr effect = findEffect(effectId))
+        effect->m_count = count;
 }
 
 void Creature::removeAllEffect()
@@ -338,12 +844,27 @@ void Creature::removeAllEffect()
 
 void Creature::onNextRound()
 {
-    assert(false);
+    if (!isDie() && getHpReg() > 0)
+        heal(getHpReg(), m_oid, 0, 0);
+    // The round actions may add or remove effects: walk copies, and only
+    // the effects still carried.
+    EffectMap effects = m_effects;
+    for (EffectMap::iterator it = effects.begin(); it != effects.end(); ++it)
+    {
+        if (it->second && findEffect(it->first) == it->second)
+            it->second->timePass(1);
+    }
+    effects = m_effects;
+    for (EffectMap::iterator it = effects.begin(); it != effects.end(); ++it)
+    {
+        if (it->second && findEffect(it->first) == it->second && it->second->isEnd())
+            removeEffect(it->first, false);
+    }
 }
 
 void Creature::onSommon()
 {
-    assert(false);
+    runOnSelf(this, m_ability);
 }
 
 namespace

@@ -137,6 +137,13 @@ public:
     SkillActionPtrVr m_rageAbility;
     SkillActionPtrVr m_deathAbility;
 
+    // Guards of the hit chain, never transmitted: the death notice has gone
+    // out; a pain reflection of this fighter is running; how many of its
+    // strikes back are running.
+    bool m_deathSent = false;
+    bool m_reflecting = false;
+    int m_strikesBack = 0;
+
 protected:
     // The named property's field, or null for an unknown name.
     int* propertyField(const std::string& name);

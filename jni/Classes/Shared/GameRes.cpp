@@ -209,7 +209,9 @@ bool parseWhole(TiXmlDocument& doc, const std::string& text)
 {
     doc.Clear();
     doc.ClearError();
-    doc.Parse(text.c_str());
+    // Bytes as they are: TinyXML's UTF-8 mode reads past the end of a text
+    // that ends inside a multi-byte character.
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     return !doc.Error() && doc.RootElement() != nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "CombatMath.h"
 #include "EV_Eliminate.h"
 #include "EV_ManaChange.h"
+#include "EV_RoleDie.h"
 #include "EV_UserLevelUp.h"
 #include "Equipment.h"
 #include "GameApp.h"
@@ -123,7 +124,14 @@ void Role::postEvent(const GameEventPtr& event)
 
 void Role::die()
 {
-    assert(false);
+    if (m_deathSent)
+        return;
+    Creature::die();
+    EV_RoleDiePtr notice(new EV_RoleDie);
+    notice->oid = m_oid;
+    postEvent(notice);
+    if (m_battle)
+        m_battle->postEvent(notice);
 }
 
 namespace
@@ -364,9 +372,39 @@ void Role::explorBall(CCXYZTOPtrVrVr& explosions)
         eliminateBall(it->first, it->second, 0);
 }
 
-void Role::attack(int, bool, int)
+void Role::attack(int extra, bool toHero, int percent)
 {
-    assert(false);
+    if (!m_battle)
+        return;
+    TeamPtr enemy;
+    if (m_side == 1)
+        enemy = m_battle->getTeam(2);
+    else if (m_side == 2)
+        enemy = m_battle->getTeam(1);
+    int damage = getDamage(extra, static_cast<float>(percent / 100.0));
+    if (canTramp())
+        trigerEffect(5);
+    // With trample the blow cuts through the creatures in slot order, each
+    // taking what the one before could not, and the rest reaches the hero.
+    while (enemy)
+    {
+        CreaturePtr creature = toHero ? CreaturePtr() : enemy->getFirstCreature();
+        if (creature)
+        {
+            damage = creature->beAttack(m_oid, damage, 0, 0, 0, false);
+        }
+        else
+        {
+            if (RolePtr hero = enemy->getRoleByIndex(0))
+                hero->beAttack(m_oid, damage, 0, 0, 0, false);
+            damage = 0;
+        }
+        if (!canTramp() || damage <= 0)
+            break;
+    }
+    onAttack();
+    if (toHero && percent >= 100)
+        classAttackEffect();
 }
 
 void Role::classAttackEffect()

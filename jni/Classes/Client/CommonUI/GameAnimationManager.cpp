@@ -18,7 +18,7 @@ void GameAnimationManager::load()
     m_animations.clear();
     m_doc.Clear();
     m_doc.ClearError();
-    m_doc.Parse(text.c_str());
+    m_doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     TiXmlElement* root = m_doc.RootElement();
     if (root == nullptr)
     {
