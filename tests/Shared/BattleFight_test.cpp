@@ -48,7 +48,7 @@ struct CreatureFight : BattleFixture
     RolePtr hero2;
 };
 
-TEST_F(CreatureFight, DISABLED_FirstStrikeDecidesWhetherTheOpponentStrikesBack)
+TEST_F(CreatureFight, FirstStrikeDecidesWhetherTheOpponentStrikesBack)
 {
     const struct
     {
@@ -83,22 +83,26 @@ TEST_F(CreatureFight, DISABLED_FirstStrikeDecidesWhetherTheOpponentStrikesBack)
     EXPECT_EQ(1000, hero2->m_hp);
 }
 
-TEST_F(CreatureFight, DISABLED_WhoStrikesWhenACreatureCannotAttack)
+TEST_F(CreatureFight, WhoStrikesWhenACreatureCannotAttack)
 {
     const struct
     {
         int pAttackable, pStun, qUnbreakable;
-        int pAfter, qAfter;
+        int pAfter, qAfter, hero1After;
     } cases[] = {
-        {1, 0, 0, 7, 6},  // cannot attack, still strikes an opponent that can be broken
-        {1, 0, 1, 7, 10}, // ... but not one that cannot
-        {0, 1, 0, 7, 10}, // a stunned creature never strikes
-        {0, 0, 1, 7, 6},
+        // Cannot attack, still strikes an opponent that can be broken...
+        {1, 0, 0, 7, 6, 1000},
+        // ... but not one that cannot, whose own blow goes to the enemy hero.
+        {1, 0, 1, 10, 10, 997},
+        {0, 0, 1, 10, 6, 997},
+        // A stunned creature never strikes.
+        {0, 1, 0, 7, 10, 1000},
     };
     for (const auto& c : cases)
     {
         battle->m_team1->m_creatures.clear();
         battle->m_team2->m_creatures.clear();
+        hero1->m_hp = 1000;
         CountingCreaturePtr p = put(1, 1, 4, 10);
         CountingCreaturePtr q = put(2, 1, 3, 10);
         p->m_attackable = c.pAttackable;
@@ -106,11 +110,12 @@ TEST_F(CreatureFight, DISABLED_WhoStrikesWhenACreatureCannotAttack)
         q->m_unBreakAble = c.qUnbreakable;
         battle->creatureAttack();
         EXPECT_EQ(c.pAfter, p->m_hp) << c.pAttackable << c.pStun << c.qUnbreakable;
+        EXPECT_EQ(c.hero1After, hero1->m_hp) << c.pAttackable << c.pStun << c.qUnbreakable;
         EXPECT_EQ(c.qAfter, q->m_hp) << c.pAttackable << c.pStun << c.qUnbreakable;
     }
 }
 
-TEST_F(CreatureFight, DISABLED_TwoCreaturesThatCannotAttackLeaveEachOtherAlone)
+TEST_F(CreatureFight, TwoCreaturesThatCannotAttackLeaveEachOtherAlone)
 {
     CountingCreaturePtr p = put(1, 2, 4, 10);
     CountingCreaturePtr q = put(2, 2, 3, 10);
@@ -123,7 +128,7 @@ TEST_F(CreatureFight, DISABLED_TwoCreaturesThatCannotAttackLeaveEachOtherAlone)
     EXPECT_EQ(1000, hero2->m_hp);
 }
 
-TEST_F(CreatureFight, DISABLED_ACreatureFacingAnEmptyOrDeadSlotStrikesTheEnemyHero)
+TEST_F(CreatureFight, ACreatureFacingAnEmptyOrDeadSlotStrikesTheEnemyHero)
 {
     put(1, 0, 7, 10);
     CountingCreaturePtr dead = put(2, 0, 50, 10);
@@ -137,7 +142,7 @@ TEST_F(CreatureFight, DISABLED_ACreatureFacingAnEmptyOrDeadSlotStrikesTheEnemyHe
     EXPECT_EQ(0, dead->deaths);
 }
 
-TEST_F(CreatureFight, DISABLED_NoStrikeAtADeadHero)
+TEST_F(CreatureFight, NoStrikeAtADeadHero)
 {
     put(1, 0, 7, 10);
     hero2->m_hp = 0;
@@ -145,7 +150,7 @@ TEST_F(CreatureFight, DISABLED_NoStrikeAtADeadHero)
     EXPECT_EQ(0, hero2->m_hp);
 }
 
-TEST_F(CreatureFight, DISABLED_DoubleStrikeRunsTheWholeExchangeTwice)
+TEST_F(CreatureFight, DoubleStrikeRunsTheWholeExchangeTwice)
 {
     CountingCreaturePtr p = put(1, 0, 3, 10);
     CountingCreaturePtr q = put(2, 0, 2, 10);
@@ -185,7 +190,7 @@ struct SkillCommand : BattleFixture
     RolePtr hero;
 };
 
-TEST_F(SkillCommand, DISABLED_ExecutingCastsTheHerosSkillAtTheTarget)
+TEST_F(SkillCommand, ExecutingCastsTheHerosSkillAtTheTarget)
 {
     UseSkillCmd cmd(0);
     cmd.m_roleId = hero->m_oid;
@@ -198,7 +203,7 @@ TEST_F(SkillCommand, DISABLED_ExecutingCastsTheHerosSkillAtTheTarget)
     EXPECT_EQ(77, RecordingAction::runs()[0].skillIndex);
 }
 
-TEST_F(SkillCommand, DISABLED_ASkillThatIsGoneCastsNothing)
+TEST_F(SkillCommand, ASkillThatIsGoneCastsNothing)
 {
     UseSkillCmd cmd(0);
     cmd.m_roleId = hero->m_oid;
@@ -231,7 +236,7 @@ struct SideAuras : BattleFixture
     TiXmlDocument plainDoc;
 };
 
-TEST_F(SideAuras, DISABLED_ACreatureSummonedLaterTakesOverTheAurasRemainingRounds)
+TEST_F(SideAuras, ACreatureSummonedLaterTakesOverTheAurasRemainingRounds)
 {
     RolePtr hero = addRole(1);
     addRole(2);
@@ -254,7 +259,7 @@ TEST_F(SideAuras, DISABLED_ACreatureSummonedLaterTakesOverTheAurasRemainingRound
 }
 
 // Team effects reach the side's fighters, filtered by race.
-TEST_F(SideAuras, DISABLED_TeamEffectReachesRolesAndTheCreaturesOfTheRace)
+TEST_F(SideAuras, TeamEffectReachesRolesAndTheCreaturesOfTheRace)
 {
     RolePtr hero = addRole(1);
     addRole(2);

@@ -653,7 +653,7 @@ TEST_F(BattleFixture, ShippedGemEffectsAreAppliedAtTheStartAndUndoneExactlyAtThe
 // Turns across the sides and rounds. These pass the turn to the other side,
 // which runs the roles' round upkeep.
 
-TEST_F(BattleFixture, DISABLED_RoundIsTheFirstSideThenTheOtherThenANewRound)
+TEST_F(BattleFixture, RoundIsTheFirstSideThenTheOtherThenANewRound)
 {
     RolePtr a1 = addRole(1);
     RolePtr a2 = addRole(1);
@@ -679,7 +679,7 @@ TEST_F(BattleFixture, DISABLED_RoundIsTheFirstSideThenTheOtherThenANewRound)
     EXPECT_EQ(expected, turns());
 }
 
-TEST_F(BattleFixture, DISABLED_EveryRoundStartsWithTheSideThatStartedTheFirst)
+TEST_F(BattleFixture, EveryRoundStartsWithTheSideThatStartedTheFirst)
 {
     RolePtr a = addRole(1);
     RolePtr b = addRole(2);
@@ -692,7 +692,7 @@ TEST_F(BattleFixture, DISABLED_EveryRoundStartsWithTheSideThatStartedTheFirst)
     EXPECT_EQ(std::vector<int>({a->m_oid, b->m_oid, a->m_oid, b->m_oid}), turns());
 }
 
-TEST_F(BattleFixture, DISABLED_AHeroThatCannotActIsSkippedAcrossTheSides)
+TEST_F(BattleFixture, AHeroThatCannotActIsSkippedAcrossTheSides)
 {
     RolePtr a = addRole(1);
     RolePtr stunned = addRole(2);
@@ -707,7 +707,7 @@ TEST_F(BattleFixture, DISABLED_AHeroThatCannotActIsSkippedAcrossTheSides)
     EXPECT_EQ(std::vector<int>({c->m_oid, a->m_oid}), turns());
 }
 
-TEST_F(BattleFixture, DISABLED_WhenNoRoleOfTheOtherSideCanActTheRoundEndsAtOnce)
+TEST_F(BattleFixture, WhenNoRoleOfTheOtherSideCanActTheRoundEndsAtOnce)
 {
     RolePtr a = addRole(1);
     RolePtr b = addRole(2);
@@ -719,7 +719,7 @@ TEST_F(BattleFixture, DISABLED_WhenNoRoleOfTheOtherSideCanActTheRoundEndsAtOnce)
     EXPECT_EQ(std::vector<int>({a->m_oid}), turns());
 }
 
-TEST_F(BattleFixture, DISABLED_TheForcedMovePassesTheTurnToTheOtherSide)
+TEST_F(BattleFixture, TheForcedMovePassesTheTurnToTheOtherSide)
 {
     RolePtr a = addRole(1);
     RolePtr b = addRole(2);
@@ -733,7 +733,7 @@ TEST_F(BattleFixture, DISABLED_TheForcedMovePassesTheTurnToTheOtherSide)
 
 // Nobody able to act: one whole round passes, then the chain rests until the
 // move timer ends the waiting move; each forced move plays one more round.
-TEST_F(BattleFixture, DISABLED_ABattleInWhichNobodyCanActPlaysOneRoundPerForcedMove)
+TEST_F(BattleFixture, ABattleInWhichNobodyCanActPlaysOneRoundPerForcedMove)
 {
     RolePtr a = addRole(1);
     RolePtr b = addRole(2);
