@@ -1,5 +1,6 @@
 #include "Battle.h"
 #include "Creature.h"
+#include "EV_CreatureDie.h"
 #include "GameRes.h"
 #include "NTF_UseSkill.h"
 #include "Role.h"
@@ -170,6 +171,26 @@ TEST_F(CreatureFight, DoubleStrikeRunsTheWholeExchangeTwice)
     EXPECT_EQ(1, s->deaths);
     EXPECT_EQ(10, r->m_hp);
     EXPECT_EQ(1000 - 10, hero2->m_hp);
+}
+
+// A creature killed by a counter-strike during the exchange dies once.
+TEST_F(CreatureFight, ACreatureKilledDuringTheExchangeIsAnnouncedDeadOnce)
+{
+    CreaturePtr p = addCreature(1, 0, 5, 5);
+    CreaturePtr q = addCreature(2, 0, 10, 20);
+    q->m_swardStome = 1;
+    battle->creatureAttack();
+    EXPECT_TRUE(p->isDie());
+    EXPECT_FALSE(q->isDie());
+    int notices = 0;
+    for (const EV_CreatureDiePtr& death : controllers.front().eventsOf<EV_CreatureDie>())
+        notices += death->oid == p->m_oid;
+    EXPECT_EQ(1, notices);
+
+    battle->nextRound();
+    EXPECT_FALSE(battle->m_team1->getCreatureByIndex(0));
+    EXPECT_EQ(0u, battle->m_team1->m_creatures.count(0));
+    EXPECT_EQ(q, battle->m_team2->getCreatureByIndex(0));
 }
 
 // A skill command cast from a recorded skill of the hero.
