@@ -405,6 +405,22 @@ TEST_F(BattleSvrTest, RandomJoinDrawsAmongTheOpenBattlesInIdOrder)
     }
 }
 
+TEST_F(BattleSvrTest, JoiningAnotherBattleClosesTheJoinersOwnFirst)
+{
+    const int a = playerWithHero();
+    const int b = playerWithHero();
+    create(a, 1);
+    create(b, 1);
+    BattlePtr own = svr().findBattleWithPlayer(b);
+    const size_t mark = net.deliveries.size();
+    join(b);
+    EXPECT_FALSE(svr().findBattle(own->m_id));
+    EXPECT_EQ(svr().findBattleWithPlayer(a), svr().findBattleWithPlayer(b));
+    EXPECT_EQ(
+        (std::vector<std::string>{"140 to " + std::to_string(b), "137 to " + std::to_string(b)}),
+        deliveriesFrom(mark));
+}
+
 // ---------------------------------------------------------------- starting
 
 TEST_F(BattleSvrTest, MonsterBattleStartsInOrderAndOnlyTheCreatorStartsOnce)
