@@ -418,6 +418,22 @@ TEST_F(BattleSvrTest, RandomJoinDrawsAmongTheOpenBattlesInIdOrder)
     }
 }
 
+TEST_F(BattleSvrTest, JoiningAnotherBattleClosesTheJoinersOwnFirst)
+{
+    const int a = playerWithHero();
+    const int b = playerWithHero();
+    create(a, 1);
+    create(b, 1);
+    BattlePtr own = svr().findBattleWithPlayer(b);
+    const size_t mark = net.deliveries.size();
+    join(b);
+    EXPECT_FALSE(svr().findBattle(own->m_id));
+    EXPECT_EQ(svr().findBattleWithPlayer(a), svr().findBattleWithPlayer(b));
+    EXPECT_EQ(
+        (std::vector<std::string>{"140 to " + std::to_string(b), "137 to " + std::to_string(b)}),
+        deliveriesFrom(mark));
+}
+
 // ---------------------------------------------------------------- starting
 
 TEST_F(BattleSvrTest, MonsterBattleStartsInOrderAndOnlyTheCreatorStartsOnce)
@@ -524,7 +540,7 @@ TEST_F(BattleSvrTest, TutorialStagesDealTheFixedBoard)
     }
 }
 
-TEST_F(BattleSvrTest, DISABLED_StartSummonsTheCardsGrownToThePowerBetweenBeginAndTurn)
+TEST_F(BattleSvrTest, StartSummonsTheCardsGrownToThePowerBetweenBeginAndTurn)
 {
     const int a = playerWithHero();
     RolePtr hero = server.findPlayerRole(a);
@@ -542,16 +558,25 @@ TEST_F(BattleSvrTest, DISABLED_StartSummonsTheCardsGrownToThePowerBetweenBeginAn
 
     const size_t mark = net.deliveries.size();
     start(a);
-    const std::string to = " to " + std::to_string(a);
-    EXPECT_EQ((std::vector<std::string>{"182" + to, "139" + to, "169" + to, "169" + to, "169" + to,
-                                        "148" + to}),
-              deliveriesFrom(mark));
+    // The start's own notices in order; effect notices come with the summons.
+    std::vector<int> order;
     std::vector<int> owners;
-    for (size_t i = mark + 2; i < mark + 5; ++i)
+    for (size_t i = mark; i < net.deliveries.size(); ++i)
     {
-        owners.push_back(
-            boost::dynamic_pointer_cast<NTF_Sommon>(net.deliveries[i].event)->ownerOid);
+        EXPECT_EQ(a, net.deliveries[i].to);
+        const int id = net.deliveries[i].id;
+        if (id == RSP_RoleReady::ID || id == NTF_BattleBegin::ID || id == NTF_Sommon::ID ||
+            id == NTF_ChangeTurn::ID)
+        {
+            order.push_back(id);
+        }
+        if (id == NTF_Sommon::ID)
+        {
+            owners.push_back(
+                boost::dynamic_pointer_cast<NTF_Sommon>(net.deliveries[i].event)->ownerOid);
+        }
     }
+    EXPECT_EQ((std::vector<int>{182, 139, 169, 169, 169, 148}), order);
     EXPECT_EQ((std::vector<int>{hero->m_oid, monster->m_oid, monster->m_oid}), owners);
 
     // The monster's power grows its cards; the player's hero has none.
@@ -642,7 +667,7 @@ TEST_F(BattleSvrTest, OneEndedBattleClosesPerTickAndTheLaterOneIsNotTicked)
 
 // ------------------------------------------------------------------- moves
 
-TEST_F(BattleSvrTest, DISABLED_ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)
+TEST_F(BattleSvrTest, ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)
 {
     int a = 0;
     int b = 0;
@@ -673,7 +698,7 @@ TEST_F(BattleSvrTest, DISABLED_ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)
     }
 }
 
-TEST_F(BattleSvrTest, DISABLED_SwapThatMatchesNothingSendsNothingAndKeepsTheMove)
+TEST_F(BattleSvrTest, SwapThatMatchesNothingSendsNothingAndKeepsTheMove)
 {
     int a = 0;
     int b = 0;
@@ -790,7 +815,7 @@ TEST_F(BattleSvrTest, NothingIsPlayedBeforeTheStartOrAfterTheEnd)
 
 // ------------------------------------------------------- turns and hosting
 
-TEST_F(BattleSvrTest, DISABLED_TurnEndOnlyFromTheSideThatHasTheTurn)
+TEST_F(BattleSvrTest, TurnEndOnlyFromTheSideThatHasTheTurn)
 {
     int a = 0;
     int b = 0;
@@ -836,7 +861,7 @@ TEST_F(BattleSvrTest, DISABLED_TurnEndOnlyFromTheSideThatHasTheTurn)
     EXPECT_EQ(battle->getCurrentRole()->m_oid, notice->roleOid);
 }
 
-TEST_F(BattleSvrTest, DISABLED_TheServerEndsAMoveAfterThirtyFiveSeconds)
+TEST_F(BattleSvrTest, TheServerEndsAMoveAfterThirtyFiveSeconds)
 {
     int a = 0;
     int b = 0;
@@ -1012,7 +1037,7 @@ protected:
     RolePtr enemy;
 };
 
-TEST_F(BattleSvrSkillTest, DISABLED_TargetSkillAsksItsCasterWithTheOfferedSide)
+TEST_F(BattleSvrSkillTest, TargetSkillAsksItsCasterWithTheOfferedSide)
 {
     struct Case
     {
@@ -1044,7 +1069,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetSkillAsksItsCasterWithTheOfferedSide)
     EXPECT_TRUE(RecordingAction::runs().empty());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_SkillWithoutTargetIsCastAtOnceAtTheHeroTheRegionNames)
+TEST_F(BattleSvrSkillTest, SkillWithoutTargetIsCastAtOnceAtTheHeroTheRegionNames)
 {
     give(recordingSkill(960, Skill::CAST_NONE, 1), 1);
     give(recordingSkill(961, Skill::CAST_NONE, 0), 2);
@@ -1064,7 +1089,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_SkillWithoutTargetIsCastAtOnceAtTheHeroTheRe
     EXPECT_EQ(hero, battle->getCurrentRole());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_SkillRequestsOutsideTheRulesAreRefused)
+TEST_F(BattleSvrSkillTest, SkillRequestsOutsideTheRulesAreRefused)
 {
     give(recordingSkill(962, Skill::CAST_NONE, 1), 1);
     enemy->m_skills[1] = recordingSkill(963, Skill::CAST_NONE, 1);
@@ -1095,7 +1120,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_SkillRequestsOutsideTheRulesAreRefused)
     EXPECT_TRUE(RecordingAction::runs().empty());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswerCastsTheWaitingSkillAndEndsTheMove)
+TEST_F(BattleSvrSkillTest, TargetAnswerCastsTheWaitingSkillAndEndsTheMove)
 {
     give(recordingSkill(970, Skill::CAST_STONE, 0), 1);
     use(moving, hero->m_oid, 970);
@@ -1122,7 +1147,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswerCastsTheWaitingSkillAndEndsTheMo
     EXPECT_EQ(1u, RecordingAction::runs().size());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_CancelClearsOnlyTheSendersOwnWaitingSkill)
+TEST_F(BattleSvrSkillTest, CancelClearsOnlyTheSendersOwnWaitingSkill)
 {
     give(recordingSkill(971, Skill::CAST_STONE, 0), 1);
     use(moving, hero->m_oid, 971);
@@ -1146,7 +1171,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_CancelClearsOnlyTheSendersOwnWaitingSkill)
     EXPECT_TRUE(deliveriesFrom(mark).empty());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswersThatDoNotFitTheSkillAreRefused)
+TEST_F(BattleSvrSkillTest, TargetAnswersThatDoNotFitTheSkillAreRefused)
 {
     const int other = side % 2 + 1;
     give(recordingSkill(980, Skill::CAST_CREATURE, 1), 1); // an enemy fighter
@@ -1223,7 +1248,51 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswersThatDoNotFitTheSkillAreRefused)
     }
 }
 
-TEST_F(BattleSvrTest, DISABLED_TheComputersOwnRequestsAreHonouredForItsHeroDuringItsWork)
+TEST_F(BattleSvrTest, ObjectIdsRepeatAcrossBattlesButRequestsStayInTheSendersBattle)
+{
+    RecordingAction::runs().clear();
+    int a = 0;
+    int b = 0;
+    BattlePtr first = twoPlayerBattle(a, b);
+    int c = 0;
+    int d = 0;
+    BattlePtr second = twoPlayerBattle(c, d);
+    ASSERT_NE(first, second);
+    int moving = 0;
+    int waiting = 0;
+    mover(first, a, b, moving, waiting);
+    RolePtr hero = server.findPlayerRole(moving);
+    hero->m_skills[1] = recordingSkill(995, Skill::CAST_STONE, 0);
+    // The player of the other battle whose hero has the same object id.
+    const int twin = server.findPlayerRole(c)->m_oid == hero->m_oid ? c : d;
+    RolePtr twinHero = server.findPlayerRole(twin);
+    ASSERT_EQ(hero->m_oid, twinHero->m_oid);
+    ASSERT_NE(hero, twinHero);
+
+    const Matrices board(first->getBoard());
+    boost::shared_ptr<REQ_UseSkill> use(new REQ_UseSkill);
+    use->roleOid = hero->m_oid;
+    use->skillId = 995;
+    send(twin, use);
+    EXPECT_FALSE(first->m_pendingCmd);
+    boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+    host->roleOid = hero->m_oid;
+    send(twin, host);
+    EXPECT_FALSE(hero->m_hosting);
+    EXPECT_TRUE(twinHero->m_hosting); // its own hero, in its own battle
+    CCXYZ2Ptr move = matchingSwap(first);
+    ASSERT_TRUE(move);
+    swap(twin, move->first.x, move->first.y, move->second.x, move->second.y);
+    EXPECT_TRUE(board == Matrices(first->getBoard()));
+    EXPECT_EQ(hero, first->getCurrentRole());
+
+    // The mover of the first battle still plays it.
+    send(moving, use);
+    ASSERT_TRUE(first->m_pendingCmd);
+    EXPECT_FALSE(second->m_pendingCmd);
+}
+
+TEST_F(BattleSvrTest, TheComputersOwnRequestsAreHonouredForItsHeroDuringItsWork)
 {
     RecordingAction::runs().clear();
     const int a = playerWithHero();
@@ -1273,7 +1342,7 @@ TEST_F(BattleSvrTest, DISABLED_TheComputersOwnRequestsAreHonouredForItsHeroDurin
 
 // ------------------------------------------------------ a whole battle
 
-TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
+TEST_F(BattleSvrTest, AWholeSeededBattlePlayedThroughRequests)
 {
     const int a = playerWithHero();
     const int b = playerWithHero();
@@ -1296,6 +1365,10 @@ TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
     boost::shared_ptr<NTF_BattleBegin> begin =
         boost::dynamic_pointer_cast<NTF_BattleBegin>(net.deliveries[mark + 2].event);
     ASSERT_TRUE(begin && begin->board);
+
+    // Short of health, so that the grey stones settle it soon.
+    heroA->m_hp = 150;
+    heroB->m_hp = 150;
 
     // Player a's view of the board, kept from what a receives.
     BoardReplay mirror(battle->getBoard());
