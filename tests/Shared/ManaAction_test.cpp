@@ -57,7 +57,7 @@ TEST_F(ManaActions, ManaBurnWithoutAnOpposingHeroDoesNothing)
     EXPECT_TRUE(heroSide.m_events.empty());
 }
 
-TEST_F(ManaActions, DISABLED_GetManaAddsUpToTheStoredMaximumOfTheColour)
+TEST_F(ManaActions, GetManaAddsUpToTheStoredMaximumOfTheColour)
 {
     hero->m_mag_b = 50; // raises getMaxMana, not the stored maximum
     struct
@@ -93,7 +93,7 @@ TEST_F(ManaActions, DISABLED_GetManaAddsUpToTheStoredMaximumOfTheColour)
     }
 }
 
-TEST_F(ManaActions, DISABLED_GetManaOfNoColourDrawsOneOfTheFive)
+TEST_F(ManaActions, GetManaOfNoColourDrawsOneOfTheFive)
 {
     const int order[] = {WHITE, RED, BLUE, GREEN, BLACK, WHITE, BLACK};
     random->m_script = {0, 1, 2, 3, 4, 5, 9};
