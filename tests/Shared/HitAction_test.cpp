@@ -173,6 +173,29 @@ TEST_F(HitActions, DamageReachesTheDeadButNeedsItsTarget)
     EXPECT_TRUE(blows().empty()) << "no target: the first role is not hit either";
 }
 
+TEST_F(HitActions, DamagePassesItsTypeToTheVictimsRates)
+{
+    CreaturePtr victim = place(2, 0, 500);
+    victim->m_fireDamageRate = 50;
+    victim->m_physicalDamageRate = 200;
+    struct
+    {
+        const char* xml;
+        int amount;
+    } cases[] = {{"<Damage value='20' type='2'/>", 10},
+                 {"<Damage value='20'/>", 40},
+                 {"<Damage value='20' type='4'/>", 20}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        forget();
+        SkillActionContex ctx = skillContext();
+        action<DamageAction>(c.xml)->exec(hero.get(), ctx, 1, victim->m_oid, false);
+        ASSERT_EQ(1u, blows().size());
+        EXPECT_EQ(c.amount, blows()[0].amount);
+    }
+}
+
 TEST_F(HitActions, DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
 {
     CreaturePtr own1 = place(1, 1, 500);
