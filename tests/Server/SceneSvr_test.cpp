@@ -22,14 +22,11 @@
 #include "support/EventRecorder.h"
 #include "support/RecordingNetWork.h"
 #include "support/ScopedGameData.h"
-#include "support/ScopedTempDir.h"
 #include "support/ScriptedBoardRandom.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <tinyxml.h>
 #include <vector>
 
 using testsupport::EventRecorder;
@@ -37,37 +34,6 @@ using testsupport::RecordingNetWork;
 
 namespace
 {
-
-// The shipped data, but the walk's monster brings no cards, so a started
-// battle summons nothing.
-class CardlessMonsterData
-{
-public:
-    CardlessMonsterData()
-    {
-        std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/assets", m_dir.path(),
-                              std::filesystem::copy_options::recursive);
-        TiXmlDocument doc(m_dir.path() + "data/role.xml");
-        EXPECT_TRUE(doc.LoadFile());
-        TiXmlElement* roles = doc.RootElement();
-        for (TiXmlElement* row = roles ? roles->FirstChildElement("role") : nullptr; row;
-             row = row->NextSiblingElement("role"))
-        {
-            int id = 0;
-            row->QueryIntAttribute("id", &id);
-            if (id != SceneData::MONSTER_ID)
-                continue;
-            while (TiXmlElement* cards = row->FirstChildElement("EquipCards"))
-                row->RemoveChild(cards);
-        }
-        EXPECT_TRUE(doc.SaveFile());
-    }
-
-    const std::string& path() const { return m_dir.path(); }
-
-private:
-    ScopedTempDir m_dir;
-};
 
 class SceneSvrTest : public ::testing::Test
 {
@@ -133,8 +99,7 @@ protected:
         return out;
     }
 
-    CardlessMonsterData cardless;
-    ScopedGameData data{true, cardless.path()};
+    ScopedGameData data;
     ScopedBoardRandom random;
     EventRecorder<REQ_CreateBattle> creates;
     EventRecorder<REQ_StartBattle> starts;
