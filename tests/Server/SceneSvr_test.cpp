@@ -5,8 +5,10 @@
 #include "IRoleController.h"
 #include "MemoryFactory.h"
 #include "NTF_BattleBegin.h"
+#include "NTF_BattleEnd.h"
 #include "NTF_ChangeTurn.h"
 #include "OutputStream.h"
+#include "REQ_BackControl.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_EnterScene.h"
 #include "REQ_SceneMove.h"
@@ -215,6 +217,41 @@ TEST_F(SceneSvrTest, TenMovesReachTheBlocksInOrderAndEachMonsterBlockStartsABatt
     EXPECT_EQ(10u, creates.seen.size());
     EXPECT_EQ(10u, starts.seen.size());
     EXPECT_TRUE(battles().getBattles().empty());
+}
+
+// Waits for the computer opponent to play a hosted hero.
+TEST_F(SceneSvrTest, DISABLED_EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer)
+{
+    const int pid = playerWithHero();
+    enterScene(pid);
+    RolePtr hero = server.findPlayerRole(pid);
+    for (int block = 1; block <= 10; ++block)
+    {
+        SCOPED_TRACE(block);
+        move(pid);
+        ASSERT_EQ(block, walkOf(pid)->m_curBlock);
+        BattlePtr battle = battles().findBattleWithPlayer(pid);
+        ASSERT_TRUE(battle && battle->m_running);
+        const size_t mark = net.deliveries.size();
+        if (!hero->m_hosting)
+        {
+            // The computer plays the hero too.
+            boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+            host->roleOid = hero->m_oid;
+            send(pid, host);
+            ASSERT_TRUE(hero->m_hosting);
+        }
+        // Frames close the ended battle and end moves that run out of time.
+        for (int frame = 0; frame < 60 * 60 * 60 && battles().findBattle(battle->m_id); ++frame)
+            server.tick(16);
+        EXPECT_FALSE(battles().findBattle(battle->m_id));
+        const std::vector<int> ids = idsFrom(mark, pid);
+        EXPECT_TRUE(std::find(ids.begin(), ids.end(), int(NTF_BattleEnd::ID)) != ids.end());
+    }
+    const size_t mark = net.deliveries.size();
+    move(pid);
+    EXPECT_EQ(10, walkOf(pid)->m_curBlock);
+    EXPECT_EQ(mark, net.deliveries.size());
 }
 
 TEST_F(SceneSvrTest, AHeroInABattleDoesNotWalkIntoAnother)
