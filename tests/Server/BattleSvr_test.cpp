@@ -144,6 +144,19 @@ protected:
     {
         boost::shared_ptr<REQ_StartBattle> request(new REQ_StartBattle);
         request->stageCode = stageCode;
+        // The service is tested with an idle opponent: the computer that
+        // plays the side-2 hero is sent off its hero, and tests drive it.
+        if (BattlePtr battle = svr().findBattleWithPlayer(pid))
+        {
+            for (BattleSvr::AIMap::const_iterator it = svr().getAIs().begin();
+                 it != svr().getAIs().end(); ++it)
+            {
+                if (it->first.first == battle->m_id)
+                {
+                    it->second->resetRole();
+                }
+            }
+        }
         send(pid, request);
     }
 

@@ -300,4 +300,15 @@ TEST_F(RandomCast, DISABLED_NoSkillOrAFallenCasterCastsNothing)
     EXPECT_TRUE(aims().empty());
 }
 
+TEST_F(RandomCast, DISABLED_AFreeSkillThatCastsItselfAtRandomStopsAtOnce)
+{
+    CreaturePtr caster = place(1, 0);
+    SkillPtr chaos = give(caster, 0, 0);
+    chaos->m_actions.insert(chaos->m_actions.begin(),
+                            action<RadomCastSpellAction>("<RadomCastSpell/>"));
+    cast(caster.get(), 0);
+    // The first cast and the one it chose; the inner random cast does nothing.
+    EXPECT_EQ(2u, aims().size());
+}
+
 } // namespace
