@@ -626,8 +626,7 @@ TEST(P2PBattleTest, TwoPhonesPlayAWholeBattle)
     playBattle(PHONES_MOVE);
 }
 
-// Waits for the computer opponent's turns.
-TEST(P2PBattleTest, DISABLED_TwoPhonesWatchTheComputerPlayBothHeroes)
+TEST(P2PBattleTest, TwoPhonesWatchTheComputerPlayBothHeroes)
 {
     playBattle(HOSTED);
 }
