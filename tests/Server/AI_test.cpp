@@ -415,6 +415,13 @@ TEST_F(AITest, EverySelectedHeroGetsAComputerBackUpThatWaitsForHosting)
     ASSERT_TRUE(dynamic_cast<AI*>(next->m_backController));
     EXPECT_NE(hero->m_backController, next->m_backController);
     battle->m_team2->getRoleByIndex(0)->setControl(NULL);
+
+    // The back-up does not keep its hero alive: the hero frees it.
+    RolePtr alone(new Role);
+    (new AI(&server))->backcontrolRole(alone);
+    boost::weak_ptr<Role> watch(alone);
+    alone.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 // A computer that only passes: it records how deep the stack is when its

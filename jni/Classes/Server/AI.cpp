@@ -33,6 +33,7 @@ void AI::notify(const boost::shared_ptr<GameEvent>& event)
 void AI::controlRole(const RolePtr& role)
 {
     m_role = role;
+    m_backRole.reset();
     if (role)
     {
         role->setControl(this);
@@ -42,7 +43,9 @@ void AI::controlRole(const RolePtr& role)
 
 void AI::backcontrolRole(const RolePtr& role)
 {
-    m_role = role;
+    // The hero owns its back-up, which must not keep the hero alive.
+    m_role.reset();
+    m_backRole = role;
     if (role)
     {
         role->setBackControl(this);
@@ -53,6 +56,7 @@ void AI::backcontrolRole(const RolePtr& role)
 void AI::resetRole()
 {
     m_role.reset();
+    m_backRole.reset();
 }
 
 void AI::install()
@@ -62,17 +66,23 @@ void AI::install()
     m_operator.install(EventCallback(this, &AI::onEventS2CSelectTarget));
 }
 
+RolePtr AI::getRole() const
+{
+    return m_role ? m_role : m_backRole.lock();
+}
+
 void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
 {
-    if (!m_role || e->roleOid != m_role->m_oid || m_role->isDie() || !m_role->m_battle ||
-        !m_logic || !m_logic->getBattleSvr())
+    const RolePtr me = getRole();
+    if (!me || e->roleOid != me->m_oid || me->isDie() || !me->m_battle || !m_logic ||
+        !m_logic->getBattleSvr())
     {
         return;
     }
-    BattlePtr battle = m_logic->getBattleSvr()->findBattle(m_role->m_battle->m_id);
+    BattlePtr battle = m_logic->getBattleSvr()->findBattle(me->m_battle->m_id);
     // Only its own hero's move: the notice may come from outside the
     // battle's change of turn.
-    if (!battle || battle->m_ended || battle->getCurrentRole() != m_role)
+    if (!battle || battle->m_ended || battle->getCurrentRole() != me)
     {
         return;
     }
@@ -80,7 +90,7 @@ void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
     if (turns.busy())
     {
         // Another computer turn is on the stack: this one follows it.
-        turns.push(battle->m_id, m_role->m_oid);
+        turns.push(battle->m_id, me->m_oid);
         return;
     }
     ComputerTurns::Playing playing(turns);
@@ -122,7 +132,7 @@ void AI::playQueuedTurn(ServerLogic* logic, int battleId, int roleOid)
     {
         ai = dynamic_cast<AI*>(role->m_backController);
     }
-    if (ai && ai->m_role == role)
+    if (ai && ai->getRole() == role)
     {
         ai->playTurn(battle);
     }
@@ -244,17 +254,18 @@ void AI::run_(const BattlePtr& battle, const TeamPtr& team, const RolePtr& role)
 
 void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
 {
-    if (!m_role)
+    const RolePtr me = getRole();
+    if (!me)
     {
         assert(false);
         return;
     }
-    if (e->roleOid != m_role->m_oid)
+    if (e->roleOid != me->m_oid)
     {
         return;
     }
-    Battle* battle = m_role->m_battle;
-    SkillPtr skill = m_role->findSkill(e->skillId, true);
+    Battle* battle = me->m_battle;
+    SkillPtr skill = me->findSkill(e->skillId, true);
     if (!battle || !skill)
     {
         assert(false);
@@ -265,7 +276,7 @@ void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
     int target = 0;
     if (side == 3)
     {
-        side = m_role->m_side % 2 + 1;
+        side = me->m_side % 2 + 1;
     }
     switch (skill->cast_type)
     {
@@ -351,7 +362,7 @@ void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
         break;
     }
     boost::shared_ptr<REQ_SelectTargetOk> answer(new REQ_SelectTargetOk);
-    answer->roleOid = m_role->m_oid;
+    answer->roleOid = me->m_oid;
     answer->kind = kind;
     answer->targetId = target;
     answer->actionType = e->actionType;

@@ -6,6 +6,7 @@
 #include "IRoleController.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 class ServerLogic;
 class NTF_ChangeTurn;
@@ -49,12 +50,15 @@ public:
     // How much the hero wants each colour for its skills' costs.
     static ColorAdvicePtr buildAdvice(Role& role);
 
-    const RolePtr& getRole() const { return m_role; }
+    // The hero it plays, as main or back-up controller; empty when none.
+    RolePtr getRole() const;
 
 protected:
     ServerLogic* m_logic; // not owned
     EventOperator m_operator;
     RolePtr m_role;
+    // The hero it backs up: held weakly, as the hero owns its back-up.
+    boost::weak_ptr<Role> m_backRole;
 
 private:
     // Casts the skill the hero picks when it can be cast.
