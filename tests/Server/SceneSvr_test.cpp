@@ -5,8 +5,10 @@
 #include "IRoleController.h"
 #include "MemoryFactory.h"
 #include "NTF_BattleBegin.h"
+#include "NTF_BattleEnd.h"
 #include "NTF_ChangeTurn.h"
 #include "OutputStream.h"
+#include "REQ_BackControl.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_EnterScene.h"
 #include "REQ_SceneMove.h"
@@ -22,14 +24,11 @@
 #include "support/EventRecorder.h"
 #include "support/RecordingNetWork.h"
 #include "support/ScopedGameData.h"
-#include "support/ScopedTempDir.h"
 #include "support/ScriptedBoardRandom.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <tinyxml.h>
 #include <vector>
 
 using testsupport::EventRecorder;
@@ -37,37 +36,6 @@ using testsupport::RecordingNetWork;
 
 namespace
 {
-
-// The shipped data, but the walk's monster brings no cards, so a started
-// battle summons nothing.
-class CardlessMonsterData
-{
-public:
-    CardlessMonsterData()
-    {
-        std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/assets", m_dir.path(),
-                              std::filesystem::copy_options::recursive);
-        TiXmlDocument doc(m_dir.path() + "data/role.xml");
-        EXPECT_TRUE(doc.LoadFile());
-        TiXmlElement* roles = doc.RootElement();
-        for (TiXmlElement* row = roles ? roles->FirstChildElement("role") : nullptr; row;
-             row = row->NextSiblingElement("role"))
-        {
-            int id = 0;
-            row->QueryIntAttribute("id", &id);
-            if (id != SceneData::MONSTER_ID)
-                continue;
-            while (TiXmlElement* cards = row->FirstChildElement("EquipCards"))
-                row->RemoveChild(cards);
-        }
-        EXPECT_TRUE(doc.SaveFile());
-    }
-
-    const std::string& path() const { return m_dir.path(); }
-
-private:
-    ScopedTempDir m_dir;
-};
 
 class SceneSvrTest : public ::testing::Test
 {
@@ -133,8 +101,7 @@ protected:
         return out;
     }
 
-    CardlessMonsterData cardless;
-    ScopedGameData data{true, cardless.path()};
+    ScopedGameData data;
     ScopedBoardRandom random;
     EventRecorder<REQ_CreateBattle> creates;
     EventRecorder<REQ_StartBattle> starts;
@@ -250,6 +217,41 @@ TEST_F(SceneSvrTest, TenMovesReachTheBlocksInOrderAndEachMonsterBlockStartsABatt
     EXPECT_EQ(10u, creates.seen.size());
     EXPECT_EQ(10u, starts.seen.size());
     EXPECT_TRUE(battles().getBattles().empty());
+}
+
+// Waits for the computer opponent to play a hosted hero.
+TEST_F(SceneSvrTest, DISABLED_EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer)
+{
+    const int pid = playerWithHero();
+    enterScene(pid);
+    RolePtr hero = server.findPlayerRole(pid);
+    for (int block = 1; block <= 10; ++block)
+    {
+        SCOPED_TRACE(block);
+        move(pid);
+        ASSERT_EQ(block, walkOf(pid)->m_curBlock);
+        BattlePtr battle = battles().findBattleWithPlayer(pid);
+        ASSERT_TRUE(battle && battle->m_running);
+        const size_t mark = net.deliveries.size();
+        if (!hero->m_hosting)
+        {
+            // The computer plays the hero too.
+            boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+            host->roleOid = hero->m_oid;
+            send(pid, host);
+            ASSERT_TRUE(hero->m_hosting);
+        }
+        // Frames close the ended battle and end moves that run out of time.
+        for (int frame = 0; frame < 60 * 60 * 60 && battles().findBattle(battle->m_id); ++frame)
+            server.tick(16);
+        EXPECT_FALSE(battles().findBattle(battle->m_id));
+        const std::vector<int> ids = idsFrom(mark, pid);
+        EXPECT_TRUE(std::find(ids.begin(), ids.end(), int(NTF_BattleEnd::ID)) != ids.end());
+    }
+    const size_t mark = net.deliveries.size();
+    move(pid);
+    EXPECT_EQ(10, walkOf(pid)->m_curBlock);
+    EXPECT_EQ(mark, net.deliveries.size());
 }
 
 TEST_F(SceneSvrTest, AHeroInABattleDoesNotWalkIntoAnother)

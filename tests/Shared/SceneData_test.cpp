@@ -1,10 +1,12 @@
 #include "EventOperator.h"
 #include "MemoryFactory.h"
 #include "MonsterBlock.h"
+#include "RSP_EnterScene.h"
 #include "Role.h"
 #include "SEV_StartPveBattle.h"
 #include "SceneData.h"
 #include "SerializableObjFactory.h"
+#include "Skill.h"
 #include "StartBlock.h"
 #include "StreamOperators.h"
 #include "support/EventRecorder.h"
@@ -158,6 +160,33 @@ TEST(SceneData, OnlyTheSceneIdTravels)
     EXPECT_EQ(0, got->m_curBlock);
     EXPECT_TRUE(got->m_blocks.empty());
     EXPECT_EQ(nullptr, got->m_operator);
+}
+
+TEST(SceneData, TheEnteredWalkTravelsInItsAnswerAndNoOtherRecordDoes)
+{
+    boost::shared_ptr<RSP_EnterScene> sent(new RSP_EnterScene);
+    sent->scene = SceneDataPtr(new SceneData);
+    sent->scene->m_sceneId = 3;
+    IOPtr io = MemoryFactory::createMemory();
+    OutputStream os(io);
+    os << GameEventPtr(sent);
+    InputStream is(io);
+    GameEventPtr read;
+    is >> read;
+    boost::shared_ptr<RSP_EnterScene> got = boost::dynamic_pointer_cast<RSP_EnterScene>(read);
+    ASSERT_TRUE(got && got->scene);
+    EXPECT_EQ(3, got->scene->m_sceneId);
+
+    // The same answer carrying a skill in the walk's place.
+    IOPtr other = MemoryFactory::createMemory();
+    OutputStream otherOut(other);
+    otherOut << static_cast<unsigned short>(RSP_EnterScene::ID);
+    otherOut << static_cast<const GameEvent&>(RSP_EnterScene());
+    otherOut << SerializableObjPtr(new Skill);
+    InputStream otherIn(other);
+    GameEventPtr refused;
+    otherIn >> refused;
+    EXPECT_FALSE(refused);
 }
 
 TEST(SceneData, PostedEventsReachTheDispatcherWhenThereIsOne)

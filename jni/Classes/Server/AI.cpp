@@ -33,7 +33,6 @@ void AI::notify(const boost::shared_ptr<GameEvent>& event)
 void AI::controlRole(const RolePtr& role)
 {
     m_role = role;
-    m_backRole.reset();
     if (role)
     {
         role->setControl(this);
@@ -43,9 +42,7 @@ void AI::controlRole(const RolePtr& role)
 
 void AI::backcontrolRole(const RolePtr& role)
 {
-    // The hero owns its back-up, which must not keep the hero alive.
-    m_role.reset();
-    m_backRole = role;
+    m_role = role;
     if (role)
     {
         role->setBackControl(this);
@@ -56,7 +53,6 @@ void AI::backcontrolRole(const RolePtr& role)
 void AI::resetRole()
 {
     m_role.reset();
-    m_backRole.reset();
 }
 
 void AI::install()
@@ -66,23 +62,18 @@ void AI::install()
     m_operator.install(EventCallback(this, &AI::onEventS2CSelectTarget));
 }
 
-RolePtr AI::getRole() const
-{
-    return m_role ? m_role : m_backRole.lock();
-}
-
 void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
 {
-    const RolePtr me = getRole();
-    if (!me || e->roleOid != me->m_oid || me->isDie() || !me->m_battle || !m_logic ||
+    RolePtr self = m_role.lock();
+    if (!self || e->roleOid != self->m_oid || self->isDie() || !self->m_battle || !m_logic ||
         !m_logic->getBattleSvr())
     {
         return;
     }
-    BattlePtr battle = m_logic->getBattleSvr()->findBattle(me->m_battle->m_id);
+    BattlePtr battle = m_logic->getBattleSvr()->findBattle(self->m_battle->m_id);
     // Only its own hero's move: the notice may come from outside the
     // battle's change of turn.
-    if (!battle || battle->m_ended || battle->getCurrentRole() != me)
+    if (!battle || battle->m_ended || battle->getCurrentRole() != self)
     {
         return;
     }
@@ -90,7 +81,7 @@ void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
     if (turns.busy())
     {
         // Another computer turn is on the stack: this one follows it.
-        turns.push(battle->m_id, me->m_oid);
+        turns.push(battle->m_id, self->m_oid);
         return;
     }
     ComputerTurns::Playing playing(turns);
@@ -254,18 +245,18 @@ void AI::run_(const BattlePtr& battle, const TeamPtr& team, const RolePtr& role)
 
 void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
 {
-    const RolePtr me = getRole();
-    if (!me)
+    RolePtr self = m_role.lock();
+    if (!self)
     {
         assert(false);
         return;
     }
-    if (e->roleOid != me->m_oid)
+    if (e->roleOid != self->m_oid)
     {
         return;
     }
-    Battle* battle = me->m_battle;
-    SkillPtr skill = me->findSkill(e->skillId, true);
+    Battle* battle = self->m_battle;
+    SkillPtr skill = self->findSkill(e->skillId, true);
     if (!battle || !skill)
     {
         assert(false);
@@ -276,7 +267,7 @@ void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
     int target = 0;
     if (side == 3)
     {
-        side = me->m_side % 2 + 1;
+        side = self->m_side % 2 + 1;
     }
     switch (skill->cast_type)
     {
@@ -362,7 +353,7 @@ void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
         break;
     }
     boost::shared_ptr<REQ_SelectTargetOk> answer(new REQ_SelectTargetOk);
-    answer->roleOid = me->m_oid;
+    answer->roleOid = self->m_oid;
     answer->kind = kind;
     answer->targetId = target;
     answer->actionType = e->actionType;

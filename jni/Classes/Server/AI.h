@@ -5,8 +5,9 @@
 #include "EventOperator.h"
 #include "IRoleController.h"
 
-#include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
+
+#include <boost/shared_ptr.hpp>
 
 class ServerLogic;
 class NTF_ChangeTurn;
@@ -50,15 +51,14 @@ public:
     // How much the hero wants each colour for its skills' costs.
     static ColorAdvicePtr buildAdvice(Role& role);
 
-    // The hero it plays, as main or back-up controller; empty when none.
-    RolePtr getRole() const;
+    RolePtr getRole() const { return m_role.lock(); }
 
 protected:
     ServerLogic* m_logic; // not owned
     EventOperator m_operator;
-    RolePtr m_role;
-    // The hero it backs up: held weakly, as the hero owns its back-up.
-    boost::weak_ptr<Role> m_backRole;
+    // Weak: a hero owns its back-up controller, so a strong link back to
+    // the hero would keep both alive for ever.
+    boost::weak_ptr<Role> m_role;
 
 private:
     // Casts the skill the hero picks when it can be cast.
