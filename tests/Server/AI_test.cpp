@@ -226,6 +226,32 @@ TEST_F(AITest, TurnNoticesTheComputerDoesNotPlay)
     mine->setControl(NULL);
 }
 
+TEST_F(AITest, WithNoSwapOnTheBoardTheComputerGivesUpItsMove)
+{
+    AIPtr ai;
+    BattlePtr battle = battleWithComputer(1, ai);
+    RolePtr mine = battle->m_team1->getRoleByIndex(0);
+    // Five plain colours on diagonals: no swap makes a run of three.
+    int tid[BB_SIZE_Y][BB_SIZE_X];
+    for (int y = 0; y < BB_SIZE_Y; ++y)
+    {
+        for (int x = 0; x < BB_SIZE_X; ++x)
+        {
+            tid[y][x] = 8 + (x + 2 * y) % 5;
+        }
+    }
+    battle->getBoard().init(tid);
+    ASSERT_FALSE(battle->getBoard().seekEliminateBest(BC_NONE, ColorAdvicePtr(new ColorAdvice)));
+    const size_t mark = net.deliveries.size();
+    boost::shared_ptr<NTF_ChangeTurn> turn(new NTF_ChangeTurn);
+    turn->roleOid = mine->m_oid;
+    ai->notify(turn);
+    const std::vector<unsigned short> ids = deliveredIds(mark);
+    EXPECT_EQ(ids.end(), std::find(ids.begin(), ids.end(), NTF_BBAnalysis::ID));
+    EXPECT_EQ(battle->m_team2->getRoleByIndex(0), battle->getCurrentRole());
+    mine->setControl(NULL);
+}
+
 TEST_F(AITest, TargetAnswersByCastType)
 {
     AIPtr ai;
@@ -415,6 +441,13 @@ TEST_F(AITest, EverySelectedHeroGetsAComputerBackUpThatWaitsForHosting)
     ASSERT_TRUE(dynamic_cast<AI*>(next->m_backController));
     EXPECT_NE(hero->m_backController, next->m_backController);
     battle->m_team2->getRoleByIndex(0)->setControl(NULL);
+
+    // The back-up does not keep its hero alive: the hero frees it.
+    RolePtr alone(new Role);
+    (new AI(&server))->backcontrolRole(alone);
+    boost::weak_ptr<Role> watch(alone);
+    alone.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 // A computer that only passes: it records how deep the stack is when its
