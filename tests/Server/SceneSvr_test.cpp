@@ -219,8 +219,7 @@ TEST_F(SceneSvrTest, TenMovesReachTheBlocksInOrderAndEachMonsterBlockStartsABatt
     EXPECT_TRUE(battles().getBattles().empty());
 }
 
-// Waits for the computer opponent to play a hosted hero.
-TEST_F(SceneSvrTest, DISABLED_EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer)
+TEST_F(SceneSvrTest, EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer)
 {
     const int pid = playerWithHero();
     enterScene(pid);
