@@ -459,7 +459,6 @@ enum Play
 // Then the guest leaves.
 void playBattle(Play play)
 {
-    const bool whole = play != START_ONLY;
     ScopedGameData data;
     ScopedBoardRandom random;
     GuestProcess guest;
@@ -563,8 +562,7 @@ void playBattle(Play play)
         phone.hostHero();
         toGuest.put("host");
         ASSERT_TRUE(pump([&] { return battle->m_ended; })) << "the computer did not finish";
-        ++hostMoves;
-        ++guestMoves;
+        EXPECT_FALSE(serverBoards.empty());
     }
     while (play == PHONES_MOVE && !battle->m_ended && phone.moves < kMaxMoves)
     {
@@ -590,10 +588,8 @@ void playBattle(Play play)
         EXPECT_EQ(serverBoards.back(), guestBoards[serverBoards.size() - 1])
             << "guest's mirror after move " << serverBoards.size();
     }
-    if (whole)
+    if (play == PHONES_MOVE)
     {
-        std::cout << "battle over after " << phone.moves << " moves (" << hostMoves
-                  << " by the host)" << std::endl;
         EXPECT_GT(guestMoves, 0);
         EXPECT_GT(hostMoves, 0);
         EXPECT_TRUE(battle->m_ended);

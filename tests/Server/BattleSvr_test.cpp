@@ -4,10 +4,13 @@
 #include "CBBInit.h"
 #include "CBejeweledBoardS.h"
 #include "CardData.h"
+#include "ClientLogic.h"
 #include "EVF_BattleEvent.h"
 #include "EV_ChangeStone.h"
 #include "EV_RoleDie.h"
+#include "GameApp.h"
 #include "GameRes.h"
+#include "LocalNetWork.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_BattleBegin.h"
 #include "NTF_BattleEnd.h"
@@ -32,6 +35,7 @@
 #include "Team.h"
 #include "UseSkillCmd.h"
 #include "support/BoardReplay.h"
+#include "support/EventRecorder.h"
 #include "support/RecordingAction.h"
 #include "support/RecordingController.h"
 #include "support/RecordingNetWork.h"
@@ -416,6 +420,22 @@ TEST_F(BattleSvrTest, RandomJoinDrawsAmongTheOpenBattlesInIdOrder)
         ASSERT_TRUE(joined);
         EXPECT_EQ(svr().findBattleWithPlayer(creators[drawn]), joined) << drawn;
     }
+}
+
+TEST_F(BattleSvrTest, JoiningAnotherBattleClosesTheJoinersOwnFirst)
+{
+    const int a = playerWithHero();
+    const int b = playerWithHero();
+    create(a, 1);
+    create(b, 1);
+    BattlePtr own = svr().findBattleWithPlayer(b);
+    const size_t mark = net.deliveries.size();
+    join(b);
+    EXPECT_FALSE(svr().findBattle(own->m_id));
+    EXPECT_EQ(svr().findBattleWithPlayer(a), svr().findBattleWithPlayer(b));
+    EXPECT_EQ(
+        (std::vector<std::string>{"140 to " + std::to_string(b), "137 to " + std::to_string(b)}),
+        deliveriesFrom(mark));
 }
 
 // ---------------------------------------------------------------- starting
@@ -1435,6 +1455,67 @@ TEST_F(BattleSvrTest, AWholeSeededBattlePlayedThroughRequests)
     EXPECT_EQ(deadA ? heroB->m_oid : heroA->m_oid, winner);
     EXPECT_EQ(nullptr, heroA->m_battle);
     EXPECT_EQ(nullptr, heroB->m_battle);
+}
+
+// -------------------------------------------------- through the transport
+
+TEST(InProcessBattle, TheClientGetsTheBattleAndItsBoardAcrossTheTransport)
+{
+    ScopedGameData data;
+    ScopedBoardRandom random;
+    GameApp app;
+    std::vector<std::string> log;
+    testsupport::EventRecorder<RSP_JoinBattle> joined(&log, "join");
+    testsupport::EventRecorder<RSP_RoleReady> ready(&log, "ready");
+    testsupport::EventRecorder<NTF_BattleBegin> begun(&log, "begin");
+    testsupport::EventRecorder<NTF_ChangeTurn> turned(&log, "turn");
+    app.installRemoteEventHandle(joined.callback());
+    app.installRemoteEventHandle(ready.callback());
+    app.installRemoteEventHandle(begun.callback());
+    app.installRemoteEventHandle(turned.callback());
+    app.launch();
+    const int me = DC()->m_playerId;
+
+    RolePtr role(new Role);
+    role->import(GameRes::resFindRoleData(2));
+    role->recover(-1);
+    boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);
+    select->role = role;
+    app.sentToServer(select);
+    boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
+    create->mode = 0;
+    create->roleDataId = 1;
+    create->level = 4;
+    app.sentToServer(create);
+    boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);
+    start->stageCode = 10101;
+    app.sentToServer(start);
+
+    const std::string stamp = " " + std::to_string(me);
+    // The battle's notices reach the player through its hero's controller.
+    EXPECT_EQ((std::vector<std::string>{"join" + stamp, "ready" + stamp, "begin" + stamp,
+                                        "turn" + stamp}),
+              log);
+    ServerLogic& server = *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic;
+    BattlePtr battle = server.getBattleSvr()->findBattleWithPlayer(me);
+    ASSERT_TRUE(battle);
+    ASSERT_EQ(1u, begun.seen.size());
+    const NTF_BattleBegin& begin = begun.seen[0];
+    ASSERT_TRUE(begin.battle && begin.board);
+    EXPECT_NE(battle, begin.battle); // a copy
+    EXPECT_EQ(battle->m_id, begin.battle->m_id);
+    EXPECT_EQ(me, begin.battle->m_creatorPid);
+    ASSERT_TRUE(begin.battle->m_team1 && begin.battle->m_team2);
+    ASSERT_EQ(1, begin.battle->m_team1->getRoleCount());
+    ASSERT_EQ(1, begin.battle->m_team2->getRoleCount());
+    EXPECT_EQ(2, begin.battle->m_team1->getRoleByIndex(0)->m_oid);
+    EXPECT_EQ(1, begin.battle->m_team2->getRoleByIndex(0)->m_oid);
+    EXPECT_EQ(4, begin.battle->m_team2->getRoleByIndex(0)->m_level);
+    const Matrices dealt(battle->getBoard());
+    EXPECT_EQ(0, std::memcmp(dealt.tid, begin.board->m_mxTID, sizeof dealt.tid));
+    EXPECT_EQ(0, std::memcmp(dealt.oid, begin.board->m_mxOID, sizeof dealt.oid));
+    ASSERT_EQ(1u, turned.seen.size());
+    EXPECT_EQ(battle->getCurrentRole()->m_oid, turned.seen[0].roleOid);
 }
 
 } // namespace

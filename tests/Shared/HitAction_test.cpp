@@ -124,7 +124,7 @@ TEST_F(HitActions, GroupAttackPowerCountsEveryHeldCreatureAndTheHero)
     EXPECT_EQ(0, action<GroupAttackAction>("<GroupAttack/>")->powerOf(*hero, *battle.m_team1));
 }
 
-TEST_F(HitActions, DISABLED_DamageAddsRatedPartsAndMultipliesByStacks)
+TEST_F(HitActions, DamageAddsRatedPartsAndMultipliesByStacks)
 {
     CreaturePtr victim = place(2, 0, 500, 22);
     CreaturePtr carrier = place(1, 0, 500, 10);
@@ -162,7 +162,7 @@ TEST_F(HitActions, DISABLED_DamageAddsRatedPartsAndMultipliesByStacks)
     }
 }
 
-TEST_F(HitActions, DISABLED_DamageReachesTheDeadButNeedsItsTarget)
+TEST_F(HitActions, DamageReachesTheDeadButNeedsItsTarget)
 {
     CreaturePtr fallen = place(2, 1, 0);
     SkillActionContex ctx = skillContext();
@@ -173,7 +173,30 @@ TEST_F(HitActions, DISABLED_DamageReachesTheDeadButNeedsItsTarget)
     EXPECT_TRUE(blows().empty()) << "no target: the first role is not hit either";
 }
 
-TEST_F(HitActions, DISABLED_DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
+TEST_F(HitActions, DamagePassesItsTypeToTheVictimsRates)
+{
+    CreaturePtr victim = place(2, 0, 500);
+    victim->m_fireDamageRate = 50;
+    victim->m_physicalDamageRate = 200;
+    struct
+    {
+        const char* xml;
+        int amount;
+    } cases[] = {{"<Damage value='20' type='2'/>", 10},
+                 {"<Damage value='20'/>", 40},
+                 {"<Damage value='20' type='4'/>", 20}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        forget();
+        SkillActionContex ctx = skillContext();
+        action<DamageAction>(c.xml)->exec(hero.get(), ctx, 1, victim->m_oid, false);
+        ASSERT_EQ(1u, blows().size());
+        EXPECT_EQ(c.amount, blows()[0].amount);
+    }
+}
+
+TEST_F(HitActions, DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
 {
     CreaturePtr own1 = place(1, 1, 500);
     CreaturePtr own0 = place(1, 0, 500);
@@ -211,7 +234,7 @@ TEST_F(HitActions, DISABLED_DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
     }
 }
 
-TEST_F(HitActions, DISABLED_HealAddsRatedPartsFromTheTargetAndMultipliesByStacks)
+TEST_F(HitActions, HealAddsRatedPartsFromTheTargetAndMultipliesByStacks)
 {
     CreaturePtr friendOf = place(1, 0, 55);
     struct
@@ -247,7 +270,7 @@ TEST_F(HitActions, DISABLED_HealAddsRatedPartsFromTheTargetAndMultipliesByStacks
     EXPECT_EQ((std::vector<Blow>{{friendOf->m_oid, 2, 0, -4, friendOf->m_oid}}), blows());
 }
 
-TEST_F(HitActions, DISABLED_TeamHealHealsTheFirstRoleThenLivingCreaturesInSlotOrder)
+TEST_F(HitActions, TeamHealHealsTheFirstRoleThenLivingCreaturesInSlotOrder)
 {
     CreaturePtr third = place(1, 3);
     place(1, 1, 0);
@@ -263,7 +286,7 @@ TEST_F(HitActions, DISABLED_TeamHealHealsTheFirstRoleThenLivingCreaturesInSlotOr
     EXPECT_EQ(expected, blows());
 }
 
-TEST_F(HitActions, DISABLED_DamageMasterHitsTheCastersOwnFirstRole)
+TEST_F(HitActions, DamageMasterHitsTheCastersOwnFirstRole)
 {
     CreaturePtr caster = place(1, 0, 50, 10);
     struct
@@ -282,7 +305,7 @@ TEST_F(HitActions, DISABLED_DamageMasterHitsTheCastersOwnFirstRole)
     }
 }
 
-TEST_F(HitActions, DISABLED_AttackIsTheHerosBlowWithExtraPowerAndPercentage)
+TEST_F(HitActions, AttackIsTheHerosBlowWithExtraPowerAndPercentage)
 {
     hero->m_ad = 20;
     CreaturePtr guard = place(2, 1, 500);
@@ -303,7 +326,7 @@ TEST_F(HitActions, DISABLED_AttackIsTheHerosBlowWithExtraPowerAndPercentage)
     }
 }
 
-TEST_F(HitActions, DISABLED_GroupAttackSumsTheSideIncludingItsDeadCreatures)
+TEST_F(HitActions, GroupAttackSumsTheSideIncludingItsDeadCreatures)
 {
     hero->m_ad = 20;
     place(1, 0, 50, 10);

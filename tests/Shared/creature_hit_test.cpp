@@ -1,8 +1,11 @@
+#include "ActionFactory.h"
+#include "Battle.h"
 #include "Creature.h"
 #include "EV_Attack.h"
 #include "EV_CreatureDie.h"
 #include "EV_RoleDie.h"
 #include "Role.h"
+#include "SkillAction.h"
 #include "SkillEffect.h"
 #include "Team.h"
 #include "support/FighterTestKit.h"
@@ -11,6 +14,25 @@
 
 namespace
 {
+
+// A test action kind, "TestHitFacing": a plain fire hit of 10 on the enemy
+// creature in slot 0.
+class HitFacingAction : public SkillAction
+{
+public:
+    void exec(Creature* caster, SkillActionContex&, int, int, bool) override
+    {
+        TeamPtr enemy = caster->m_battle->getEnemyTeam(caster->m_oid);
+        if (CreaturePtr facing = enemy ? enemy->getCreatureByIndex(0) : CreaturePtr())
+            facing->beAttack(caster->m_oid, 10, 0, 0, 2, false);
+    }
+    bool import(TiXmlElement*) override { return true; }
+    std::string getName() const override { return "TestHitFacing"; }
+    SkillActionPtr create() const override { return SkillActionPtr(new HitFacingAction); }
+    static bool flag_reg;
+};
+
+bool HitFacingAction::flag_reg = ActionFactory::getInstance().registerEvent(new HitFacingAction);
 
 typedef FighterBattle CreatureHit;
 
@@ -171,6 +193,26 @@ TEST_F(CreatureHit, RageRunsOnHarmFromAKnownLivingAttacker)
     EXPECT_EQ(0, run.targetKind);
     EXPECT_EQ(raging->m_oid, run.targetId);
     EXPECT_FALSE(run.undo);
+}
+
+// Two fire-proof fighters whose rage hits the other: each rages once.
+TEST_F(CreatureHit, RageDoesNotAnswerTheRageItCauses)
+{
+    CreaturePtr a = put(1, 0, 0, 100);
+    CreaturePtr f = put(2, 0, 0, 100);
+    for (const CreaturePtr& raging : {a, f})
+    {
+        raging->m_fireDamageRate = 0;
+        raging->m_rageAbility.push_back(SkillActionPtr(new HitFacingAction));
+        raging->m_rageAbility.push_back(recording("rage"));
+    }
+
+    f->beAttack(a->m_oid, 5, 1, 0, 0, false);
+    EXPECT_EQ(2u, RecordingAction::runs().size());
+    EXPECT_EQ(2u, hitsOn(f).size());
+    EXPECT_EQ(1u, hitsOn(a).size());
+    EXPECT_FALSE(a->m_raging);
+    EXPECT_FALSE(f->m_raging);
 }
 
 TEST_F(CreatureHit, AGuardTakesHalfOfAHitOnItsSide)

@@ -70,7 +70,9 @@ void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
         return;
     }
     BattlePtr battle = m_logic->getBattleSvr()->findBattle(m_role->m_battle->m_id);
-    if (!battle || battle->m_ended)
+    // Only its own hero's move: the notice may come from outside the
+    // battle's change of turn.
+    if (!battle || battle->m_ended || battle->getCurrentRole() != m_role)
     {
         return;
     }

@@ -635,6 +635,11 @@ void Creature::onAttack()
 
 void Creature::onRage()
 {
+    // Rage that hurts an enemy may enrage it in turn; a fighter whose rage is
+    // running does not rage again until it has finished.
+    if (m_raging)
+        return;
+    FlagScope raging(m_raging);
     runOnSelf(this, m_rageAbility);
 }
 
