@@ -64,15 +64,16 @@ void AI::install()
 
 void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
 {
-    if (!m_role || e->roleOid != m_role->m_oid || m_role->isDie() || !m_role->m_battle ||
-        !m_logic || !m_logic->getBattleSvr())
+    RolePtr self = m_role.lock();
+    if (!self || e->roleOid != self->m_oid || self->isDie() || !self->m_battle || !m_logic ||
+        !m_logic->getBattleSvr())
     {
         return;
     }
-    BattlePtr battle = m_logic->getBattleSvr()->findBattle(m_role->m_battle->m_id);
+    BattlePtr battle = m_logic->getBattleSvr()->findBattle(self->m_battle->m_id);
     // Only its own hero's move: the notice may come from outside the
     // battle's change of turn.
-    if (!battle || battle->m_ended || battle->getCurrentRole() != m_role)
+    if (!battle || battle->m_ended || battle->getCurrentRole() != self)
     {
         return;
     }
@@ -80,7 +81,7 @@ void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
     if (turns.busy())
     {
         // Another computer turn is on the stack: this one follows it.
-        turns.push(battle->m_id, m_role->m_oid);
+        turns.push(battle->m_id, self->m_oid);
         return;
     }
     ComputerTurns::Playing playing(turns);
@@ -122,7 +123,7 @@ void AI::playQueuedTurn(ServerLogic* logic, int battleId, int roleOid)
     {
         ai = dynamic_cast<AI*>(role->m_backController);
     }
-    if (ai && ai->m_role == role)
+    if (ai && ai->getRole() == role)
     {
         ai->playTurn(battle);
     }
@@ -244,17 +245,18 @@ void AI::run_(const BattlePtr& battle, const TeamPtr& team, const RolePtr& role)
 
 void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
 {
-    if (!m_role)
+    RolePtr self = m_role.lock();
+    if (!self)
     {
         assert(false);
         return;
     }
-    if (e->roleOid != m_role->m_oid)
+    if (e->roleOid != self->m_oid)
     {
         return;
     }
-    Battle* battle = m_role->m_battle;
-    SkillPtr skill = m_role->findSkill(e->skillId, true);
+    Battle* battle = self->m_battle;
+    SkillPtr skill = self->findSkill(e->skillId, true);
     if (!battle || !skill)
     {
         assert(false);
@@ -265,7 +267,7 @@ void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
     int target = 0;
     if (side == 3)
     {
-        side = m_role->m_side % 2 + 1;
+        side = self->m_side % 2 + 1;
     }
     switch (skill->cast_type)
     {
@@ -351,7 +353,7 @@ void AI::onEventS2CSelectTarget(NTF_SelectTarget* e)
         break;
     }
     boost::shared_ptr<REQ_SelectTargetOk> answer(new REQ_SelectTargetOk);
-    answer->roleOid = m_role->m_oid;
+    answer->roleOid = self->m_oid;
     answer->kind = kind;
     answer->targetId = target;
     answer->actionType = e->actionType;

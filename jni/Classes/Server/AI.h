@@ -5,6 +5,8 @@
 #include "EventOperator.h"
 #include "IRoleController.h"
 
+#include <boost/weak_ptr.hpp>
+
 #include <boost/shared_ptr.hpp>
 
 class ServerLogic;
@@ -49,12 +51,14 @@ public:
     // How much the hero wants each colour for its skills' costs.
     static ColorAdvicePtr buildAdvice(Role& role);
 
-    const RolePtr& getRole() const { return m_role; }
+    RolePtr getRole() const { return m_role.lock(); }
 
 protected:
     ServerLogic* m_logic; // not owned
     EventOperator m_operator;
-    RolePtr m_role;
+    // Weak: a hero owns its back-up controller, so a strong link back to
+    // the hero would keep both alive for ever.
+    boost::weak_ptr<Role> m_role;
 
 private:
     // Casts the skill the hero picks when it can be cast.
