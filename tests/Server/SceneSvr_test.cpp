@@ -219,8 +219,7 @@ TEST_F(SceneSvrTest, TenMovesReachTheBlocksInOrderAndEachMonsterBlockStartsABatt
     EXPECT_TRUE(battles().getBattles().empty());
 }
 
-// Waits for the computer opponent to play a hosted hero.
-TEST_F(SceneSvrTest, DISABLED_EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer)
+TEST_F(SceneSvrTest, EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer)
 {
     const int pid = playerWithHero();
     enterScene(pid);
@@ -232,6 +231,10 @@ TEST_F(SceneSvrTest, DISABLED_EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer
         ASSERT_EQ(block, walkOf(pid)->m_curBlock);
         BattlePtr battle = battles().findBattleWithPlayer(pid);
         ASSERT_TRUE(battle && battle->m_running);
+        RolePtr monster = battle->m_team2->getRoleByIndex(0);
+        ASSERT_TRUE(monster);
+        const int heroOid = hero->m_oid;
+        const int monsterOid = monster->m_oid;
         const size_t mark = net.deliveries.size();
         if (!hero->m_hosting)
         {
@@ -245,8 +248,18 @@ TEST_F(SceneSvrTest, DISABLED_EveryMonsterOfTheWalkIsFoughtToTheEndByTheComputer
         for (int frame = 0; frame < 60 * 60 * 60 && battles().findBattle(battle->m_id); ++frame)
             server.tick(16);
         EXPECT_FALSE(battles().findBattle(battle->m_id));
-        const std::vector<int> ids = idsFrom(mark, pid);
-        EXPECT_TRUE(std::find(ids.begin(), ids.end(), int(NTF_BattleEnd::ID)) != ids.end());
+        // The end names a winner: one of the two heroes died.
+        int ends = 0;
+        for (size_t i = mark; i < net.deliveries.size(); ++i)
+        {
+            if (net.deliveries[i].to != pid || net.deliveries[i].id != NTF_BattleEnd::ID)
+                continue;
+            ++ends;
+            const int winner =
+                boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[i].event)->winnerOid;
+            EXPECT_TRUE(winner == heroOid || winner == monsterOid) << winner;
+        }
+        EXPECT_EQ(1, ends);
     }
     const size_t mark = net.deliveries.size();
     move(pid);
