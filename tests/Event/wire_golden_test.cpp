@@ -111,6 +111,7 @@ TEST(WireGolden, FixedIntBodiesInWireOrder)
     struct Case
     {
         std::string name;
+        unsigned short id;
         GameEventPtr event;
         std::vector<int> ints;
     };
@@ -118,66 +119,66 @@ TEST(WireGolden, FixedIntBodiesInWireOrder)
     {
         boost::shared_ptr<RSP_JoinBattle> e = make<RSP_JoinBattle>(3);
         e->battleId = 0x0a0b0c0d;
-        cases.push_back({"RSP_JoinBattle", e, {0x0a0b0c0d}});
+        cases.push_back({"RSP_JoinBattle", 137, e, {0x0a0b0c0d}});
     }
     {
         boost::shared_ptr<REQ_StartBattle> e = make<REQ_StartBattle>(4);
         e->reserved = 77;
         e->stageCode = 10103;
-        cases.push_back({"REQ_StartBattle", e, {77, 10103}});
+        cases.push_back({"REQ_StartBattle", 138, e, {77, 10103}});
     }
     {
         boost::shared_ptr<RSP_RoleReady> e = make<RSP_RoleReady>(4);
         e->roleOid = 2;
         e->side = 1;
-        cases.push_back({"RSP_RoleReady", e, {2, 1}});
+        cases.push_back({"RSP_RoleReady", 182, e, {2, 1}});
     }
     {
         boost::shared_ptr<NTF_BattleEnd> e = make<NTF_BattleEnd>(-1);
         e->winnerOid = 5;
-        cases.push_back({"NTF_BattleEnd", e, {5}});
+        cases.push_back({"NTF_BattleEnd", 140, e, {5}});
     }
     {
         boost::shared_ptr<RSP_PlayerEnter> e = make<RSP_PlayerEnter>(6);
         e->playerId = 6;
-        cases.push_back({"RSP_PlayerEnter", e, {6}});
+        cases.push_back({"RSP_PlayerEnter", 141, e, {6}});
     }
     {
         boost::shared_ptr<EV_PlayerEnter> e = make<EV_PlayerEnter>(-1);
         e->playerId = 7;
-        cases.push_back({"EV_PlayerEnter", e, {7}});
+        cases.push_back({"EV_PlayerEnter", 142, e, {7}});
     }
     {
         boost::shared_ptr<EV_PlayerLeave> e = make<EV_PlayerLeave>(-1);
         e->playerId = 8;
-        cases.push_back({"EV_PlayerLeave", e, {8}});
+        cases.push_back({"EV_PlayerLeave", 143, e, {8}});
     }
     {
         boost::shared_ptr<SEV_StartPveBattle> e = make<SEV_StartPveBattle>(2);
         e->monsterId = 101;
-        cases.push_back({"SEV_StartPveBattle", e, {101}});
+        cases.push_back({"SEV_StartPveBattle", 176, e, {101}});
     }
     {
         boost::shared_ptr<REQ_EnterScene> e = make<REQ_EnterScene>(2);
         e->param1 = 1;
         e->param2 = -2;
-        cases.push_back({"REQ_EnterScene", e, {1, -2}});
+        cases.push_back({"REQ_EnterScene", 173, e, {1, -2}});
     }
     {
         boost::shared_ptr<NTF_ChangeTurn> e = make<NTF_ChangeTurn>(1);
         e->roleOid = 2;
         e->controllerPid = 9;
-        cases.push_back({"NTF_ChangeTurn", e, {2, 9}});
+        cases.push_back({"NTF_ChangeTurn", 148, e, {2, 9}});
     }
     {
         boost::shared_ptr<REQ_ChangeTurn> e = make<REQ_ChangeTurn>(1);
         e->side = 2;
-        cases.push_back({"REQ_ChangeTurn", e, {2}});
+        cases.push_back({"REQ_ChangeTurn", 151, e, {2}});
     }
     {
         boost::shared_ptr<REQ_BackControl> e = make<REQ_BackControl>(1);
         e->roleOid = 3;
-        cases.push_back({"REQ_BackControl", e, {3}});
+        cases.push_back({"REQ_BackControl", 150, e, {3}});
     }
     {
         boost::shared_ptr<EV_Eliminate> e = make<EV_Eliminate>(1);
@@ -185,7 +186,7 @@ TEST(WireGolden, FixedIntBodiesInWireOrder)
         e->colour = 0x100;
         e->mana = 3;
         e->count = 5;
-        cases.push_back({"EV_Eliminate", e, {1, 0x100, 3, 5}});
+        cases.push_back({"EV_Eliminate", 153, e, {1, 0x100, 3, 5}});
     }
     {
         boost::shared_ptr<EV_Attack> e = make<EV_Attack>(1);
@@ -196,60 +197,61 @@ TEST(WireGolden, FixedIntBodiesInWireOrder)
         e->targetOid = 3;
         e->targetHp = 130;
         e->targetShield = 5;
-        cases.push_back({"EV_Attack", e, {2, 1, 2001, -30, 3, 130, 5}});
+        cases.push_back({"EV_Attack", 163, e, {2, 1, 2001, -30, 3, 130, 5}});
     }
     {
         boost::shared_ptr<EV_CreatureDie> e = make<EV_CreatureDie>(1);
         e->oid = 4;
-        cases.push_back({"EV_CreatureDie", e, {4}});
+        cases.push_back({"EV_CreatureDie", 164, e, {4}});
     }
     {
         boost::shared_ptr<EV_RoleDie> e = make<EV_RoleDie>(1);
         e->oid = 2;
-        cases.push_back({"EV_RoleDie", e, {2}});
+        cases.push_back({"EV_RoleDie", 165, e, {2}});
     }
     {
         boost::shared_ptr<REQ_UseSkill> e = make<REQ_UseSkill>(1);
         e->roleOid = 1;
         e->skillId = 2002;
-        cases.push_back({"REQ_UseSkill", e, {1, 2002}});
+        cases.push_back({"REQ_UseSkill", 166, e, {1, 2002}});
     }
     {
         boost::shared_ptr<REQ_CancleSkill> e = make<REQ_CancleSkill>(1);
         e->roleOid = 1;
         e->skillId = 2003;
-        cases.push_back({"REQ_CancleSkill", e, {1, 2003}});
+        cases.push_back({"REQ_CancleSkill", 167, e, {1, 2003}});
     }
     {
         boost::shared_ptr<NTF_UseSkill> e = make<NTF_UseSkill>(1);
         e->casterOid = 2;
         e->skillId = 2004;
-        cases.push_back({"NTF_UseSkill", e, {2, 2004}});
+        cases.push_back({"NTF_UseSkill", 168, e, {2, 2004}});
     }
     {
         boost::shared_ptr<NTF_AddEffect> e = make<NTF_AddEffect>(1);
         e->sourceOid = 1;
         e->targetOid = 5;
         e->effectId = 301;
-        cases.push_back({"NTF_AddEffect", e, {1, 5, 301}});
+        cases.push_back({"NTF_AddEffect", 170, e, {1, 5, 301}});
     }
     {
         boost::shared_ptr<NTF_TrigerEffect> e = make<NTF_TrigerEffect>(1);
         e->oid = 5;
         e->effectId = 302;
-        cases.push_back({"NTF_TrigerEffect", e, {5, 302}});
+        cases.push_back({"NTF_TrigerEffect", 171, e, {5, 302}});
     }
     {
         boost::shared_ptr<NTF_RemoveEffect> e = make<NTF_RemoveEffect>(1);
         e->oid = 5;
         e->effectId = 303;
         e->count = -1;
-        cases.push_back({"NTF_RemoveEffect", e, {5, 303, -1}});
+        cases.push_back({"NTF_RemoveEffect", 172, e, {5, 303, -1}});
     }
     for (const Case& c : cases)
     {
         WireBytes w;
-        w.frame(c.event->getId(), c.event->m_playerId);
+        EXPECT_EQ(c.id, c.event->getId()) << c.name;
+        w.frame(c.id, c.event->m_playerId);
         for (int v : c.ints)
         {
             w.i(v);
@@ -270,18 +272,19 @@ TEST(WireGolden, BaseTwiceEventsLeaveTheirFieldsBehind)
     boost::shared_ptr<EVF_BattleEvent> wrapped = make<EVF_BattleEvent>(0x0102);
     wrapped->battleId = 5;
     wrapped->event = make<EV_RoleDie>(9);
-    const GameEventPtr events[] = {levels,
-                                   diamonds,
-                                   wrapped,
-                                   make<EV_ReceiveRoleData>(0x0102),
-                                   make<EV_ReceiveSceneData>(0x0102),
-                                   make<EV_ReceiveDaylyData>(0x0102),
-                                   make<EV_ResetSelectControl>(0x0102)};
-    for (const GameEventPtr& e : events)
+    const std::pair<unsigned char, GameEventPtr> events[] = {
+        {180, levels},
+        {181, diamonds},
+        {133, wrapped},
+        {177, make<EV_ReceiveRoleData>(0x0102)},
+        {178, make<EV_ReceiveSceneData>(0x0102)},
+        {179, make<EV_ReceiveDaylyData>(0x0102)},
+        {156, make<EV_ResetSelectControl>(0x0102)}};
+    for (const auto& e : events)
     {
-        const unsigned char id = static_cast<unsigned char>(e->getId());
+        const unsigned char id = e.first;
         const unsigned char golden[] = {id, 0, id, 0, 2, 1, 0, 0, id, 0, 2, 1, 0, 0};
-        expectFrame(Bytes(golden, golden + sizeof golden), e, std::to_string(e->getId()));
+        expectFrame(Bytes(golden, golden + sizeof golden), e.second, std::to_string(id));
     }
     const unsigned char golden[] = {180, 0, 180, 0, 2, 1, 0, 0, 180, 0, 2, 1, 0, 0};
     boost::shared_ptr<EV_UserLevelUp> back =

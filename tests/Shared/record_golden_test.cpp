@@ -263,3 +263,25 @@ TEST(RecordGolden, BattleSendsIdCreatorSidesAndMode)
     EXPECT_EQ(1, back->m_round);
     EXPECT_EQ(1, back->m_curSide);
 }
+
+TEST(RecordGolden, NewFightersSendTheirDefaults)
+{
+    // The hero's default name goes out as its UTF-8 bytes.
+    const std::string heroName = "\xe9\x9d\x92\xe8\x97\xa4\xe5\xa7\xac";
+    WireBytes hero;
+    hero.rec("Role").i({0, 0, 1, 0}).s(heroName);
+    hero.i({1, 0, 1, 300, 0, 300, 0, 0, 0, 0, 0, 100}).s("").i(0);
+    hero.i({-1, 0, 0, 0, 0, 0, 0, 0, 0});
+    hero.i(6).i({0, 100, 0x1, 6, 0x100, 6, 0x1000, 6, 0x1000000, 6, 0x10000000, 6});
+    hero.i(6).i({0, 0, 0x1, 0, 0x100, 0, 0x1000, 0, 0x1000000, 0, 0x10000000, 0});
+    hero.i({0, 0});
+    expectRecord(hero, RolePtr(new Role));
+
+    WireBytes monster;
+    monster.rec("Creature").i({0, 0, 1, 0}).s("Monster");
+    monster.i({1, 0, 1, 100, 0, 100, 0, 0, 0, 0, 0, 100}).s("").i(0);
+    expectRecord(monster, CreaturePtr(new Creature));
+
+    expectRecord(WireBytes().rec("Equipment").i({0, 1, 1}).zeros(6), EquipmentPtr(new Equipment));
+    expectRecord(WireBytes().rec("Team").i({1, 0, 0}), TeamPtr(new Team(1)));
+}
