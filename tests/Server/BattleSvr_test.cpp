@@ -4,10 +4,13 @@
 #include "CBBInit.h"
 #include "CBejeweledBoardS.h"
 #include "CardData.h"
+#include "ClientLogic.h"
 #include "EVF_BattleEvent.h"
 #include "EV_ChangeStone.h"
 #include "EV_RoleDie.h"
+#include "GameApp.h"
 #include "GameRes.h"
+#include "LocalNetWork.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_BattleBegin.h"
 #include "NTF_BattleEnd.h"
@@ -32,6 +35,7 @@
 #include "Team.h"
 #include "UseSkillCmd.h"
 #include "support/BoardReplay.h"
+#include "support/EventRecorder.h"
 #include "support/RecordingAction.h"
 #include "support/RecordingController.h"
 #include "support/RecordingNetWork.h"
@@ -144,6 +148,19 @@ protected:
     {
         boost::shared_ptr<REQ_StartBattle> request(new REQ_StartBattle);
         request->stageCode = stageCode;
+        // The service is tested with an idle opponent: the computer that
+        // plays the side-2 hero is sent off its hero, and tests drive it.
+        if (BattlePtr battle = svr().findBattleWithPlayer(pid))
+        {
+            for (BattleSvr::AIMap::const_iterator it = svr().getAIs().begin();
+                 it != svr().getAIs().end(); ++it)
+            {
+                if (it->first.first == battle->m_id)
+                {
+                    it->second->resetRole();
+                }
+            }
+        }
         send(pid, request);
     }
 
@@ -405,6 +422,22 @@ TEST_F(BattleSvrTest, RandomJoinDrawsAmongTheOpenBattlesInIdOrder)
     }
 }
 
+TEST_F(BattleSvrTest, JoiningAnotherBattleClosesTheJoinersOwnFirst)
+{
+    const int a = playerWithHero();
+    const int b = playerWithHero();
+    create(a, 1);
+    create(b, 1);
+    BattlePtr own = svr().findBattleWithPlayer(b);
+    const size_t mark = net.deliveries.size();
+    join(b);
+    EXPECT_FALSE(svr().findBattle(own->m_id));
+    EXPECT_EQ(svr().findBattleWithPlayer(a), svr().findBattleWithPlayer(b));
+    EXPECT_EQ(
+        (std::vector<std::string>{"140 to " + std::to_string(b), "137 to " + std::to_string(b)}),
+        deliveriesFrom(mark));
+}
+
 // ---------------------------------------------------------------- starting
 
 TEST_F(BattleSvrTest, MonsterBattleStartsInOrderAndOnlyTheCreatorStartsOnce)
@@ -511,7 +544,7 @@ TEST_F(BattleSvrTest, TutorialStagesDealTheFixedBoard)
     }
 }
 
-TEST_F(BattleSvrTest, DISABLED_StartSummonsTheCardsGrownToThePowerBetweenBeginAndTurn)
+TEST_F(BattleSvrTest, StartSummonsTheCardsGrownToThePowerBetweenBeginAndTurn)
 {
     const int a = playerWithHero();
     RolePtr hero = server.findPlayerRole(a);
@@ -529,16 +562,25 @@ TEST_F(BattleSvrTest, DISABLED_StartSummonsTheCardsGrownToThePowerBetweenBeginAn
 
     const size_t mark = net.deliveries.size();
     start(a);
-    const std::string to = " to " + std::to_string(a);
-    EXPECT_EQ((std::vector<std::string>{"182" + to, "139" + to, "169" + to, "169" + to, "169" + to,
-                                        "148" + to}),
-              deliveriesFrom(mark));
+    // The start's own notices in order; effect notices come with the summons.
+    std::vector<int> order;
     std::vector<int> owners;
-    for (size_t i = mark + 2; i < mark + 5; ++i)
+    for (size_t i = mark; i < net.deliveries.size(); ++i)
     {
-        owners.push_back(
-            boost::dynamic_pointer_cast<NTF_Sommon>(net.deliveries[i].event)->ownerOid);
+        EXPECT_EQ(a, net.deliveries[i].to);
+        const int id = net.deliveries[i].id;
+        if (id == RSP_RoleReady::ID || id == NTF_BattleBegin::ID || id == NTF_Sommon::ID ||
+            id == NTF_ChangeTurn::ID)
+        {
+            order.push_back(id);
+        }
+        if (id == NTF_Sommon::ID)
+        {
+            owners.push_back(
+                boost::dynamic_pointer_cast<NTF_Sommon>(net.deliveries[i].event)->ownerOid);
+        }
     }
+    EXPECT_EQ((std::vector<int>{182, 139, 169, 169, 169, 148}), order);
     EXPECT_EQ((std::vector<int>{hero->m_oid, monster->m_oid, monster->m_oid}), owners);
 
     // The monster's power grows its cards; the player's hero has none.
@@ -629,7 +671,7 @@ TEST_F(BattleSvrTest, OneEndedBattleClosesPerTickAndTheLaterOneIsNotTicked)
 
 // ------------------------------------------------------------------- moves
 
-TEST_F(BattleSvrTest, DISABLED_ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)
+TEST_F(BattleSvrTest, ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)
 {
     int a = 0;
     int b = 0;
@@ -660,7 +702,7 @@ TEST_F(BattleSvrTest, DISABLED_ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)
     }
 }
 
-TEST_F(BattleSvrTest, DISABLED_SwapThatMatchesNothingSendsNothingAndKeepsTheMove)
+TEST_F(BattleSvrTest, SwapThatMatchesNothingSendsNothingAndKeepsTheMove)
 {
     int a = 0;
     int b = 0;
@@ -777,7 +819,7 @@ TEST_F(BattleSvrTest, NothingIsPlayedBeforeTheStartOrAfterTheEnd)
 
 // ------------------------------------------------------- turns and hosting
 
-TEST_F(BattleSvrTest, DISABLED_TurnEndOnlyFromTheSideThatHasTheTurn)
+TEST_F(BattleSvrTest, TurnEndOnlyFromTheSideThatHasTheTurn)
 {
     int a = 0;
     int b = 0;
@@ -823,7 +865,7 @@ TEST_F(BattleSvrTest, DISABLED_TurnEndOnlyFromTheSideThatHasTheTurn)
     EXPECT_EQ(battle->getCurrentRole()->m_oid, notice->roleOid);
 }
 
-TEST_F(BattleSvrTest, DISABLED_TheServerEndsAMoveAfterThirtyFiveSeconds)
+TEST_F(BattleSvrTest, TheServerEndsAMoveAfterThirtyFiveSeconds)
 {
     int a = 0;
     int b = 0;
@@ -999,7 +1041,7 @@ protected:
     RolePtr enemy;
 };
 
-TEST_F(BattleSvrSkillTest, DISABLED_TargetSkillAsksItsCasterWithTheOfferedSide)
+TEST_F(BattleSvrSkillTest, TargetSkillAsksItsCasterWithTheOfferedSide)
 {
     struct Case
     {
@@ -1031,7 +1073,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetSkillAsksItsCasterWithTheOfferedSide)
     EXPECT_TRUE(RecordingAction::runs().empty());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_SkillWithoutTargetIsCastAtOnceAtTheHeroTheRegionNames)
+TEST_F(BattleSvrSkillTest, SkillWithoutTargetIsCastAtOnceAtTheHeroTheRegionNames)
 {
     give(recordingSkill(960, Skill::CAST_NONE, 1), 1);
     give(recordingSkill(961, Skill::CAST_NONE, 0), 2);
@@ -1051,7 +1093,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_SkillWithoutTargetIsCastAtOnceAtTheHeroTheRe
     EXPECT_EQ(hero, battle->getCurrentRole());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_SkillRequestsOutsideTheRulesAreRefused)
+TEST_F(BattleSvrSkillTest, SkillRequestsOutsideTheRulesAreRefused)
 {
     give(recordingSkill(962, Skill::CAST_NONE, 1), 1);
     enemy->m_skills[1] = recordingSkill(963, Skill::CAST_NONE, 1);
@@ -1082,7 +1124,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_SkillRequestsOutsideTheRulesAreRefused)
     EXPECT_TRUE(RecordingAction::runs().empty());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswerCastsTheWaitingSkillAndEndsTheMove)
+TEST_F(BattleSvrSkillTest, TargetAnswerCastsTheWaitingSkillAndEndsTheMove)
 {
     give(recordingSkill(970, Skill::CAST_STONE, 0), 1);
     use(moving, hero->m_oid, 970);
@@ -1109,7 +1151,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswerCastsTheWaitingSkillAndEndsTheMo
     EXPECT_EQ(1u, RecordingAction::runs().size());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_CancelClearsOnlyTheSendersOwnWaitingSkill)
+TEST_F(BattleSvrSkillTest, CancelClearsOnlyTheSendersOwnWaitingSkill)
 {
     give(recordingSkill(971, Skill::CAST_STONE, 0), 1);
     use(moving, hero->m_oid, 971);
@@ -1133,7 +1175,7 @@ TEST_F(BattleSvrSkillTest, DISABLED_CancelClearsOnlyTheSendersOwnWaitingSkill)
     EXPECT_TRUE(deliveriesFrom(mark).empty());
 }
 
-TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswersThatDoNotFitTheSkillAreRefused)
+TEST_F(BattleSvrSkillTest, TargetAnswersThatDoNotFitTheSkillAreRefused)
 {
     const int other = side % 2 + 1;
     give(recordingSkill(980, Skill::CAST_CREATURE, 1), 1); // an enemy fighter
@@ -1210,7 +1252,51 @@ TEST_F(BattleSvrSkillTest, DISABLED_TargetAnswersThatDoNotFitTheSkillAreRefused)
     }
 }
 
-TEST_F(BattleSvrTest, DISABLED_TheComputersOwnRequestsAreHonouredForItsHeroDuringItsWork)
+TEST_F(BattleSvrTest, ObjectIdsRepeatAcrossBattlesButRequestsStayInTheSendersBattle)
+{
+    RecordingAction::runs().clear();
+    int a = 0;
+    int b = 0;
+    BattlePtr first = twoPlayerBattle(a, b);
+    int c = 0;
+    int d = 0;
+    BattlePtr second = twoPlayerBattle(c, d);
+    ASSERT_NE(first, second);
+    int moving = 0;
+    int waiting = 0;
+    mover(first, a, b, moving, waiting);
+    RolePtr hero = server.findPlayerRole(moving);
+    hero->m_skills[1] = recordingSkill(995, Skill::CAST_STONE, 0);
+    // The player of the other battle whose hero has the same object id.
+    const int twin = server.findPlayerRole(c)->m_oid == hero->m_oid ? c : d;
+    RolePtr twinHero = server.findPlayerRole(twin);
+    ASSERT_EQ(hero->m_oid, twinHero->m_oid);
+    ASSERT_NE(hero, twinHero);
+
+    const Matrices board(first->getBoard());
+    boost::shared_ptr<REQ_UseSkill> use(new REQ_UseSkill);
+    use->roleOid = hero->m_oid;
+    use->skillId = 995;
+    send(twin, use);
+    EXPECT_FALSE(first->m_pendingCmd);
+    boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+    host->roleOid = hero->m_oid;
+    send(twin, host);
+    EXPECT_FALSE(hero->m_hosting);
+    EXPECT_TRUE(twinHero->m_hosting); // its own hero, in its own battle
+    CCXYZ2Ptr move = matchingSwap(first);
+    ASSERT_TRUE(move);
+    swap(twin, move->first.x, move->first.y, move->second.x, move->second.y);
+    EXPECT_TRUE(board == Matrices(first->getBoard()));
+    EXPECT_EQ(hero, first->getCurrentRole());
+
+    // The mover of the first battle still plays it.
+    send(moving, use);
+    ASSERT_TRUE(first->m_pendingCmd);
+    EXPECT_FALSE(second->m_pendingCmd);
+}
+
+TEST_F(BattleSvrTest, TheComputersOwnRequestsAreHonouredForItsHeroDuringItsWork)
 {
     RecordingAction::runs().clear();
     const int a = playerWithHero();
@@ -1260,7 +1346,7 @@ TEST_F(BattleSvrTest, DISABLED_TheComputersOwnRequestsAreHonouredForItsHeroDurin
 
 // ------------------------------------------------------ a whole battle
 
-TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
+TEST_F(BattleSvrTest, AWholeSeededBattlePlayedThroughRequests)
 {
     const int a = playerWithHero();
     const int b = playerWithHero();
@@ -1283,6 +1369,10 @@ TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
     boost::shared_ptr<NTF_BattleBegin> begin =
         boost::dynamic_pointer_cast<NTF_BattleBegin>(net.deliveries[mark + 2].event);
     ASSERT_TRUE(begin && begin->board);
+
+    // Short of health, so that the grey stones settle it soon.
+    heroA->m_hp = 150;
+    heroB->m_hp = 150;
 
     // Player a's view of the board, kept from what a receives.
     BoardReplay mirror(battle->getBoard());
@@ -1365,6 +1455,67 @@ TEST_F(BattleSvrTest, DISABLED_AWholeSeededBattlePlayedThroughRequests)
     EXPECT_EQ(deadA ? heroB->m_oid : heroA->m_oid, winner);
     EXPECT_EQ(nullptr, heroA->m_battle);
     EXPECT_EQ(nullptr, heroB->m_battle);
+}
+
+// -------------------------------------------------- through the transport
+
+TEST(InProcessBattle, TheClientGetsTheBattleAndItsBoardAcrossTheTransport)
+{
+    ScopedGameData data;
+    ScopedBoardRandom random;
+    GameApp app;
+    std::vector<std::string> log;
+    testsupport::EventRecorder<RSP_JoinBattle> joined(&log, "join");
+    testsupport::EventRecorder<RSP_RoleReady> ready(&log, "ready");
+    testsupport::EventRecorder<NTF_BattleBegin> begun(&log, "begin");
+    testsupport::EventRecorder<NTF_ChangeTurn> turned(&log, "turn");
+    app.installRemoteEventHandle(joined.callback());
+    app.installRemoteEventHandle(ready.callback());
+    app.installRemoteEventHandle(begun.callback());
+    app.installRemoteEventHandle(turned.callback());
+    app.launch();
+    const int me = DC()->m_playerId;
+
+    RolePtr role(new Role);
+    role->import(GameRes::resFindRoleData(2));
+    role->recover(-1);
+    boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);
+    select->role = role;
+    app.sentToServer(select);
+    boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
+    create->mode = 0;
+    create->roleDataId = 1;
+    create->level = 4;
+    app.sentToServer(create);
+    boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);
+    start->stageCode = 10101;
+    app.sentToServer(start);
+
+    const std::string stamp = " " + std::to_string(me);
+    // The battle's notices reach the player through its hero's controller.
+    EXPECT_EQ((std::vector<std::string>{"join" + stamp, "ready" + stamp, "begin" + stamp,
+                                        "turn" + stamp}),
+              log);
+    ServerLogic& server = *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic;
+    BattlePtr battle = server.getBattleSvr()->findBattleWithPlayer(me);
+    ASSERT_TRUE(battle);
+    ASSERT_EQ(1u, begun.seen.size());
+    const NTF_BattleBegin& begin = begun.seen[0];
+    ASSERT_TRUE(begin.battle && begin.board);
+    EXPECT_NE(battle, begin.battle); // a copy
+    EXPECT_EQ(battle->m_id, begin.battle->m_id);
+    EXPECT_EQ(me, begin.battle->m_creatorPid);
+    ASSERT_TRUE(begin.battle->m_team1 && begin.battle->m_team2);
+    ASSERT_EQ(1, begin.battle->m_team1->getRoleCount());
+    ASSERT_EQ(1, begin.battle->m_team2->getRoleCount());
+    EXPECT_EQ(2, begin.battle->m_team1->getRoleByIndex(0)->m_oid);
+    EXPECT_EQ(1, begin.battle->m_team2->getRoleByIndex(0)->m_oid);
+    EXPECT_EQ(4, begin.battle->m_team2->getRoleByIndex(0)->m_level);
+    const Matrices dealt(battle->getBoard());
+    EXPECT_EQ(0, std::memcmp(dealt.tid, begin.board->m_mxTID, sizeof dealt.tid));
+    EXPECT_EQ(0, std::memcmp(dealt.oid, begin.board->m_mxOID, sizeof dealt.oid));
+    ASSERT_EQ(1u, turned.seen.size());
+    EXPECT_EQ(battle->getCurrentRole()->m_oid, turned.seen[0].roleOid);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct EffectActions : ActionBattle
     ScopedGameData data;
 };
 
-TEST_F(EffectActions, DISABLED_AddEffectGivesTheEffectToTheRecipientFromTheCaster)
+TEST_F(EffectActions, AddEffectGivesTheEffectToTheRecipientFromTheCaster)
 {
     CreaturePtr carrier = place(1, 0);
     CreaturePtr foe = place(2, 0);
@@ -70,7 +70,7 @@ TEST_F(EffectActions, AddEffectWithoutARecipientDoesNothing)
     EXPECT_TRUE(heroSide.m_events.empty());
 }
 
-TEST_F(EffectActions, DISABLED_AddTeamEffectCountsTheSidesFromItsAnchor)
+TEST_F(EffectActions, AddTeamEffectCountsTheSidesFromItsAnchor)
 {
     CreaturePtr own = place(1, 0);
     CreaturePtr foe = place(2, 0);
@@ -88,7 +88,7 @@ TEST_F(EffectActions, DISABLED_AddTeamEffectCountsTheSidesFromItsAnchor)
     EXPECT_TRUE(carries(own, kGuard));
 }
 
-TEST_F(EffectActions, DISABLED_AddTeamEffectWithBothSidesAndFilters)
+TEST_F(EffectActions, AddTeamEffectWithBothSidesAndFilters)
 {
     CreaturePtr own = place(1, 0);
     CreaturePtr foe = place(2, 0);
@@ -118,7 +118,7 @@ TEST_F(EffectActions, AddTeamEffectWithoutSidesOrAnchorDoesNothing)
     EXPECT_TRUE(foe->m_effects.empty());
 }
 
-TEST_F(EffectActions, DISABLED_CleanDebuffRemovesEveryEffectWithTheDebuffBit)
+TEST_F(EffectActions, CleanDebuffRemovesEveryEffectWithTheDebuffBit)
 {
     CreaturePtr carrier = place(1, 0);
     const int kinds[] = {0, 1, 2, 3, 6, 1};

@@ -46,7 +46,7 @@ struct FighterActions : ActionBattle
     ScopedGameData data;
 };
 
-TEST_F(FighterActions, DISABLED_SommonPlacesANewCreatureOfTheKindForTheHero)
+TEST_F(FighterActions, SommonPlacesANewCreatureOfTheKindForTheHero)
 {
     hero->m_level = 7;
     CreaturePtr fallen = place(1, 2, 0);
@@ -71,7 +71,7 @@ TEST_F(FighterActions, DISABLED_SommonPlacesANewCreatureOfTheKindForTheHero)
     }
 }
 
-TEST_F(FighterActions, DISABLED_SommonOfAHastyKindGivesNoWaitAndAMonsterHeroGivesItsPower)
+TEST_F(FighterActions, SommonOfAHastyKindGivesNoWaitAndAMonsterHeroGivesItsPower)
 {
     hero->m_level = 3;
     hero->m_power = 12;
@@ -173,7 +173,7 @@ TEST_F(FighterActions, ControlCreatureLeavesHeroesTheDeadAndUnknownIdsAlone)
     EXPECT_TRUE(heroSide.m_events.empty());
 }
 
-TEST_F(FighterActions, DISABLED_StealSkillRecordsARandomSkillOfTheOpposingHero)
+TEST_F(FighterActions, StealSkillRecordsARandomSkillOfTheOpposingHero)
 {
     enemy->m_skills[1] = skillOf(11);
     enemy->m_skills[3] = skillOf(13);
@@ -199,7 +199,7 @@ TEST_F(FighterActions, DISABLED_StealSkillRecordsARandomSkillOfTheOpposingHero)
     EXPECT_EQ("0", heroSide.eventsOf<EV_PropertyChange>().back()->value);
 }
 
-TEST_F(FighterActions, DISABLED_StealSkillFromAHeroWithoutSkillsChangesNothing)
+TEST_F(FighterActions, StealSkillFromAHeroWithoutSkillsChangesNothing)
 {
     hero->m_skillSteal = 5;
     SkillActionContex ctx = skillContext();
@@ -251,7 +251,7 @@ struct RandomCast : FighterActions
     }
 };
 
-TEST_F(RandomCast, DISABLED_ATargetedSkillAimsAtARandomLivingCreatureOfTheChosenSide)
+TEST_F(RandomCast, ATargetedSkillAimsAtARandomLivingCreatureOfTheChosenSide)
 {
     CreaturePtr caster = place(1, 0);
     place(2, 0);
@@ -264,7 +264,7 @@ TEST_F(RandomCast, DISABLED_ATargetedSkillAimsAtARandomLivingCreatureOfTheChosen
     EXPECT_EQ(caster.get(), RecordingAction::runs().at(0).caster);
 }
 
-TEST_F(RandomCast, DISABLED_ATargetedSkillWithoutLivingCreaturesAimsAtTheFirstHero)
+TEST_F(RandomCast, ATargetedSkillWithoutLivingCreaturesAimsAtTheFirstHero)
 {
     CreaturePtr caster = place(1, 0);
     place(2, 1, 0);
@@ -277,7 +277,7 @@ TEST_F(RandomCast, DISABLED_ATargetedSkillWithoutLivingCreaturesAimsAtTheFirstHe
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, caster->m_oid}}), aims());
 }
 
-TEST_F(RandomCast, DISABLED_AnUntargetedSkillKeepsTheGivenKindAndAimsAtTheFirstHero)
+TEST_F(RandomCast, AnUntargetedSkillKeepsTheGivenKindAndAimsAtTheFirstHero)
 {
     give(hero, 0, 0);
     cast(hero.get(), 9);
@@ -287,7 +287,7 @@ TEST_F(RandomCast, DISABLED_AnUntargetedSkillKeepsTheGivenKindAndAimsAtTheFirstH
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0, enemy->m_oid}}), aims());
 }
 
-TEST_F(RandomCast, DISABLED_NoSkillOrAFallenCasterCastsNothing)
+TEST_F(RandomCast, NoSkillOrAFallenCasterCastsNothing)
 {
     CreaturePtr caster = place(1, 0);
     cast(caster.get(), 0);
@@ -298,6 +298,17 @@ TEST_F(RandomCast, DISABLED_NoSkillOrAFallenCasterCastsNothing)
     caster->m_hp = 0;
     cast(caster.get(), 0);
     EXPECT_TRUE(aims().empty());
+}
+
+TEST_F(RandomCast, AFreeSkillThatCastsItselfAtRandomStopsAtOnce)
+{
+    CreaturePtr caster = place(1, 0);
+    SkillPtr chaos = give(caster, 0, 0);
+    chaos->m_actions.insert(chaos->m_actions.begin(),
+                            action<RadomCastSpellAction>("<RadomCastSpell/>"));
+    cast(caster.get(), 0);
+    // The first cast and the one it chose; the inner random cast does nothing.
+    EXPECT_EQ(2u, aims().size());
 }
 
 } // namespace

@@ -62,7 +62,69 @@ struct HitActions : ActionBattle
     }
 };
 
-TEST_F(HitActions, DISABLED_DamageAddsRatedPartsAndMultipliesByStacks)
+TEST_F(HitActions, DamageAmountAddsTruncatedRatedPartsAndMultipliesByStacks)
+{
+    CreaturePtr victim = place(2, 0, 500, 22);
+    CreaturePtr creature = place(1, 0);
+    hero->m_mana = {{Role::MANA_WHITE, 1}, {Role::MANA_GREEN, 2}, {Role::MANA_RED, 3},
+                    {Role::MANA_BLUE, 4},  {Role::MANA_BLACK, 5}, {Role::MANA_GREY, 100}};
+    struct
+    {
+        const char* xml;
+        bool byHero;
+        int stacks; // 0: a skill context
+        int amount;
+    } cases[] = {
+        {"<Damage value='10' apRate='0.5'/>", true, 0, 17},
+        {"<Damage value='10' apRate='0.5'/>", true, 3, 51},
+        {"<Damage value='10' apRate='0.5'/>", true, 1, 17},
+        {"<Damage value='1' tAdRate='0.5'/>", true, 0, 12},
+        {"<Damage manaRate='1.0'/>", true, 0, 15}, // five colours, grey left out
+        {"<Damage manaRate='0.5'/>", true, 0, 7},
+        {"<Damage value='3' manaRate='1.0'/>", false, 0, 3},  // a creature has no mana
+        {"<Damage value='-4' apRate='-0.5'/>", true, 2, -22}, // -7.5 truncates to -7
+        {"<Damage value='2147483647' apRate='1'/>", true, 3, 2147483647},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        SkillActionContex ctx = c.stacks ? effectContext(c.stacks, 15) : skillContext(15);
+        Creature& caster = c.byHero ? *hero : *creature;
+        EXPECT_EQ(c.amount, action<DamageAction>(c.xml)->amountOn(caster, ctx, *victim));
+    }
+}
+
+TEST_F(HitActions, HealAndDamageAllAmountsReadTheMaximumHp)
+{
+    CreaturePtr target = place(1, 0, 55);
+    SkillActionContex cast = skillContext(15);
+    EXPECT_EQ(12, action<HealAction>("<Heal value='5' apRate='0.5'/>")->amountOn(cast, *target));
+    EXPECT_EQ(10, action<HealAction>("<Heal value='5' hpRate='0.1'/>")->amountOn(cast, *target));
+    SkillActionContex twoStacks = effectContext(2, 15);
+    EXPECT_EQ(10, action<HealAction>("<Heal value='5'/>")->amountOn(twoStacks, *target));
+    SkillActionContex bare(static_cast<SkillEffect*>(0));
+    EXPECT_EQ(5, action<HealAction>("<Heal value='5'/>")->amountOn(bare, *target))
+        << "an effect context without its effect counts one stack";
+
+    boost::shared_ptr<DamageAllAction> all =
+        action<DamageAllAction>("<DamageAll value='1' targetMaxhpRate='0.1'/>");
+    EXPECT_EQ(6, all->amountOn(*target, 0)); // 1 + 5 (5.5 truncated)
+    EXPECT_EQ(13, all->amountOn(*target, 7));
+}
+
+TEST_F(HitActions, GroupAttackPowerCountsEveryHeldCreatureAndTheHero)
+{
+    hero->m_ad = 20;
+    place(1, 0, 50, 10);
+    place(1, 2, 0, 30);   // dead, still counted
+    place(2, 0, 50, 100); // the other side's are not
+    boost::shared_ptr<GroupAttackAction> group =
+        action<GroupAttackAction>("<GroupAttack damage='3' creatureAD='0.5' heroAttack='0.5'/>");
+    EXPECT_EQ(33, group->powerOf(*hero, *battle.m_team1)); // 3 + 10 + 5 + 15
+    EXPECT_EQ(0, action<GroupAttackAction>("<GroupAttack/>")->powerOf(*hero, *battle.m_team1));
+}
+
+TEST_F(HitActions, DamageAddsRatedPartsAndMultipliesByStacks)
 {
     CreaturePtr victim = place(2, 0, 500, 22);
     CreaturePtr carrier = place(1, 0, 500, 10);
@@ -100,7 +162,7 @@ TEST_F(HitActions, DISABLED_DamageAddsRatedPartsAndMultipliesByStacks)
     }
 }
 
-TEST_F(HitActions, DISABLED_DamageReachesTheDeadButNeedsItsTarget)
+TEST_F(HitActions, DamageReachesTheDeadButNeedsItsTarget)
 {
     CreaturePtr fallen = place(2, 1, 0);
     SkillActionContex ctx = skillContext();
@@ -111,7 +173,30 @@ TEST_F(HitActions, DISABLED_DamageReachesTheDeadButNeedsItsTarget)
     EXPECT_TRUE(blows().empty()) << "no target: the first role is not hit either";
 }
 
-TEST_F(HitActions, DISABLED_DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
+TEST_F(HitActions, DamagePassesItsTypeToTheVictimsRates)
+{
+    CreaturePtr victim = place(2, 0, 500);
+    victim->m_fireDamageRate = 50;
+    victim->m_physicalDamageRate = 200;
+    struct
+    {
+        const char* xml;
+        int amount;
+    } cases[] = {{"<Damage value='20' type='2'/>", 10},
+                 {"<Damage value='20'/>", 40},
+                 {"<Damage value='20' type='4'/>", 20}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        forget();
+        SkillActionContex ctx = skillContext();
+        action<DamageAction>(c.xml)->exec(hero.get(), ctx, 1, victim->m_oid, false);
+        ASSERT_EQ(1u, blows().size());
+        EXPECT_EQ(c.amount, blows()[0].amount);
+    }
+}
+
+TEST_F(HitActions, DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
 {
     CreaturePtr own1 = place(1, 1, 500);
     CreaturePtr own0 = place(1, 0, 500);
@@ -149,7 +234,7 @@ TEST_F(HitActions, DISABLED_DamageAllHitsEveryFighterOfTheChosenSidesInOrder)
     }
 }
 
-TEST_F(HitActions, DISABLED_HealAddsRatedPartsFromTheTargetAndMultipliesByStacks)
+TEST_F(HitActions, HealAddsRatedPartsFromTheTargetAndMultipliesByStacks)
 {
     CreaturePtr friendOf = place(1, 0, 55);
     struct
@@ -185,7 +270,7 @@ TEST_F(HitActions, DISABLED_HealAddsRatedPartsFromTheTargetAndMultipliesByStacks
     EXPECT_EQ((std::vector<Blow>{{friendOf->m_oid, 2, 0, -4, friendOf->m_oid}}), blows());
 }
 
-TEST_F(HitActions, DISABLED_TeamHealHealsTheFirstRoleThenLivingCreaturesInSlotOrder)
+TEST_F(HitActions, TeamHealHealsTheFirstRoleThenLivingCreaturesInSlotOrder)
 {
     CreaturePtr third = place(1, 3);
     place(1, 1, 0);
@@ -201,7 +286,7 @@ TEST_F(HitActions, DISABLED_TeamHealHealsTheFirstRoleThenLivingCreaturesInSlotOr
     EXPECT_EQ(expected, blows());
 }
 
-TEST_F(HitActions, DISABLED_DamageMasterHitsTheCastersOwnFirstRole)
+TEST_F(HitActions, DamageMasterHitsTheCastersOwnFirstRole)
 {
     CreaturePtr caster = place(1, 0, 50, 10);
     struct
@@ -220,7 +305,7 @@ TEST_F(HitActions, DISABLED_DamageMasterHitsTheCastersOwnFirstRole)
     }
 }
 
-TEST_F(HitActions, DISABLED_AttackIsTheHerosBlowWithExtraPowerAndPercentage)
+TEST_F(HitActions, AttackIsTheHerosBlowWithExtraPowerAndPercentage)
 {
     hero->m_ad = 20;
     CreaturePtr guard = place(2, 1, 500);
@@ -241,7 +326,7 @@ TEST_F(HitActions, DISABLED_AttackIsTheHerosBlowWithExtraPowerAndPercentage)
     }
 }
 
-TEST_F(HitActions, DISABLED_GroupAttackSumsTheSideIncludingItsDeadCreatures)
+TEST_F(HitActions, GroupAttackSumsTheSideIncludingItsDeadCreatures)
 {
     hero->m_ad = 20;
     place(1, 0, 50, 10);

@@ -3,6 +3,7 @@
 #include "EV_ManaChange.h"
 #include "GetManaAction.h"
 #include "ManaBurnAction.h"
+#include "NTF_TrigerEffect.h"
 #include "support/ActionBattle.h"
 
 namespace
@@ -57,7 +58,7 @@ TEST_F(ManaActions, ManaBurnWithoutAnOpposingHeroDoesNothing)
     EXPECT_TRUE(heroSide.m_events.empty());
 }
 
-TEST_F(ManaActions, DISABLED_GetManaAddsUpToTheStoredMaximumOfTheColour)
+TEST_F(ManaActions, GetManaAddsUpToTheStoredMaximumOfTheColour)
 {
     hero->m_mag_b = 50; // raises getMaxMana, not the stored maximum
     struct
@@ -93,7 +94,7 @@ TEST_F(ManaActions, DISABLED_GetManaAddsUpToTheStoredMaximumOfTheColour)
     }
 }
 
-TEST_F(ManaActions, DISABLED_GetManaOfNoColourDrawsOneOfTheFive)
+TEST_F(ManaActions, GetManaOfNoColourDrawsOneOfTheFive)
 {
     const int order[] = {WHITE, RED, BLUE, GREEN, BLACK, WHITE, BLACK};
     random->m_script = {0, 1, 2, 3, 4, 5, 9};
@@ -107,6 +108,26 @@ TEST_F(ManaActions, DISABLED_GetManaOfNoColourDrawsOneOfTheFive)
         hero->m_mana = {{WHITE, 0}, {RED, 0}, {BLUE, 0}, {GREEN, 0}, {BLACK, 0}};
     }
     EXPECT_TRUE(random->m_script.empty());
+}
+
+TEST_F(ManaActions, GetManaAnnouncesItsEffectOnlyWhenTheCasterCarriesIt)
+{
+    CreaturePtr caster = place(1, 0);
+    SkillActionContex ctx = skillContext();
+    boost::shared_ptr<GetManaAction> give = action<GetManaAction>("<GetMana type='1' value='1'/>");
+    heroSide.m_events.clear();
+    give->exec(caster.get(), ctx, 0, 0, false);
+    EXPECT_TRUE(heroSide.eventsOf<NTF_TrigerEffect>().empty());
+
+    SkillEffectPtr carried(new SkillEffect);
+    carried->id = 16;
+    caster->m_effects[16] = carried;
+    give->exec(caster.get(), ctx, 0, 0, false);
+    std::vector<NTF_TrigerEffectPtr> notices = heroSide.eventsOf<NTF_TrigerEffect>();
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(caster->m_oid, notices[0]->oid);
+    EXPECT_EQ(16, notices[0]->effectId);
+    EXPECT_EQ(2, hero->getCurrentMana(Role::MANA_RED));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Arbitrary bytes read as the combat model's records (fighters, heroes,
-// skills, sides, battles) with the shipped game data loaded: a read either
+// skills, sides, battles, walks) with the shipped game data loaded: a read either
 // gives a record or throws the stream layer's exceptions, and a record read
 // writes back into bytes that read again as a record of the same class.
 // (A hero re-wears its equipment when read, so extreme bonuses that saturate
@@ -11,6 +11,7 @@
 #include "IOException.h"
 #include "MemoryFactory.h"
 #include "Role.h"
+#include "SceneData.h"
 #include "Skill.h"
 #include "StreamOperators.h"
 #include "Team.h"
@@ -27,7 +28,7 @@
 namespace
 {
 
-const char* const kClasses[] = {"Creature", "Role", "Skill", "Team", "Battle"};
+const char* const kClasses[] = {"Creature", "Role", "Skill", "Team", "Battle", "SceneData"};
 
 std::vector<unsigned char> bytesOf(const SerializableObjPtr& record)
 {

@@ -15,8 +15,8 @@ namespace
 
 TEST(Registration, EveryRecordIsCreatedByItsName)
 {
-    const char* names[] = {"BBInit", "Battle", "CardData", "Creature", "Equipment",
-                           "Item",   "Role",   "Skill",    "Team"};
+    const char* names[] = {"BBInit", "Battle", "CardData",  "Creature", "Equipment",
+                           "Item",   "Role",   "SceneData", "Skill",    "Team"};
     for (const char* name : names)
     {
         SerializableObjPtr record = SerializableObjFactory::getInstance().createObj(name);

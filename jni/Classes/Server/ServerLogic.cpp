@@ -1,5 +1,6 @@
 #include "ServerLogic.h"
 
+#include "AI.h"
 #include "BattleSvr.h"
 #include "EV_PlayerEnter.h"
 #include "GameRes.h"
@@ -202,8 +203,14 @@ void ServerLogic::handelReqSelectRole(REQ_SelectRole* e)
             old->setControl(NULL);
         }
         player->controlRole(role);
-        // TODO(ai): the role's back-up controller, or else a new AI for this
-        // server, takes the role as its back-up (AI::backcontrolRole).
+        // The computer stands by to play the hero when the player hands it
+        // over; the hero owns its back-up.
+        AI* backup = dynamic_cast<AI*>(role->m_backController);
+        if (!backup)
+        {
+            backup = new AI(this);
+        }
+        backup->backcontrolRole(role);
     }
 
     if (m_players.size() == 2)

@@ -1,6 +1,7 @@
 #ifndef GAME_SERVER_SERVERLOGIC_H
 #define GAME_SERVER_SERVERLOGIC_H
 
+#include "ComputerTurns.h"
 #include "EventCallback.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
@@ -65,6 +66,9 @@ public:
     // The battle service; empty before init.
     const BattleSvrPtr& getBattleSvr() const { return m_battleSvr; }
 
+    // The computer turns waiting for the one being played.
+    ComputerTurns& getComputerTurns() { return m_computerTurns; }
+
     // An empty network leaves the old one in place.
     void OnChangeNetWork(INetWork* netWork);
 
@@ -84,6 +88,7 @@ private:
     INetWork* m_netWork; // not owned
     PlayerMap m_players;
     SubSystemMap m_subSystems;
+    ComputerTurns m_computerTurns;
 };
 
 typedef boost::shared_ptr<ServerLogic> ServerLogicPtr;

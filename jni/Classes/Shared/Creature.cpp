@@ -142,10 +142,11 @@ void Creature::die()
     if (m_deathSent)
         return;
     m_deathSent = true;
+    // The hooks may remove effects: walk a copy, and only what is still carried.
     EffectMap effects = m_effects;
     for (EffectMap::iterator it = effects.begin(); it != effects.end(); ++it)
     {
-        if (it->second)
+        if (it->second && findEffect(it->first) == it->second)
             it->second->onCreatureDie(this);
     }
     EV_CreatureDiePtr notice(new EV_CreatureDie);
@@ -634,6 +635,11 @@ void Creature::onAttack()
 
 void Creature::onRage()
 {
+    // Rage that hurts an enemy may enrage it in turn; a fighter whose rage is
+    // running does not rage again until it has finished.
+    if (m_raging)
+        return;
+    FlagScope raging(m_raging);
     runOnSelf(this, m_rageAbility);
 }
 

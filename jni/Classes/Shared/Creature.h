@@ -138,10 +138,11 @@ public:
     SkillActionPtrVr m_deathAbility;
 
     // Guards of the hit chain, never transmitted: the death notice has gone
-    // out; a pain reflection of this fighter is running; how many of its
-    // strikes back are running.
+    // out; a pain reflection or the rage of this fighter is running; how many
+    // of its strikes back are running.
     bool m_deathSent = false;
     bool m_reflecting = false;
+    bool m_raging = false;
     int m_strikesBack = 0;
 
 protected:

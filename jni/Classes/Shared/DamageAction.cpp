@@ -29,19 +29,24 @@ void DamageAction::exec(Creature* caster, SkillActionContex& ctx, int, int targe
     if (!recipient)
         return;
 
+    recipient->beAttack(caster->m_oid, amountOn(*caster, ctx, *target), ctx.m_kind,
+                        ctx.getSkillIndex(), m_type, false);
+}
+
+int DamageAction::amountOn(Creature& caster, const SkillActionContex& ctx, Creature& target)
+{
     long long manaSum = 0;
-    if (m_manaRate > 0 && caster->isRole())
+    if (m_manaRate > 0 && caster.isRole())
     {
-        Role* hero = static_cast<Role*>(caster);
+        Role& hero = static_cast<Role&>(caster);
         for (int colour : ActionTargets::kManaColours)
-            manaSum += hero->getCurrentMana(colour);
+            manaSum += hero.getCurrentMana(colour);
     }
     long long amount = static_cast<long long>(m_value) + CombatMath::trunc(ctx.getAp() * m_apRate) +
-                       CombatMath::trunc(target->getDamage(0, 1.0f) * m_tAdRate) +
+                       CombatMath::trunc(target.getDamage(0, 1.0f) * m_tAdRate) +
                        CombatMath::trunc(static_cast<double>(manaSum) * m_manaRate);
     amount = CombatMath::saturate(amount) * static_cast<long long>(ActionTargets::stackFactor(ctx));
-    recipient->beAttack(caster->m_oid, CombatMath::saturate(amount), ctx.m_kind,
-                        ctx.getSkillIndex(), m_type, false);
+    return CombatMath::saturate(amount);
 }
 
 bool DamageAction::import(TiXmlElement* element)

@@ -15,6 +15,10 @@ public:
     std::string getName() const override { return "Damage"; }
     SkillActionPtr create() const override;
 
+    // The hit before the victim's own rates, for that target (whose attack
+    // counts) in that context (whose stacks multiply).
+    int amountOn(Creature& caster, const SkillActionContex& ctx, Creature& target);
+
     static bool flag_reg;
 
     int m_value;

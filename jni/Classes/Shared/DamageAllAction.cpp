@@ -37,10 +37,15 @@ void DamageAllAction::hitSide(Creature* caster, SkillActionContex& ctx, Team& si
 void DamageAllAction::hitOne(Creature* caster, SkillActionContex& ctx, Creature& fighter,
                              int apPart)
 {
+    fighter.beAttack(caster->m_oid, amountOn(fighter, apPart), ctx.m_kind, ctx.getSkillIndex(),
+                     m_type, false);
+}
+
+int DamageAllAction::amountOn(Creature& fighter, int apPart)
+{
     long long amount = static_cast<long long>(m_value) + apPart +
                        CombatMath::trunc(fighter.getMaxHp() * m_targetMaxhpRate);
-    fighter.beAttack(caster->m_oid, CombatMath::saturate(amount), ctx.m_kind, ctx.getSkillIndex(),
-                     m_type, false);
+    return CombatMath::saturate(amount);
 }
 
 void DamageAllAction::exec(Creature* caster, SkillActionContex& ctx, int, int, bool)

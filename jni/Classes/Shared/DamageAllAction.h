@@ -15,6 +15,9 @@ public:
     std::string getName() const override { return "DamageAll"; }
     SkillActionPtr create() const override;
 
+    // The hit on one fighter, given the ability-power part of the run.
+    int amountOn(Creature& fighter, int apPart);
+
     static bool flag_reg;
 
     int m_value;

@@ -20,20 +20,24 @@ void GroupAttackAction::exec(Creature* caster, SkillActionContex&, int, int, boo
     if (!caster || !caster->isRole())
         return;
     Role* hero = static_cast<Role*>(caster);
-    int heroPart = CombatMath::trunc(hero->getDamage(0, 1.0f) * m_heroAttack);
     TeamPtr side = ActionTargets::ownSide(caster);
     if (!side)
         return;
+    hero->attack(powerOf(*hero, *side), false, 0);
+}
 
-    long long power = static_cast<long long>(m_damage) + heroPart;
+int GroupAttackAction::powerOf(Role& hero, Team& side)
+{
+    long long power = static_cast<long long>(m_damage) +
+                      CombatMath::trunc(hero.getDamage(0, 1.0f) * m_heroAttack);
     // Every creature held in a slot counts, dead or alive.
-    for (std::map<int, CreaturePtr>::iterator it = side->m_creatures.begin();
-         it != side->m_creatures.end(); ++it)
+    for (std::map<int, CreaturePtr>::iterator it = side.m_creatures.begin();
+         it != side.m_creatures.end(); ++it)
     {
         if (it->second)
             power += CombatMath::trunc(it->second->getDamage(0, 1.0f) * m_creatureAD);
     }
-    hero->attack(CombatMath::saturate(power), false, 0);
+    return CombatMath::saturate(power);
 }
 
 bool GroupAttackAction::import(TiXmlElement* element)

@@ -15,6 +15,10 @@ public:
     std::string getName() const override { return "GroupAttack"; }
     SkillActionPtr create() const override;
 
+    // The power of the hero's blow: its own part and that of every creature
+    // its side holds.
+    int powerOf(Role& hero, Team& side);
+
     static bool flag_reg;
 
     int m_damage;

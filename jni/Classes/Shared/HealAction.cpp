@@ -26,10 +26,15 @@ void HealAction::exec(Creature* caster, SkillActionContex& ctx, int, int targetI
     if (!recipient)
         return;
 
+    recipient->heal(amountOn(ctx, *target), caster->m_oid, ctx.m_kind, ctx.getSkillIndex());
+}
+
+int HealAction::amountOn(const SkillActionContex& ctx, Creature& target)
+{
     long long amount = static_cast<long long>(m_value) + CombatMath::trunc(ctx.getAp() * m_apRate) +
-                       CombatMath::trunc(target->getMaxHp() * m_hpRate);
+                       CombatMath::trunc(target.getMaxHp() * m_hpRate);
     amount = CombatMath::saturate(amount) * static_cast<long long>(ActionTargets::stackFactor(ctx));
-    recipient->heal(CombatMath::saturate(amount), caster->m_oid, ctx.m_kind, ctx.getSkillIndex());
+    return CombatMath::saturate(amount);
 }
 
 bool HealAction::import(TiXmlElement* element)

@@ -15,6 +15,10 @@ public:
     std::string getName() const override { return "Heal"; }
     SkillActionPtr create() const override;
 
+    // The heal before the recipient's heal rate, for that target (whose
+    // maximum hp counts) in that context (whose stacks multiply).
+    int amountOn(const SkillActionContex& ctx, Creature& target);
+
     static bool flag_reg;
 
     int m_value;

@@ -11,12 +11,29 @@
 #include <tinyxml.h>
 
 RadomCastSpellAction::RadomCastSpellAction()
+    : m_casting(false)
 {
 }
 
+namespace
+{
+
+struct CastingFlag
+{
+    explicit CastingFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~CastingFlag() { m_flag = false; }
+    bool& m_flag;
+};
+
+} // namespace
+
 void RadomCastSpellAction::exec(Creature* caster, SkillActionContex&, int targetKind, int, bool)
 {
-    if (!caster || !caster->m_battle)
+    if (!caster || !caster->m_battle || m_casting)
         return;
     Battle* battle = caster->m_battle;
     SkillPtr skill = caster->getCanCastSkillRand();
@@ -41,6 +58,7 @@ void RadomCastSpellAction::exec(Creature* caster, SkillActionContex&, int target
             id = creature->m_oid;
         }
     }
+    CastingFlag casting(m_casting);
     skill->cast(self, kind, id);
 }
 

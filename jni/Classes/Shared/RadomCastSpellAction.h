@@ -16,4 +16,9 @@ public:
     SkillActionPtr create() const override;
 
     static bool flag_reg;
+
+    // Set while this action's cast runs: a skill that casts itself again
+    // through this action (a free skill whose only castable choice is
+    // itself) stops there instead of recursing without end.
+    bool m_casting;
 };

@@ -18,6 +18,7 @@
 #include "engine/Sprite.h"
 #include "engine/TestDriver.h"
 #include "engine/TimelineManager.h"
+#include "support/ScopedTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -190,8 +191,8 @@ protected:
     {
         g_journal = &m_journal;
         m_savedRoot = FileUtils::getInstance().getResourceRoot();
-        m_root = std::string(GAME_BINARY_DIR) + "/engine_layout_test/";
-        mkdir(m_root.c_str(), 0777);
+        // A folder of its own: ctest runs the cases of this fixture in parallel.
+        m_root = m_dir.path();
         mkdir((m_root + "ccb").c_str(), 0777);
         FileUtils::getInstance().setResourceRoot(m_root);
         write("ccb/Popup.ccbi", kPopup);
@@ -227,6 +228,7 @@ protected:
     std::vector<std::string> m_journal;
     TestDriver m_driver;
     NodeLoaderLibrary m_library;
+    ScopedTempDir m_dir;
     std::string m_root;
     std::string m_savedRoot;
     Scene* m_scene = nullptr;

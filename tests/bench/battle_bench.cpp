@@ -1,0 +1,191 @@
+// Whole battles against a monster, played by the computer on both sides
+// through the in-process transport: battles per second with the events
+// and bytes each sends, the latency of one move from the request to its
+// last event, and what many battles at once cost in heap and tick time.
+#include "Battle.h"
+#include "BattleSvr.h"
+#include "CBejeweledBoardS.h"
+#include "INetWork.h"
+#include "REQ_BBAnalysis.h"
+#include "Team.h"
+#include "support/ComputerBattle.h"
+#include "support/ScopedGameData.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+using testsupport::ComputerBattle;
+using testsupport::ComputerBattleSetup;
+using testsupport::SeededClock;
+
+namespace
+{
+
+void seed(long value)
+{
+    BoardRandom::SourcePtr source(new SeededClock(value));
+    source->seed(value);
+    BoardRandom::getInstance().setSource(source);
+}
+
+void BM_WholeBattle(benchmark::State& state)
+{
+    ScopedGameData data;
+    long battles = 0;
+    long events = 0;
+    long bytes = 0;
+    long turns = 0;
+    long seedValue = 1;
+    for (auto _ : state)
+    {
+        seed(seedValue++);
+        GameApp app;
+        app.launch();
+        ComputerBattleSetup setup;
+        setup.heroRow = static_cast<int>(seedValue % 6);
+        setup.monsterRow = 101 + static_cast<int>(seedValue % 3);
+        ComputerBattle run(setup);
+        run.play(app);
+        if (!run.ended)
+        {
+            state.SkipWithError("a battle did not end");
+            break;
+        }
+        ++battles;
+        events += run.events;
+        bytes += run.bytes;
+        turns += run.turns;
+    }
+    BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+    state.SetItemsProcessed(battles);
+    if (battles > 0)
+    {
+        state.counters["events/battle"] = static_cast<double>(events) / battles;
+        state.counters["bytes/battle"] = static_cast<double>(bytes) / battles;
+        state.counters["turns/battle"] = static_cast<double>(turns) / battles;
+    }
+}
+BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond);
+
+// The player's own swap, from the request to the last event it sets off:
+// the move's steps, mana and hits, and the computer's whole answering turn.
+void BM_MoveRequestToLastEvent(benchmark::State& state)
+{
+    ScopedGameData data;
+    seed(7);
+    GameApp app;
+    app.launch();
+    ComputerBattleSetup setup;
+    setup.heroRow = 3;
+    ComputerBattle run(setup);
+    BattlePtr battle;
+    RolePtr hero;
+    long events = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CCXYZ2Ptr swap;
+        while (!swap)
+        {
+            if (!battle || battle->m_ended || !hero || hero->isDie())
+            {
+                run.start(app);
+                battle = run.battle();
+                hero = battle->m_team1->getRoleByIndex(0);
+                // Heroes that take long to fall, so that the battle goes on.
+                hero->m_hp = 1000000;
+                battle->m_team2->getRoleByIndex(0)->m_hp = 1000000;
+            }
+            if (battle->getCurrentRole() == hero)
+            {
+                swap = battle->getBoard().seekEliminateMaxXY();
+            }
+            if (!swap)
+            {
+                // Not the hero's move or no swap: the move timer passes it.
+                app.tick(36000);
+            }
+        }
+        boost::shared_ptr<REQ_BBAnalysis> request(new REQ_BBAnalysis);
+        request->request.m_Type = AT_SWAP;
+        request->request.m_CXY1 = CCXY(swap->first.x, swap->first.y);
+        request->request.m_CXY2 = CCXY(swap->second.x, swap->second.y);
+        const int before = run.events;
+        state.ResumeTiming();
+        app.sentToServer(request);
+        state.PauseTiming();
+        events += run.events - before;
+        state.ResumeTiming();
+    }
+    state.counters["events/move"] =
+        static_cast<double>(events) / static_cast<double>(state.iterations());
+    BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+}
+BENCHMARK(BM_MoveRequestToLastEvent)->Unit(benchmark::kMicrosecond);
+
+// Counts what the server sends and drops it.
+class NullNetWork : public INetWork
+{
+public:
+    int getNetWorkType() const override { return 98; }
+    void sentToServer(const GameEventPtr&) override {}
+    void sentToClient(const GameEventPtr&, int) override { ++sent; }
+    void tick(unsigned long) override {}
+    bool isConnect() const override { return true; }
+    void onExit() override {}
+    long sent = 0;
+};
+
+// N battles on one server, each waiting for its player's move; a tick of
+// 16 ms runs down every move timer, and a move that runs out passes to the
+// computer, which plays at once.
+void BM_ServerTickWithBattles(benchmark::State& state)
+{
+    ScopedGameData data;
+    seed(3);
+    const int count = static_cast<int>(state.range(0));
+    const size_t heapBefore = mallinfo2().uordblks;
+    {
+        NullNetWork net;
+        ServerLogic server;
+        server.init(&net);
+        for (int i = 0; i < count; ++i)
+        {
+            const int pid = ServerLogic::nextPID();
+            server.playerEnter(pid);
+            boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);
+            select->role = RolePtr(new Role);
+            select->m_playerId = pid;
+            server.receiveClientEvent(select.get());
+            boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
+            create->mode = 0;
+            create->roleDataId = 101;
+            create->m_playerId = pid;
+            server.receiveClientEvent(create.get());
+            boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);
+            start->m_playerId = pid;
+            server.receiveClientEvent(start.get());
+            // Heroes that take long to fall keep every battle running.
+            BattlePtr battle = server.getBattleSvr()->findBattleWithPlayer(pid);
+            battle->m_team1->getRoleByIndex(0)->m_hp = 1000000;
+            battle->m_team2->getRoleByIndex(0)->m_hp = 1000000;
+        }
+        const size_t heapWith = mallinfo2().uordblks;
+        const size_t running = server.getBattleSvr()->getBattles().size();
+        for (auto _ : state)
+        {
+            server.tick(16);
+        }
+        state.counters["battles"] = static_cast<double>(running);
+        state.counters["still running"] =
+            static_cast<double>(server.getBattleSvr()->getBattles().size());
+        state.counters["heap/battle"] =
+            static_cast<double>(heapWith - heapBefore) / static_cast<double>(count);
+        state.counters["sent/tick"] =
+            static_cast<double>(net.sent) / static_cast<double>(state.iterations());
+    }
+    BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+}
+BENCHMARK(BM_ServerTickWithBattles)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
