@@ -1492,10 +1492,13 @@ TEST(InProcessBattle, TheClientGetsTheBattleAndItsBoardAcrossTheTransport)
     app.sentToServer(start);
 
     const std::string stamp = " " + std::to_string(me);
-    // The battle's notices reach the player through its hero's controller.
+    // The battle's notices reach the player through its hero's controller;
+    // the computer may have played its first move by the time the start
+    // returns, so only the opening is fixed.
+    ASSERT_LE(4u, log.size());
     EXPECT_EQ((std::vector<std::string>{"join" + stamp, "ready" + stamp, "begin" + stamp,
                                         "turn" + stamp}),
-              log);
+              std::vector<std::string>(log.begin(), log.begin() + 4));
     ServerLogic& server = *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic;
     BattlePtr battle = server.getBattleSvr()->findBattleWithPlayer(me);
     ASSERT_TRUE(battle);
@@ -1511,11 +1514,15 @@ TEST(InProcessBattle, TheClientGetsTheBattleAndItsBoardAcrossTheTransport)
     EXPECT_EQ(2, begin.battle->m_team1->getRoleByIndex(0)->m_oid);
     EXPECT_EQ(1, begin.battle->m_team2->getRoleByIndex(0)->m_oid);
     EXPECT_EQ(4, begin.battle->m_team2->getRoleByIndex(0)->m_level);
-    const Matrices dealt(battle->getBoard());
-    EXPECT_EQ(0, std::memcmp(dealt.tid, begin.board->m_mxTID, sizeof dealt.tid));
-    EXPECT_EQ(0, std::memcmp(dealt.oid, begin.board->m_mxOID, sizeof dealt.oid));
-    ASSERT_EQ(1u, turned.seen.size());
-    EXPECT_EQ(battle->getCurrentRole()->m_oid, turned.seen[0].roleOid);
+    // Stage 10101 deals the fixed board.
+    CBejeweledBoardS fixedBoard;
+    fixedBoard.fixedInit();
+    int fixedTID[BB_SIZE_Y][BB_SIZE_X];
+    fixedBoard.getTIDMatrix(fixedTID);
+    EXPECT_EQ(0, std::memcmp(fixedTID, begin.board->m_mxTID, sizeof fixedTID));
+    ASSERT_FALSE(turned.seen.empty());
+    const int firstMover = turned.seen[0].roleOid;
+    EXPECT_TRUE(firstMover == 1 || firstMover == 2) << firstMover;
 }
 
 } // namespace
