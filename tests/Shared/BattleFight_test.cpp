@@ -304,4 +304,22 @@ TEST_F(SideAuras, TeamEffectReachesRolesAndTheCreaturesOfTheRace)
     EXPECT_TRUE(beast->findEffect(9100));
 }
 
+// An effect needs a caster: an aura whose caster is no longer alive is not
+// passed on to a newcomer, which is otherwise summoned as usual.
+TEST_F(SideAuras, AnAuraWhoseCasterIsGoneIsNotPassedOn)
+{
+    addRole(1);
+    addRole(2);
+    CreaturePtr banner = addCreature(1, 0, 5, 10);
+    battle->m_team1->addTeamEffect(9100, banner.get(), true, 0, 0);
+    ASSERT_TRUE(banner->findEffect(9100));
+    banner->m_hp = 0;
+    RecordingAction::runs().clear();
+
+    CreaturePtr wolf = addCreature(1, 1, 5, 10);
+    EXPECT_EQ(wolf, battle->m_team1->getCreatureByIndex(1));
+    EXPECT_FALSE(wolf->findEffect(9100));
+    EXPECT_TRUE(RecordingAction::runs().empty());
+}
+
 } // namespace
