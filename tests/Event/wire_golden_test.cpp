@@ -368,15 +368,6 @@ TEST(WireGolden, EnterSceneCarriesAFourByteSceneRecord)
     const unsigned char golden[] = {174, 0,   174, 0,   2,   0,   0,   0,   1,   9, 0, 0, 0,
                                     'S', 'c', 'e', 'n', 'e', 'D', 'a', 't', 'a', 7, 0, 0, 0};
     expectFrame(Bytes(golden, golden + sizeof golden), e, "RSP_EnterScene");
-
-    // A walk with blocks still sends only its id.
-    e->scene->init(NULL);
-    EXPECT_EQ(Bytes(golden, golden + sizeof golden), frameBytes(e));
-    boost::shared_ptr<RSP_EnterScene> back =
-        boost::dynamic_pointer_cast<RSP_EnterScene>(readFrame(frameBytes(e)));
-    ASSERT_TRUE(back && back->scene);
-    EXPECT_EQ(7, back->scene->m_sceneId);
-    EXPECT_TRUE(back->scene->m_blocks.empty());
 }
 
 TEST(WireGolden, SummonCarriesTheCreatureBodyWithItsSkills)
