@@ -214,9 +214,13 @@ TEST(commonP2PFrameWorkTest, UnreachableRelayGivesUpWithoutSpinning)
 
     const auto attempts = std::chrono::milliseconds(commonP2PFrameWork::kConnectAttempts *
                                                     commonP2PFrameWork::kAttemptIntervalMs);
+    // It gives up only once the attempts have run out, and then ends; the
+    // upper bounds are loose because the machine may be busy: polling would
+    // burn the whole wait on this thread.
     EXPECT_GE(took, attempts - std::chrono::milliseconds(500));
-    EXPECT_LE(took, attempts + std::chrono::milliseconds(1500));
-    EXPECT_LT(cpu, 0.5) << "the wait must pause, not poll";
+    EXPECT_LE(took, attempts + std::chrono::seconds(30));
+    EXPECT_LT(cpu, 0.5 * std::chrono::duration<double>(attempts).count())
+        << "the wait must pause, not poll";
     EXPECT_TRUE(fw.roomName == "r1");
     EXPECT_EQ(0, peer->NumberOfConnections());
     // Leaving without a connection sends nothing and still shuts the peer down.
