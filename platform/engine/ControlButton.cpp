@@ -9,17 +9,6 @@
 namespace engine
 {
 
-namespace
-{
-bool visibleUpTo(const Node* node)
-{
-    for (; node; node = node->getParent())
-        if (!node->isVisible())
-            return false;
-    return true;
-}
-} // namespace
-
 ControlButton* ControlButton::create()
 {
     ControlButton* b = new ControlButton;
@@ -196,7 +185,7 @@ bool ControlButton::isTouchInside(Touch* touch) const
 
 bool ControlButton::onTouchBegan(Touch* touch, TouchEvent*)
 {
-    if (!m_enabled || !visibleUpTo(this) || !isTouchInside(touch))
+    if (!m_enabled || !isVisibleWithParents() || !isTouchInside(touch))
         return false;
     m_pushed = true;
     m_highlighted = true;

@@ -155,6 +155,14 @@ Node* Node::getChildByTag(int tag) const
     return nullptr;
 }
 
+bool Node::isVisibleWithParents() const
+{
+    for (const Node* node = this; node != nullptr; node = node->m_parent)
+        if (!node->m_visible)
+            return false;
+    return true;
+}
+
 void Node::setPosition(const Point& position)
 {
     m_position = position;

@@ -76,6 +76,8 @@ public:
 
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
+    // False when this node or any node above it is hidden.
+    bool isVisibleWithParents() const;
 
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
