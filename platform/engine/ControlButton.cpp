@@ -157,6 +157,14 @@ bool ControlButton::hasActionForControlEvent(unsigned int event) const
     return false;
 }
 
+bool ControlButton::isRegistered(const Handler& handler, unsigned int event) const
+{
+    for (const Handler& h : m_handlers)
+        if (h.target == handler.target && h.action == handler.action && (h.events & event))
+            return true;
+    return false;
+}
+
 void ControlButton::sendActionsForControlEvents(unsigned int events)
 {
     // A handler may close the button's popup: keep both alive meanwhile.
@@ -167,7 +175,9 @@ void ControlButton::sendActionsForControlEvents(unsigned int events)
         if (!(events & bit))
             continue;
         for (const Handler& h : handlers)
-            if ((h.events & bit) && h.target && h.action)
+            // A handler removed by an earlier one is not called: its target
+            // may be gone.
+            if ((h.events & bit) && h.target && h.action && isRegistered(h, bit))
             {
                 h.target->retain();
                 (h.target->*h.action)(this, bit);
