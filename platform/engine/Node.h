@@ -153,7 +153,6 @@ protected:
     bool m_ignoreAnchorPointForPosition = false;
     int m_tag = INVALID_TAG;
     int m_zOrder = 0;
-    unsigned int m_orderOfArrival = 0;
     Color3B m_color;
     uint8_t m_opacity = 255;
     bool m_running = false;
