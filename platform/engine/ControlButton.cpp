@@ -9,17 +9,6 @@
 namespace engine
 {
 
-namespace
-{
-bool visibleUpTo(const Node* node)
-{
-    for (; node; node = node->getParent())
-        if (!node->isVisible())
-            return false;
-    return true;
-}
-} // namespace
-
 ControlButton* ControlButton::create()
 {
     ControlButton* b = new ControlButton;
@@ -168,6 +157,14 @@ bool ControlButton::hasActionForControlEvent(unsigned int event) const
     return false;
 }
 
+bool ControlButton::isRegistered(const Handler& handler, unsigned int event) const
+{
+    for (const Handler& h : m_handlers)
+        if (h.target == handler.target && h.action == handler.action && (h.events & event))
+            return true;
+    return false;
+}
+
 void ControlButton::sendActionsForControlEvents(unsigned int events)
 {
     // A handler may close the button's popup: keep both alive meanwhile.
@@ -178,7 +175,9 @@ void ControlButton::sendActionsForControlEvents(unsigned int events)
         if (!(events & bit))
             continue;
         for (const Handler& h : handlers)
-            if ((h.events & bit) && h.target && h.action)
+            // A handler removed by an earlier one is not called: its target
+            // may be gone.
+            if ((h.events & bit) && h.target && h.action && isRegistered(h, bit))
             {
                 h.target->retain();
                 (h.target->*h.action)(this, bit);
@@ -196,7 +195,7 @@ bool ControlButton::isTouchInside(Touch* touch) const
 
 bool ControlButton::onTouchBegan(Touch* touch, TouchEvent*)
 {
-    if (!m_enabled || !visibleUpTo(this) || !isTouchInside(touch))
+    if (!m_enabled || !isVisibleWithParents() || !isTouchInside(touch))
         return false;
     m_pushed = true;
     m_highlighted = true;

@@ -97,6 +97,8 @@ private:
         unsigned int events;
     };
 
+    bool isRegistered(const Handler& handler, unsigned int event) const;
+
     std::map<unsigned int, std::string> m_titles;
     std::map<unsigned int, SpriteFrame*> m_backgrounds;
     std::map<unsigned int, Color3B> m_titleColors;

@@ -8,17 +8,6 @@
 namespace engine
 {
 
-namespace
-{
-bool visibleUpTo(const Node* node)
-{
-    for (; node; node = node->getParent())
-        if (!node->isVisible())
-            return false;
-    return true;
-}
-} // namespace
-
 Menu* Menu::create()
 {
     return create({});
@@ -92,7 +81,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) const
 
 bool Menu::onTouchBegan(Touch* touch, TouchEvent*)
 {
-    if (!m_enabled || m_selectedItem || !visibleUpTo(this))
+    if (!m_enabled || m_selectedItem || !isVisibleWithParents())
         return false;
     m_selectedItem = itemForTouch(touch);
     if (!m_selectedItem)

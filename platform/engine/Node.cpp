@@ -15,13 +15,9 @@ namespace engine
 
 namespace
 {
-unsigned int g_nextOrderOfArrival = 1;
-
 bool drawsBefore(const Node* a, const Node* b)
 {
-    if (a->getZOrder() != b->getZOrder())
-        return a->getZOrder() < b->getZOrder();
-    return false;
+    return a->getZOrder() < b->getZOrder();
 }
 } // namespace
 
@@ -83,7 +79,6 @@ void Node::addChild(Node* child, int zOrder, int tag)
 void Node::insertChild(Node* child, int zOrder)
 {
     child->m_zOrder = zOrder;
-    child->m_orderOfArrival = g_nextOrderOfArrival++;
     // After every sibling of a lower or equal z order.
     auto it = std::upper_bound(m_children.begin(), m_children.end(), child, drawsBefore);
     m_children.insert(it, child);
@@ -153,6 +148,14 @@ Node* Node::getChildByTag(int tag) const
         if (child->m_tag == tag)
             return child;
     return nullptr;
+}
+
+bool Node::isVisibleWithParents() const
+{
+    for (const Node* node = this; node != nullptr; node = node->m_parent)
+        if (!node->m_visible)
+            return false;
+    return true;
 }
 
 void Node::setPosition(const Point& position)

@@ -76,6 +76,8 @@ public:
 
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
+    // False when this node or any node above it is hidden.
+    bool isVisibleWithParents() const;
 
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
@@ -151,7 +153,6 @@ protected:
     bool m_ignoreAnchorPointForPosition = false;
     int m_tag = INVALID_TAG;
     int m_zOrder = 0;
-    unsigned int m_orderOfArrival = 0;
     Color3B m_color;
     uint8_t m_opacity = 255;
     bool m_running = false;

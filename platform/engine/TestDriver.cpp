@@ -108,7 +108,9 @@ void TestDriver::finish(int id)
 
 void TestDriver::touchBegan(const Point& location, int id)
 {
-    finish(id);
+    // A touch still down under this id is cancelled first: its claimers
+    // must not keep a touch that is about to be freed.
+    touchCancelled(id);
     TouchEvent event;
     TouchDispatcher::getInstance().touchBegan(update(id, location), &event);
 }

@@ -181,9 +181,11 @@ TEST_F(SchedulerTest, DestroyedTargetLeavesNoTimer)
     Clock* c = Clock::create();
     c->schedule(SCHEDULE_SEL(Clock::tick));
     EXPECT_EQ(1u, Scheduler::getInstance().timerCount(c));
+    const Object* gone = c;
     m_driver.frame(); // the pool drops the only reference
     m_driver.frames(2);
-    SUCCEED();
+    // Only the address is compared: nothing is read through it.
+    EXPECT_EQ(0u, Scheduler::getInstance().timerCount(gone));
 }
 
 } // namespace

@@ -93,6 +93,18 @@ TEST_F(TouchTest, OnlyClaimersGetMovesAndEnds)
     EXPECT_TRUE(m_log.empty()) << "the claim ended with the cancel";
 }
 
+TEST_F(TouchTest, ANewTouchUnderAnIdStillDownCancelsTheOldOne)
+{
+    Probe a(&m_log, "a");
+    dispatcher().addTargetedDelegate(&a, 0, true);
+    m_driver.touchBegan(Point(1, 1));
+    a.m_claims = false;
+    m_driver.touchBegan(Point(2, 2));
+    m_driver.touchMoved(Point(3, 2));
+    m_driver.touchEnded(Point(3, 2));
+    EXPECT_EQ((std::vector<std::string>{"a began", "a cancelled", "a began"}), m_log);
+}
+
 TEST_F(TouchTest, ChangesDuringADispatchApplyAfterIt)
 {
     Probe first(&m_log, "first", false), second(&m_log, "second", false),

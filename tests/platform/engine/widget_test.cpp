@@ -134,6 +134,37 @@ TEST_F(WidgetTest, ButtonClaimsOnlyWhenVisibleEnabledAndHit)
     EXPECT_EQ(0, TouchDispatcher::getInstance().getPriority(button));
 }
 
+TEST_F(WidgetTest, AHandlerRemovedByAnEarlierOneIsNotCalled)
+{
+    ControlButton* button = ControlButton::create();
+    button->setContentSize(Size(100, 40));
+    button->setPosition(200, 200);
+    m_scene->addChild(button);
+    Listener* later = Listener::create();
+    m_scene->addChild(later);
+    struct Closer : public Listener
+    {
+        void onControl(Object*, unsigned int)
+        {
+            m_button->removeTargetWithActionForControlEvents(
+                m_later, CONTROL_SEL(Listener::onControl), ControlButton::EVENT_TOUCH_UP_INSIDE);
+        }
+        ControlButton* m_button = nullptr;
+        Listener* m_later = nullptr;
+    };
+    Closer* closer = new Closer;
+    closer->autorelease();
+    closer->m_button = button;
+    closer->m_later = later;
+    m_scene->addChild(closer);
+    button->addTargetWithActionForControlEvents(closer, CONTROL_SEL(Closer::onControl),
+                                                ControlButton::EVENT_TOUCH_UP_INSIDE);
+    button->addTargetWithActionForControlEvents(later, CONTROL_SEL(Listener::onControl),
+                                                ControlButton::EVENT_TOUCH_UP_INSIDE);
+    m_driver.tap(Point(200, 200));
+    EXPECT_TRUE(later->m_events.empty());
+}
+
 TEST_F(WidgetTest, ButtonTitlesAndBackgroundsPerState)
 {
     ControlButton* button = ControlButton::create("Go", "Arial", 20);
