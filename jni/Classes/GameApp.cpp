@@ -42,9 +42,11 @@ bool GameApp::launch()
 
 void GameApp::tick(unsigned long elapsed)
 {
-    if (m_network)
+    // A handler may select another transport while this one is running: it
+    // stays alive until its call returns.
+    if (INetWorkPtr network = m_network)
     {
-        m_network->tick(elapsed);
+        network->tick(elapsed);
     }
     if (m_clientLogic)
     {
@@ -56,7 +58,8 @@ void GameApp::sentToServer(const GameEventPtr& event)
 {
     assert(m_network);
     event->m_playerId = m_clientLogic ? m_clientLogic->m_playerId : 0;
-    m_network->sentToServer(event);
+    INetWorkPtr network = m_network;
+    network->sentToServer(event);
 }
 
 void GameApp::receiveServerEvent(GameEvent* event)
