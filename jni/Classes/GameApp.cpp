@@ -3,6 +3,7 @@
 #include "LocalNetWork.h"
 #include "P2PClient.h"
 #include "P2PServer.h"
+#include "RSP_PlayerEnter.h"
 
 #include <cassert>
 
@@ -33,6 +34,12 @@ ClientLogicPtr GameApp::DC()
 bool GameApp::launch()
 {
     m_app = this;
+    if (m_clientLogic)
+    {
+        // Launched again: the old session goes, and its handler with it.
+        uninstallRemoteEventHandle(
+            EventCallback(m_clientLogic.get(), &ClientLogic::handelRSPPlayerEnter));
+    }
     // The HTTP client may still hold the session for an answer under way.
     m_clientLogic.reset(new ClientLogic, [](ClientLogic* c) { c->release(); });
     m_clientLogic->init();

@@ -205,6 +205,17 @@ TEST_F(LaunchedGameAppTest, AHandlerMaySelectAnotherTransportWhileTheOldOneRuns)
     EXPECT_EQ(2u, answers.seen.size());
 }
 
+TEST_F(LaunchedGameAppTest, ALaunchAgainLeavesOnlyTheNewSessionListening)
+{
+    boost::weak_ptr<ClientLogic> first = DC();
+    app.launch();
+    ASSERT_TRUE(first.expired());
+    const int before = DC()->m_playerId;
+    app.useLocalNetWork();
+    EXPECT_EQ(before + 1, DC()->m_playerId);
+    EXPECT_TRUE(DC()->m_playerEntered);
+}
+
 TEST(GameAppDeathTest, SendingWithoutATransportIsAnInvariantFailure)
 {
     GameApp app;
