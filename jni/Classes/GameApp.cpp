@@ -3,6 +3,7 @@
 #include "LocalNetWork.h"
 #include "P2PClient.h"
 #include "P2PServer.h"
+#include "RSP_PlayerEnter.h"
 
 #include <cassert>
 
@@ -33,6 +34,12 @@ ClientLogicPtr GameApp::DC()
 bool GameApp::launch()
 {
     m_app = this;
+    if (m_clientLogic)
+    {
+        // Launched again: the old session goes, and its handler with it.
+        uninstallRemoteEventHandle(
+            EventCallback(m_clientLogic.get(), &ClientLogic::handelRSPPlayerEnter));
+    }
     // The HTTP client may still hold the session for an answer under way.
     m_clientLogic.reset(new ClientLogic, [](ClientLogic* c) { c->release(); });
     m_clientLogic->init();
@@ -42,9 +49,11 @@ bool GameApp::launch()
 
 void GameApp::tick(unsigned long elapsed)
 {
-    if (m_network)
+    // A handler may select another transport while this one is running: it
+    // stays alive until its call returns.
+    if (INetWorkPtr network = m_network)
     {
-        m_network->tick(elapsed);
+        network->tick(elapsed);
     }
     if (m_clientLogic)
     {
@@ -56,7 +65,8 @@ void GameApp::sentToServer(const GameEventPtr& event)
 {
     assert(m_network);
     event->m_playerId = m_clientLogic ? m_clientLogic->m_playerId : 0;
-    m_network->sentToServer(event);
+    INetWorkPtr network = m_network;
+    network->sentToServer(event);
 }
 
 void GameApp::receiveServerEvent(GameEvent* event)

@@ -1,5 +1,6 @@
 #include "ClientLogic.h"
 #include "GameApp.h"
+#include "ISubSystem.h"
 #include "LocalNetWork.h"
 #include "REQ_EnterScene.h"
 #include "RSP_JoinBattle.h"
@@ -8,6 +9,7 @@
 #include "support/EventRecorder.h"
 #include "support/ScopedGameData.h"
 
+#include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -137,6 +139,81 @@ TEST_F(LaunchedGameAppTest, ANewLocalTransportGivesANewPlayerId)
     EXPECT_EQ(before + 1, DC()->m_playerId);
     EXPECT_EQ(1u, server().getPlayers().size());
     EXPECT_TRUE(server().findPlayer(before + 1));
+}
+
+// A server service that answers a request and, on its tick, sends again;
+// it notes whether its transport was still there once each send returned.
+class SwitchedAwayService : public ISubSystem
+{
+public:
+    std::string getName() override { return "switched-away"; }
+    void onInstall() override
+    {
+        App()->installRemoteEventHandle(EventCallback(this, &SwitchedAwayService::onEnter));
+    }
+    void tick(unsigned long) override
+    {
+        if (ticking)
+        {
+            ticking = false;
+            answer(m_logic->getPlayers().begin()->first);
+        }
+    }
+    void onEnter(REQ_EnterScene* e) { answer(e->m_playerId); }
+    void answer(int playerId)
+    {
+        App()->send2Client(GameEventPtr(new RSP_JoinBattle), playerId);
+        aliveAfterSend.push_back(!transport.expired());
+    }
+
+    boost::weak_ptr<INetWork> transport;
+    bool ticking = false;
+    std::vector<bool> aliveAfterSend;
+};
+
+TEST_F(LaunchedGameAppTest, AHandlerMaySelectAnotherTransportWhileTheOldOneRuns)
+{
+    EventRecorder<RSP_JoinBattle> answers;
+    answers.action = [&](RSP_JoinBattle*) { app.useLocalNetWork(); };
+    app.installRemoteEventHandle(answers.callback());
+
+    struct Case
+    {
+        const char* name;
+        bool byTick;
+    };
+    const Case cases[] = {{"request", false}, {"tick", true}};
+    for (const Case& c : cases)
+    {
+        boost::shared_ptr<SwitchedAwayService> service(new SwitchedAwayService);
+        service->transport = app.getNetWork();
+        service->ticking = c.byTick;
+        server().installSubSystem(service);
+        const INetWork* old = app.getNetWork().get();
+        if (c.byTick)
+        {
+            app.tick(16);
+        }
+        else
+        {
+            app.sentToServer(GameEventPtr(new REQ_EnterScene));
+        }
+        EXPECT_EQ(std::vector<bool>{true}, service->aliveAfterSend) << c.name;
+        EXPECT_TRUE(service->transport.expired()) << c.name;
+        EXPECT_NE(old, app.getNetWork().get()) << c.name;
+    }
+    EXPECT_EQ(2u, answers.seen.size());
+}
+
+TEST_F(LaunchedGameAppTest, ALaunchAgainLeavesOnlyTheNewSessionListening)
+{
+    boost::weak_ptr<ClientLogic> first = DC();
+    app.launch();
+    ASSERT_TRUE(first.expired());
+    const int before = DC()->m_playerId;
+    app.useLocalNetWork();
+    EXPECT_EQ(before + 1, DC()->m_playerId);
+    EXPECT_TRUE(DC()->m_playerEntered);
 }
 
 TEST(GameAppDeathTest, SendingWithoutATransportIsAnInvariantFailure)

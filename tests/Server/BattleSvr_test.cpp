@@ -255,12 +255,40 @@ TEST_F(BattleSvrTest, BattlesAreNumberedFromOneAndAHerolessCreatorGetsNoAnswer)
     const int pid = enter();
     const size_t mark = net.deliveries.size();
     create(pid, 1);
-    create(pid, 1);
-    ASSERT_EQ(2u, svr().getBattles().size());
-    EXPECT_TRUE(svr().findBattle(1));
-    EXPECT_TRUE(svr().findBattle(2));
+    ASSERT_EQ(1u, svr().getBattles().size());
+    ASSERT_TRUE(svr().findBattle(1));
     EXPECT_EQ(pid, svr().findBattle(1)->m_creatorPid);
+    // The hero-less battle waits only until the player opens the next one:
+    // requests cannot pile battles up.
+    for (int i = 0; i < 50; ++i)
+    {
+        create(pid, 1);
+    }
+    ASSERT_EQ(1u, svr().getBattles().size());
+    EXPECT_TRUE(svr().findBattle(51));
     EXPECT_TRUE(deliveriesFrom(mark).empty());
+}
+
+TEST_F(BattleSvrTest, ABattleLeftBehindByAnotherHeroIsClosedAtTheNextCreation)
+{
+    const int a = playerWithHero();
+    create(a, 0);
+    BattlePtr old = svr().findBattleWithPlayer(a);
+    ASSERT_TRUE(old);
+    selectHero(a);
+    EXPECT_FALSE(svr().findBattleWithPlayer(a));
+    create(a, 0);
+    EXPECT_FALSE(svr().findBattle(old->m_id));
+    EXPECT_FALSE(svr().findAI(old->m_id, 1));
+    ASSERT_EQ(1u, svr().getBattles().size());
+    EXPECT_TRUE(svr().findBattleWithPlayer(a));
+
+    // Another player's battle stays.
+    const int b = playerWithHero();
+    create(b, 0);
+    create(a, 0);
+    EXPECT_EQ(2u, svr().getBattles().size());
+    EXPECT_TRUE(svr().findBattleWithPlayer(b));
 }
 
 TEST_F(BattleSvrTest, ObjectIdsFollowTheModeAndTheCreatorIsAnswered)

@@ -15,6 +15,13 @@ std::string addressText(const SystemAddress& address)
     return address.ToString(true, '|');
 }
 
+// Whether the player is a remote one reached at the given address.
+bool isAt(const RakNetPlayer& player, const SystemAddress& address)
+{
+    SystemAddress at;
+    return !player.isLocal && at.FromString(player.address.c_str(), '|') && at == address;
+}
+
 } // namespace
 
 P2PServer::P2PServer()
@@ -177,9 +184,7 @@ void P2PServer::lostConnection(Packet* packet)
 {
     for (PlayerMap::iterator it = players.begin(); it != players.end(); ++it)
     {
-        SystemAddress address;
-        if (!it->second.isLocal && address.FromString(it->second.address.c_str(), '|') &&
-            address == packet->systemAddress)
+        if (isAt(it->second, packet->systemAddress))
         {
             players.erase(it);
             return;
@@ -210,9 +215,7 @@ int P2PServer::admittedPlayer(const SystemAddress& from) const
 {
     for (PlayerMap::const_reverse_iterator it = players.rbegin(); it != players.rend(); ++it)
     {
-        SystemAddress address;
-        if (!it->second.isLocal && address.FromString(it->second.address.c_str(), '|') &&
-            address == from)
+        if (isAt(it->second, from))
         {
             return it->first;
         }

@@ -227,6 +227,20 @@ void BattleSvr::handelReqCreateBattle(REQ_CreateBattle* e)
     {
         endBatttle(old->m_id);
     }
+    // So is any other the player opened: without a hero then, or with
+    // another hero since, it could never be played.
+    std::vector<int> opened;
+    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        if (it->second && it->second->m_creatorPid == e->m_playerId)
+        {
+            opened.push_back(it->first);
+        }
+    }
+    for (size_t i = 0; i < opened.size(); ++i)
+    {
+        endBatttle(opened[i]);
+    }
     BattlePtr battle = initBattle(e->mode, e->roleDataId, e->m_playerId, e->level, e->power);
     if (!battle)
     {
