@@ -40,6 +40,17 @@ bool RelayMessage::parse(const unsigned char* data, size_t length)
     {
         return false;
     }
+    // The receiving phone reads a packet's first byte as its message id, so
+    // a forwarded frame must not pass for a relay notice (first byte the
+    // tag) or for a one-byte library notice. No event frame looks like either.
+    if (kind == EVENT)
+    {
+        const unsigned char* frame = data + kHeaderSize + n;
+        if (rest < 2 || frame[0] == static_cast<unsigned char>(kTag))
+        {
+            return false;
+        }
+    }
     m_kind = static_cast<int>(kind);
     m_room.assign(reinterpret_cast<const char*>(data + kHeaderSize), n);
     if (rest > 0)

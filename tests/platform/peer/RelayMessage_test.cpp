@@ -64,6 +64,9 @@ TEST(RelayMessageTest, AcceptsOnlyWellFormedMessages)
         {"join with extra bytes", le({131, 1, 2}, "r1!"), false, 0, "", 0},
         {"leave with extra bytes", le({131, 3, 2}, "r1!"), false, 0, "", 0},
         {"event without frame", le({131, 2, 2}, "r1"), false, 0, "", 0},
+        {"event that reads as a relay notice",
+         le({131, 2, 2}, std::string("r1\x83\x00\x00\x00\x01\x00\x00\x00", 10)), false, 0, "", 0},
+        {"one-byte event", le({131, 2, 2}, std::string("r1\x15", 3)), false, 0, "", 0},
     };
     for (const Case& c : cases)
     {
