@@ -756,6 +756,8 @@ void Creature::addEffect(int effectId, Creature* caster, const SkillEffectPtr& s
         assert(false);
         return;
     }
+    if (m_clearingEffects)
+        return;
     SkillEffectPtr effect = findEffect(effectId);
     if (!effect)
     {
@@ -844,6 +846,10 @@ void Creature::setEffectMutiple(int effectId, int count)
 
 void Creature::removeAllEffect()
 {
+    // The undone actions of an effect may put effects on again; while the
+    // fighter is cleared they are refused, or two effects that give each
+    // other would come back for ever.
+    FlagScope clearing(m_clearingEffects);
     while (!m_effects.empty())
         removeEffect(m_effects.begin()->first, true);
 }
