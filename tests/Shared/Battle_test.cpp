@@ -16,6 +16,7 @@
 #include "support/RecordingAction.h"
 #include "support/ScopedGameData.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace
@@ -539,6 +540,7 @@ TEST_F(GemEffects, TheHighestLevelThatTheTotalReachesApplies)
         {{20, 9}, {"low"}},
         {{10, 10, 10}, {"high1", "high2"}},
         {{100}, {"high1", "high2"}},
+        {{INT_MAX, INT_MAX}, {"high1", "high2"}},
     };
     for (const auto& c : cases)
     {

@@ -41,6 +41,29 @@ public:
 
 bool DropEffectAction::flag_reg = ActionFactory::getInstance().registerEvent(new DropEffectAction);
 
+// A test action kind, "TestGiveEffect": puts an effect on its caster, undone
+// or not, as adding actions do.
+class GiveEffectAction : public SkillAction
+{
+public:
+    void exec(Creature* caster, SkillActionContex&, int, int, bool) override
+    {
+        caster->addEffect(m_effectId, caster, SkillEffectPtr());
+    }
+    bool import(TiXmlElement* element) override
+    {
+        element->QueryIntAttribute("id", &m_effectId);
+        return true;
+    }
+    std::string getName() const override { return "TestGiveEffect"; }
+    SkillActionPtr create() const override { return SkillActionPtr(new GiveEffectAction); }
+
+    static bool flag_reg;
+    int m_effectId = 0;
+};
+
+bool GiveEffectAction::flag_reg = ActionFactory::getInstance().registerEvent(new GiveEffectAction);
+
 SkillPtr skillWith(int id, const std::string& tag = std::string())
 {
     SkillPtr skill(new Skill);
@@ -335,6 +358,26 @@ TEST_F(FighterEffects, SettingTheStackCountTouchesOnlyACarriedEffect)
     // A forced removal takes it whatever the count says.
     c->removeAllEffect();
     EXPECT_TRUE(c->m_effects.empty());
+}
+
+TEST_F(FighterEffects, RemovingAllEndsWhenEffectsGiveEachOther)
+{
+    // Each effect's actions give the other, also when they are undone.
+    effectRows.set(9401, "<effect id='9401' m_duration='2' max_count='1' isBuff='1'>"
+                         "<Active><TestGiveEffect id='9402'/></Active></effect>");
+    effectRows.set(9402, "<effect id='9402' m_duration='2' max_count='1' isBuff='1'>"
+                         "<Active><TestGiveEffect id='9401'/></Active></effect>");
+    CreaturePtr c = put(1, 0, 1, 10);
+    c->addEffect(9401, hero1.get(), SkillEffectPtr());
+    ASSERT_TRUE(c->findEffect(9401));
+    ASSERT_TRUE(c->findEffect(9402));
+
+    c->removeAllEffect();
+    EXPECT_TRUE(c->m_effects.empty());
+
+    // Once cleared, the fighter takes effects again.
+    c->addEffect(9302, hero1.get(), SkillEffectPtr());
+    EXPECT_TRUE(c->findEffect(9302));
 }
 
 TEST_F(FighterEffects, TheRoundHealsAgesAndEndsEffects)

@@ -14,6 +14,7 @@
 #include "support/RecordingController.h"
 #include "support/ScopedGameData.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace
@@ -131,6 +132,10 @@ TEST(RoleProgression, TopLevelOnlyCollectsExperience)
     EXPECT_EQ(10, hero.m_level);
     EXPECT_EQ(5000, hero.m_exp);
     EXPECT_EQ(0, hero.m_skillPoint);
+
+    // Collected without end, it stops at the largest amount.
+    hero.addExp(INT_MAX);
+    EXPECT_EQ(INT_MAX, hero.m_exp);
 }
 
 TEST(RoleProgression, TheClientCoreHearsOfTheLevelsGained)

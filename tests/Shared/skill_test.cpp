@@ -10,6 +10,7 @@
 #include "support/RecordingController.h"
 #include "support/ScopedGameData.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace
@@ -109,6 +110,18 @@ TEST(Skill, LaterCostOfTheSameColourWinsAndUnknownColoursGoUnderZero)
              "<Cost value='9'/><Cost type='red' value='5'/></Costs></skill>")));
     std::map<int, int> costs = {{0, 9}, {0x1, 5}};
     EXPECT_EQ(costs, skill.m_costs);
+}
+
+TEST(Skill, TotalCostSaturatesInsteadOfOverflowing)
+{
+    Skill skill;
+    EXPECT_EQ(0, skill.getTotalCost());
+    skill.m_costs = {{0x1, 4}, {0x100, 3}};
+    EXPECT_EQ(7, skill.getTotalCost());
+    skill.m_costs = {{0x1, INT_MAX}, {0x100, INT_MAX}};
+    EXPECT_EQ(INT_MAX, skill.getTotalCost());
+    skill.m_costs = {{0x1, INT_MIN}, {0x100, -1}};
+    EXPECT_EQ(INT_MIN, skill.getTotalCost());
 }
 
 TEST(SkillDeathTest, ImportFailsOnNullRowAndUnknownAction)

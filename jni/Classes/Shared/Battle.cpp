@@ -5,6 +5,7 @@
 #include "BattleEventListener.h"
 #include "BoardRandom.h"
 #include "CBejeweledBoardS.h"
+#include "CombatMath.h"
 #include "EVF_BattleEvent.h"
 #include "Equipment.h"
 #include "GameRes.h"
@@ -499,7 +500,10 @@ void Battle::onActiveGemEffect()
                     continue;
                 for (std::map<int, int>::const_iterator it = gem->m_gemEffects.begin();
                      it != gem->m_gemEffects.end(); ++it)
-                    totals[it->first] += it->second;
+                {
+                    int& total = totals[it->first];
+                    total = CombatMath::saturate(static_cast<long long>(total) + it->second);
+                }
             }
         }
 

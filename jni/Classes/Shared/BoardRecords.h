@@ -53,12 +53,7 @@ struct CCXYZ : CCXY
         : z(0)
     {
     }
-    CCXYZ(int x_, int y_)
-        : CCXY(x_, y_)
-        , z(0)
-    {
-    }
-    CCXYZ(int x_, int y_, int z_)
+    CCXYZ(int x_, int y_, int z_ = 0)
         : CCXY(x_, y_)
         , z(z_)
     {
@@ -73,17 +68,7 @@ struct CCXYZT : CCXYZ
         : t(0)
     {
     }
-    CCXYZT(int x_, int y_)
-        : CCXYZ(x_, y_)
-        , t(0)
-    {
-    }
-    CCXYZT(int x_, int y_, int z_)
-        : CCXYZ(x_, y_, z_)
-        , t(0)
-    {
-    }
-    CCXYZT(int x_, int y_, int z_, int t_)
+    CCXYZT(int x_, int y_, int z_ = 0, int t_ = 0)
         : CCXYZ(x_, y_, z_)
         , t(t_)
     {
@@ -98,22 +83,7 @@ struct CCXYZTO : CCXYZT
         : o(0)
     {
     }
-    CCXYZTO(int x_, int y_)
-        : CCXYZT(x_, y_)
-        , o(0)
-    {
-    }
-    CCXYZTO(int x_, int y_, int z_)
-        : CCXYZT(x_, y_, z_)
-        , o(0)
-    {
-    }
-    CCXYZTO(int x_, int y_, int z_, int t_)
-        : CCXYZT(x_, y_, z_, t_)
-        , o(0)
-    {
-    }
-    CCXYZTO(int x_, int y_, int z_, int t_, int o_)
+    CCXYZTO(int x_, int y_, int z_ = 0, int t_ = 0, int o_ = 0)
         : CCXYZT(x_, y_, z_, t_)
         , o(o_)
     {

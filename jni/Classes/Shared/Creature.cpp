@@ -6,6 +6,7 @@
 #include "CombatMath.h"
 #include "EV_Attack.h"
 #include "EV_CreatureDie.h"
+#include "FlagScope.h"
 #include "GameRes.h"
 #include "NTF_AddEffect.h"
 #include "NTF_RemoveEffect.h"
@@ -302,25 +303,6 @@ void runOnSelf(Creature* self, SkillActionPtrVr actions)
         (*it)->exec(self, ctx, 0, self->m_oid, false);
     }
 }
-
-// Sets a flag for as long as it lives and puts the old value back after.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag)
-        : m_flag(flag)
-        , m_old(flag)
-    {
-        m_flag = true;
-    }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 } // namespace
 
@@ -756,6 +738,8 @@ void Creature::addEffect(int effectId, Creature* caster, const SkillEffectPtr& s
         assert(false);
         return;
     }
+    if (m_clearingEffects)
+        return;
     SkillEffectPtr effect = findEffect(effectId);
     if (!effect)
     {
@@ -844,6 +828,10 @@ void Creature::setEffectMutiple(int effectId, int count)
 
 void Creature::removeAllEffect()
 {
+    // The undone actions of an effect may put effects on again; while the
+    // fighter is cleared they are refused, or two effects that give each
+    // other would come back for ever.
+    FlagScope clearing(m_clearingEffects);
     while (!m_effects.empty())
         removeEffect(m_effects.begin()->first, true);
 }

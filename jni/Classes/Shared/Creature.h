@@ -143,6 +143,8 @@ public:
     bool m_deathSent = false;
     bool m_reflecting = false;
     bool m_raging = false;
+    // All effects are being removed: none is taken on until that ends.
+    bool m_clearingEffects = false;
     int m_strikesBack = 0;
 
 protected:

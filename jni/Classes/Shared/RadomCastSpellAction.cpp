@@ -3,6 +3,7 @@
 #include "ActionTargets.h"
 #include "Battle.h"
 #include "Creature.h"
+#include "FlagScope.h"
 #include "Role.h"
 #include "Skill.h"
 #include "SkillActionContex.h"
@@ -14,22 +15,6 @@ RadomCastSpellAction::RadomCastSpellAction()
     : m_casting(false)
 {
 }
-
-namespace
-{
-
-struct CastingFlag
-{
-    explicit CastingFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~CastingFlag() { m_flag = false; }
-    bool& m_flag;
-};
-
-} // namespace
 
 void RadomCastSpellAction::exec(Creature* caster, SkillActionContex&, int targetKind, int, bool)
 {
@@ -58,7 +43,7 @@ void RadomCastSpellAction::exec(Creature* caster, SkillActionContex&, int target
             id = creature->m_oid;
         }
     }
-    CastingFlag casting(m_casting);
+    FlagScope casting(m_casting);
     skill->cast(self, kind, id);
 }
 

@@ -480,7 +480,7 @@ void Role::lvUp()
 
 void Role::addExp(int exp)
 {
-    m_exp += exp;
+    m_exp = CombatMath::saturate(static_cast<long long>(m_exp) + exp);
     int levels = 0;
     while (getLvUpExp() != -1 && m_exp >= getLvUpExp())
     {

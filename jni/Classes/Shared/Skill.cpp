@@ -2,6 +2,7 @@
 
 #include "ActionFactory.h"
 #include "Battle.h"
+#include "CombatMath.h"
 #include "Creature.h"
 #include "EV_ManaChange.h"
 #include "GameRes.h"
@@ -186,10 +187,10 @@ void Skill::onUnequip(Creature* creature)
 
 int Skill::getTotalCost() const
 {
-    int total = 0;
+    long long total = 0;
     for (std::map<int, int>::const_iterator it = m_costs.begin(); it != m_costs.end(); ++it)
         total += it->second;
-    return total;
+    return CombatMath::saturate(total);
 }
 
 int Skill::castTypeFromText(const std::string& text)
