@@ -8,6 +8,7 @@
 #include "peer/RelayMessage.h"
 #include "support/EventRecorder.h"
 #include "support/FrameBytes.h"
+#include "support/PeerTestKit.h"
 #include "support/RelayTestServer.h"
 #include "support/ScopedGameData.h"
 #include "support/ScriptedRelay.h"
@@ -79,20 +80,7 @@ protected:
 
     bool pump(const std::function<bool()>& done, unsigned timeoutMs = 10000)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;)
-        {
-            app.tick(16);
-            if (done())
-            {
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-            {
-                return false;
-            }
-            net().peer->WaitForPacket(50);
-        }
+        return peertest::pumpFrames([this] { app.tick(16); }, net().peer, done, timeoutMs);
     }
 
     // Sends a server event that the session will certainly get, and waits

@@ -203,4 +203,23 @@ std::string relayServerPath()
     return std::string(GAME_BINARY_DIR) + "/tools/relay-server/relay-server";
 }
 
+bool pumpFrames(const std::function<void()>& tick, RakNet::RakPeerInterface* peer,
+                const std::function<bool()>& done, unsigned timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        tick();
+        if (done())
+        {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            return false;
+        }
+        peer->WaitForPacket(50);
+    }
+}
+
 } // namespace peertest

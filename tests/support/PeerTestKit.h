@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,5 +69,10 @@ private:
 
 // The relay server binary of this build.
 std::string relayServerPath();
+
+// Runs frames (tick, then a short wait for the peer's next packet) until
+// done() holds or the time runs out; whether done() came to hold.
+bool pumpFrames(const std::function<void()>& tick, RakNet::RakPeerInterface* peer,
+                const std::function<bool()>& done, unsigned timeoutMs);
 
 } // namespace peertest
