@@ -1203,6 +1203,62 @@ TEST_F(BattleSvrSkillTest, CancelClearsOnlyTheSendersOwnWaitingSkill)
     EXPECT_TRUE(deliveriesFrom(mark).empty());
 }
 
+TEST_F(BattleSvrSkillTest, TheHeroTheTurnFlowRestsOnCanDoNothingUntilTheTurnPasses)
+{
+    give(recordingSkill(990, Skill::CAST_NONE, 0), 1);
+    give(recordingSkill(991, Skill::CAST_STONE, 0), 2);
+    // Stunned during its own turn, the hero keeps the move it was given.
+    hero->m_isStun = 1;
+    use(moving, hero->m_oid, 990);
+    EXPECT_EQ(1u, RecordingAction::runs().size());
+    RecordingAction::runs().clear();
+
+    // Nobody can act: a whole round passes and the turn flow rests on the hero.
+    enemy->m_isStun = 1;
+    server.tick(35000);
+    ASSERT_TRUE(battle->isResting());
+    ASSERT_EQ(hero, battle->getCurrentRole());
+
+    boost::shared_ptr<UseSkillCmd> asked(new UseSkillCmd(0));
+    asked->m_roleId = hero->m_oid;
+    asked->m_skillId = 991;
+    battle->m_pendingCmd = asked;
+    const Matrices before(battle->getBoard());
+    const CCXYZ2Ptr run = matchingSwap(battle);
+    ASSERT_TRUE(run);
+    const int stone = battle->getBoard().getBejeweled(0, 0)->m_nOID;
+    boost::shared_ptr<REQ_CancleSkill> cancel(new REQ_CancleSkill);
+    cancel->roleOid = hero->m_oid;
+    cancel->skillId = 991;
+
+    const size_t mark = net.deliveries.size();
+    swap(moving, run->first.x, run->first.y, run->second.x, run->second.y);
+    use(moving, hero->m_oid, 990);
+    use(moving, hero->m_oid, 991);
+    answer(moving, hero->m_oid, Skill::CAST_STONE, stone, side);
+    send(moving, cancel);
+    // Hosting switches, but the computer is not handed the move either.
+    RecordingController* backUp = new RecordingController(moving);
+    hero->setBackControl(backUp);
+    boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+    host->roleOid = hero->m_oid;
+    send(moving, host);
+    EXPECT_TRUE(hero->m_hosting);
+    EXPECT_TRUE(backUp->m_events.empty());
+    EXPECT_TRUE(deliveriesFrom(mark).empty());
+    EXPECT_TRUE(RecordingAction::runs().empty());
+    EXPECT_TRUE(before == Matrices(battle->getBoard()));
+    EXPECT_EQ(asked, battle->m_pendingCmd);
+    EXPECT_TRUE(battle->isResting());
+    EXPECT_EQ(hero, battle->getCurrentRole());
+
+    // The timer passes the turn on to the hero that can act again.
+    enemy->m_isStun = 0;
+    server.tick(35000);
+    EXPECT_FALSE(battle->isResting());
+    EXPECT_EQ(enemy, battle->getCurrentRole());
+}
+
 TEST_F(BattleSvrSkillTest, TargetAnswersThatDoNotFitTheSkillAreRefused)
 {
     const int other = side % 2 + 1;

@@ -10,6 +10,8 @@
 #include "NTF_ChangeTurn.h"
 #include "NTF_Sommon.h"
 #include "Role.h"
+#include "SkillAction.h"
+#include "SkillEffect.h"
 #include "Team.h"
 #include "UseSkillCmd.h"
 #include "support/BattleTestKit.h"
@@ -745,6 +747,7 @@ TEST_F(BattleFixture, ABattleInWhichNobodyCanActPlaysOneRoundPerForcedMove)
     battle->tick(35000);
     EXPECT_EQ(3, battle->m_round);
     EXPECT_EQ(a, battle->getCurrentRole());
+    EXPECT_TRUE(battle->isResting());
     EXPECT_TRUE(a->m_moved);
     EXPECT_FALSE(b->m_moved);
     EXPECT_FLOAT_EQ(35.0f, battle->m_timer);
@@ -752,15 +755,91 @@ TEST_F(BattleFixture, ABattleInWhichNobodyCanActPlaysOneRoundPerForcedMove)
 
     battle->tick(35000);
     EXPECT_EQ(4, battle->m_round);
+    EXPECT_TRUE(battle->isResting());
     EXPECT_TRUE(turns().empty());
 
     b->m_isStun = 0;
     battle->tick(35000);
     EXPECT_EQ(4, battle->m_round);
     EXPECT_EQ(b, battle->getCurrentRole());
+    EXPECT_FALSE(battle->isResting());
     EXPECT_EQ(std::vector<int>({b->m_oid}), turns());
     move();
     EXPECT_EQ(5, battle->m_round);
+}
+
+// After a round in which nobody could act, a role that can act when the next
+// round begins gets its turn at once, not after the first role's timer.
+TEST_F(BattleFixture, AfterAnIdleRoundTheTurnGoesAtOnceToTheFirstRoleThatCanAct)
+{
+    ScopedGameData data;
+    RolePtr a = addRole(1);
+    RolePtr b = addRole(2);
+    battle->initBattle();
+    a->m_isStun = 1;
+    b->addEffect(1002, a.get(), SkillEffectPtr()); // stunned
+    ASSERT_EQ(1, b->m_isStun);
+    b->findEffect(1002)->m_stacks.front() = 2; // through the next round too
+    battle->tick(35000);
+    // Round 2 passed with nobody able to act; b's stun ran out at its end.
+    EXPECT_EQ(3, battle->m_round);
+    EXPECT_EQ(0, b->m_isStun);
+    EXPECT_EQ(b, battle->getCurrentRole());
+    EXPECT_FALSE(battle->isResting());
+    EXPECT_TRUE(a->m_moved);
+    EXPECT_EQ(std::vector<int>({b->m_oid}), turns());
+}
+
+// Sets the fighter's stun when run.
+struct StunAction : SkillAction
+{
+    StunAction(Creature* fighter, int stun)
+        : m_fighter(fighter)
+        , m_stun(stun)
+    {
+    }
+    void exec(Creature*, SkillActionContex&, int, int, bool) override
+    {
+        m_fighter->m_isStun = m_stun;
+    }
+    bool import(TiXmlElement*) override { return true; }
+    std::string getName() const override { return "TestStun"; }
+    SkillActionPtr create() const override { return SkillActionPtr(new StunAction(0, 0)); }
+    Creature* m_fighter;
+    int m_stun;
+};
+
+// A lasting effect on the carrier that sets the fighter's stun every round.
+void stunEveryRound(const RolePtr& carrier, int effectId, const RolePtr& fighter, int stun)
+{
+    SkillEffectPtr effect(new SkillEffect);
+    effect->id = effectId;
+    effect->m_duration = -1;
+    effect->m_count = 1;
+    effect->m_stacks.push_back(-1);
+    effect->m_owner = carrier.get();
+    effect->m_roundActions.push_back(SkillActionPtr(new StunAction(fighter.get(), stun)));
+    carrier->m_effects[effectId] = effect;
+}
+
+// A role that can act whenever a round begins but never when its turn comes:
+// the idle rounds run at once up to the bound, then the chain rests.
+TEST_F(BattleFixture, IdleRoundsThatNeverReachTheRoleThatCouldActRestAfterTheBound)
+{
+    RolePtr a = addRole(1);
+    RolePtr b = addRole(2);
+    battle->initBattle();
+    a->m_isStun = 1;
+    stunEveryRound(a, 9001, b, 1); // at the end of side 1's turn
+    stunEveryRound(b, 9002, b, 0); // at the end of side 2's turn
+    battle->tick(35000);
+    EXPECT_EQ(Battle::MAX_IDLE_ROUNDS + 2, battle->m_round);
+    EXPECT_EQ(a, battle->getCurrentRole());
+    EXPECT_TRUE(battle->isResting());
+    EXPECT_TRUE(turns().empty());
+    battle->tick(35000);
+    EXPECT_EQ(Battle::MAX_IDLE_ROUNDS + 3, battle->m_round) << "one round per forced move";
+    EXPECT_TRUE(battle->isResting());
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // stealing a skill and casting a random one.
 
 #include "ControlCreatureAction.h"
+#include "DamageAction.h"
 #include "EV_CreatureDie.h"
 #include "EV_PropertyChange.h"
 #include "NTF_Sommon.h"
+#include "NTF_UseSkill.h"
 #include "RadomCastSpellAction.h"
 #include "SommonAction.h"
 #include "StealSkillAction.h"
@@ -300,15 +302,41 @@ TEST_F(RandomCast, NoSkillOrAFallenCasterCastsNothing)
     EXPECT_TRUE(aims().empty());
 }
 
-TEST_F(RandomCast, AFreeSkillThatCastsItselfAtRandomStopsAtOnce)
+TEST_F(RandomCast, ARandomCastThatPicksItselfCastsAgainAndThenWhatItPicksThere)
+{
+    enemy->m_maxHp = enemy->m_hp = 100;
+    CreaturePtr caster = place(1, 0);
+    SkillPtr chaos = skillOf(78);
+    chaos->m_actions.push_back(action<RadomCastSpellAction>("<RadomCastSpell/>"));
+    caster->m_skills[1] = chaos;
+    SkillPtr strike = skillOf(79, 0, 1);
+    strike->m_actions.push_back(action<DamageAction>("<Damage value='7'/>"));
+    caster->m_skills[2] = strike;
+    random->m_script = {0, 1}; // the random cast itself, then the Damage skill
+    chaos->cast(caster, 0, caster->m_oid);
+
+    std::vector<int> cast;
+    for (const NTF_UseSkillPtr& notice : heroSide.eventsOf<NTF_UseSkill>())
+        cast.push_back(notice->skillId);
+    EXPECT_EQ((std::vector<int>{78, 78, 79}), cast);
+    EXPECT_EQ(93, enemy->m_hp);
+    EXPECT_TRUE(random->m_script.empty());
+}
+
+TEST_F(RandomCast, AFreeSkillThatCanOnlyCastItselfAtRandomStopsAtTheBound)
 {
     CreaturePtr caster = place(1, 0);
     SkillPtr chaos = give(caster, 0, 0);
     chaos->m_actions.insert(chaos->m_actions.begin(),
                             action<RadomCastSpellAction>("<RadomCastSpell/>"));
     cast(caster.get(), 0);
-    // The first cast and the one it chose; the inner random cast does nothing.
-    EXPECT_EQ(2u, aims().size());
+    // The first cast, then one inside the other down to the bound.
+    const size_t casts = RadomCastSpellAction::MAX_DEPTH + 1;
+    EXPECT_EQ(casts, aims().size());
+    EXPECT_EQ(casts, heroSide.eventsOf<NTF_UseSkill>().size());
+    // The chain has unwound: the next cast goes as deep again.
+    cast(caster.get(), 0);
+    EXPECT_EQ(casts, aims().size());
 }
 
 } // namespace

@@ -265,19 +265,28 @@ TEST_F(ManaBattle, ExplosionsCountByColourInAscendingOrder)
     EXPECT_EQ(3, e[1]->count);
 }
 
-TEST_F(ManaBattle, ExplodedWildcardsFillTheWildcardKeyUpToItsMaximum)
+TEST_F(ManaBattle, ExplodedWildcardsCountUnderTheirWholeMaskUpToItsBonus)
 {
+    const int WILD = 0x11001101;
     noLuck(20);
     hero->m_mana[0] = 98;
     CCXYZTOPtrVrVr explosions = {stones({kWildcard, kWildcard, kWildcard})};
     hero->explorBall(explosions);
     EV_EliminatePtr e = eliminated().at(0);
-    EXPECT_EQ(0x11001101, e->colour) << "the stones' own colour is reported";
+    EXPECT_EQ(WILD, e->colour);
     EXPECT_EQ(3, e->mana);
-    EXPECT_EQ(100, hero->getCurrentMana(0));
-    EXPECT_EQ(0u, hero->m_mana.count(0x11001101)) << "no key without a maximum";
-    std::map<int, int> mana = {{0, 100}};
+    EXPECT_EQ(0, hero->getCurrentMana(WILD)) << "no stored maximum and no bonus";
+    EXPECT_EQ(98, hero->getCurrentMana(0)) << "key 0 fills only from runs of wildcards";
+    std::map<int, int> mana = {{0, 98}, {WILD, 0}};
     EXPECT_EQ(mana, controller.eventsOf<EV_ManaChange>().at(0)->mana);
+
+    hero->m_mag_b = 20; // every key's maximum grows by 4
+    hero->explorBall(explosions);
+    EXPECT_EQ(3, hero->getCurrentMana(WILD));
+    hero->explorBall(explosions);
+    EXPECT_EQ(4, hero->getCurrentMana(WILD));
+    mana = {{0, 98}, {WILD, 4}};
+    EXPECT_EQ(mana, controller.eventsOf<EV_ManaChange>().back()->mana);
 }
 
 TEST(RoleManaDeathTest, ExplosionWithAnEmptyOrUnknownStoneFails)

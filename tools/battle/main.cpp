@@ -15,6 +15,7 @@
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
 #include "Role.h"
+#include "SceneSvr.h"
 #include "engine/FileUtils.h"
 
 #include <cerrno>
@@ -212,6 +213,8 @@ int main(int argc, char** argv)
         boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
         create->mode = 0;
         create->roleDataId = o.monster;
+        // The monster of a scene battle.
+        create->level = SceneSvr::MONSTER_LEVEL;
         app.sentToServer(create);
 
         boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);

@@ -561,7 +561,9 @@ bool BattleSvr::findPlayerBattle(int playerId, BattlePtr& battle, RolePtr& role)
 
 bool BattleSvr::hasMove(const BattlePtr& battle, const RolePtr& role)
 {
-    return battle->m_running && !battle->m_ended && battle->getCurrentRole() == role;
+    // A hero the turn flow rests on has no move until the timer passes it on.
+    return battle->m_running && !battle->m_ended && !battle->isResting() &&
+           battle->getCurrentRole() == role;
 }
 
 void BattleSvr::onEventC2SAnalysis(REQ_BBAnalysis* e)
@@ -763,9 +765,9 @@ void BattleSvr::onEventC2SBkControl(REQ_BackControl* e)
     }
     role->m_hosting = true;
     // The computer takes over the move at once when it is the hero's side's
-    // turn in a running battle.
-    if (!battle->m_running || battle->m_ended || battle->m_curSide != role->m_side ||
-        !role->m_backController)
+    // turn in a running battle, and the turn flow does not rest on a hero.
+    if (!battle->m_running || battle->m_ended || battle->isResting() ||
+        battle->m_curSide != role->m_side || !role->m_backController)
     {
         return;
     }

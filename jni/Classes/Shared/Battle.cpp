@@ -62,6 +62,8 @@ void Battle::resetState()
     m_gemActions.clear();
     // The battle service announces the first turn itself.
     m_turnGiven = true;
+    m_idleRounds = 0;
+    m_resting = false;
 }
 
 void Battle::writeTo(OutputStream& os) const
@@ -213,6 +215,7 @@ void Battle::moveEnd()
     m_timer = MOVE_SECONDS;
     if (role->isDie() || !role->m_moved)
         return;
+    m_resting = false;
 
     TeamPtr side = getCurrentTeam();
     int next = side->getNextAvalableRoleIndex();
@@ -237,7 +240,14 @@ void Battle::nextRound()
 {
     if (m_ended)
         return;
-    bool lastRoundGaveTurn = m_turnGiven;
+    if (m_turnGiven)
+    {
+        m_idleRounds = 0;
+    }
+    else if (m_idleRounds < MAX_IDLE_ROUNDS)
+    {
+        ++m_idleRounds;
+    }
     m_turnGiven = false;
     m_round += 1;
     if (m_team1)
@@ -258,10 +268,35 @@ void Battle::nextRound()
     }
     moveBegin();
     // After a whole round in which nobody could act, the chain rests here
-    // instead of running round after round at once: the move timer ends
-    // this move and so plays the next round.
-    if (lastRoundGaveTurn)
-        moveEnd();
+    // when nobody of this round can act either, instead of running round
+    // after round at once: the move timer ends this move and so plays the
+    // next round. Idle rounds that go on although someone could act at their
+    // start rest as well, after a bound.
+    if (m_idleRounds > 0 && (m_idleRounds >= MAX_IDLE_ROUNDS || !anyRoleCanAct()))
+    {
+        m_resting = true;
+        return;
+    }
+    moveEnd();
+}
+
+bool Battle::anyRoleCanAct() const
+{
+    for (const TeamPtr& side : {m_team1, m_team2})
+    {
+        if (!side)
+        {
+            continue;
+        }
+        for (const RolePtr& role : side->m_roles)
+        {
+            if (role && !role->isDie() && role->canAttack())
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void Battle::tick(unsigned long ms)

@@ -17,6 +17,9 @@ public:
 
     // Seconds a move may last.
     static const float MOVE_SECONDS;
+    // Idle rounds in a row after which the turn flow rests even though a
+    // role could act when the round began.
+    static const int MAX_IDLE_ROUNDS = 8;
 
     Battle();
     Battle(int id, int creatorPid);
@@ -42,6 +45,9 @@ public:
     void nextRound();
     void tick(unsigned long ms);
     int checkFirstTeam();
+    // True while the turn flow rests on a role that cannot act, until the
+    // move timer ends that move.
+    bool isResting() const { return m_resting; }
 
     // Lookups; empty when nothing matches.
     TeamPtr getTeam(int side);
@@ -92,8 +98,12 @@ private:
     // Set when a role is given the turn; a round that ends with it clear
     // passed with nobody able to act.
     bool m_turnGiven;
+    // Rounds in a row that passed with nobody given the turn.
+    int m_idleRounds;
+    bool m_resting;
 
     void resetState();
+    bool anyRoleCanAct() const;
     void announceTurnOrPass();
     void duel(const CreaturePtr& p, const CreaturePtr& q);
     void strike(const CreaturePtr& attacker, const CreaturePtr& defender);

@@ -3,7 +3,6 @@
 #include "ActionTargets.h"
 #include "Battle.h"
 #include "Creature.h"
-#include "FlagScope.h"
 #include "Role.h"
 #include "Skill.h"
 #include "SkillActionContex.h"
@@ -12,13 +11,13 @@
 #include <tinyxml.h>
 
 RadomCastSpellAction::RadomCastSpellAction()
-    : m_casting(false)
+    : m_depth(0)
 {
 }
 
 void RadomCastSpellAction::exec(Creature* caster, SkillActionContex&, int targetKind, int, bool)
 {
-    if (!caster || !caster->m_battle || m_casting)
+    if (!caster || !caster->m_battle || m_depth >= MAX_DEPTH)
         return;
     Battle* battle = caster->m_battle;
     SkillPtr skill = caster->getCanCastSkillRand();
@@ -43,8 +42,9 @@ void RadomCastSpellAction::exec(Creature* caster, SkillActionContex&, int target
             id = creature->m_oid;
         }
     }
-    FlagScope casting(m_casting);
+    ++m_depth;
     skill->cast(self, kind, id);
+    --m_depth;
 }
 
 bool RadomCastSpellAction::import(TiXmlElement* element)

@@ -17,8 +17,11 @@ public:
 
     static bool flag_reg;
 
-    // Set while this action's cast runs: a skill that casts itself again
-    // through this action (a free skill whose only castable choice is
-    // itself) stops there instead of recursing without end.
-    bool m_casting;
+    // How deep this action's casts may nest inside one another. A chain that
+    // picks another skill ends long before; a free skill whose only castable
+    // choice is itself would otherwise cast itself without end.
+    static const int MAX_DEPTH = 32;
+
+    // Casts of this action running now, one inside the other.
+    int m_depth;
 };

@@ -302,12 +302,11 @@ void Role::eliminateBall(int colour, int count, int combo)
         return;
     }
 
-    // Stones whose colour is no mana key of its own (an exploded wildcard
-    // counts under every colour's bit at once) fill the wildcard key.
-    int key = m_maxMana.count(colour) ? colour : MANA_NONE;
-    int& mana = m_mana[key];
+    // A colour without a stored maximum (an exploded wildcard's whole mask)
+    // holds no more than the bonus.
+    int& mana = m_mana[colour];
     mana = CombatMath::saturate(static_cast<long long>(mana) + total);
-    int most = getMaxMana(key);
+    int most = getMaxMana(colour);
     if (mana > most)
         mana = most;
     eliminated->mana = total;
@@ -315,7 +314,7 @@ void Role::eliminateBall(int colour, int count, int combo)
 
     EV_ManaChangePtr change(new EV_ManaChange);
     change->roleOid = m_oid;
-    change->mana[key] = mana;
+    change->mana[colour] = mana;
     change->mana[MANA_NONE] = m_mana[MANA_NONE];
     postEvent(change);
 }

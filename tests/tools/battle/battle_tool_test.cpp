@@ -76,6 +76,15 @@ TEST(BattleTool, PlaysTheDefaultBattleToAWinnerLineByLine)
     EXPECT_EQ(std::string::npos, r.out.find("stone 0")) << "runs are named by colour";
 }
 
+TEST(BattleTool, TheMonsterIsBuiltAtLevelOneAsOnTheMap)
+{
+    const ToolRun r = battle("--seed 11");
+    ASSERT_EQ(0, r.status) << r.out;
+    const std::vector<std::string> ls = lines(r.out);
+    ASSERT_TRUE(anyStartsWith(ls, "battle begins: ")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("against side 2: Bandit Chief#1 (250 hp)")) << r.out;
+}
+
 TEST(BattleTool, TheSameSeedAndRowsPlayTheSameBattle)
 {
     const ToolRun a = battle("--seed 4 --hero 2 --monster 102 --stage 10102");
