@@ -647,6 +647,7 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
 {
     int cm[BB_SIZE_Y][BB_SIZE_X];
     emBejeweledUse um[BB_SIZE_Y][BB_SIZE_X];
+    CLogicBejeweledBoard::PaddedMatrix pm = {};
     for (int y = 0; y < BB_SIZE_Y; ++y)
     {
         for (int x = 0; x < BB_SIZE_X; ++x)
@@ -654,6 +655,7 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
             const CBejeweledSPtr& stone = m_mxBejeweled[y][x];
             cm[y][x] = stone ? stone->m_pTable->m_eColour : 0;
             um[y][x] = stone ? stone->m_pTable->m_eUse : BU_NONE;
+            CLogicBejeweledBoard::at(pm, x, y) = cm[y][x];
         }
     }
     // Only swaps that pass the count-only test get the full walk, and each
@@ -675,12 +677,18 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                 {
                     continue;
                 }
-                swapCells(cm, x, y, x2, y2);
-                if (CLogicBejeweledBoard::hasRun(cm, x, y) ||
-                    CLogicBejeweledBoard::hasRun(cm, x2, y2))
+                int& a = CLogicBejeweledBoard::at(pm, x, y);
+                int& b = CLogicBejeweledBoard::at(pm, x2, y2);
+                std::swap(a, b);
+                const bool runs =
+                    CLogicBejeweledBoard::hasRun(pm, x, y) || CLogicBejeweledBoard::hasRun(pm, x2, y2);
+                std::swap(a, b);
+                if (runs)
                 {
+                    swapCells(cm, x, y, x2, y2);
                     swapCells(um, x, y, x2, y2);
                     Candidate candidate = evaluate(cm, um, x, y, x2, y2, colour);
+                    swapCells(cm, x, y, x2, y2);
                     swapCells(um, x, y, x2, y2);
                     if (!found)
                     {
@@ -700,7 +708,6 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                         best = candidate;
                     }
                 }
-                swapCells(cm, x, y, x2, y2);
             }
         }
     }
