@@ -135,7 +135,7 @@ MyMemoryStream::MyMemoryStream()
 {
 }
 
-int MyMemoryStream::write(void const* buffer, int size)
+int MyMemoryStream::writeBlocks(void const* buffer, int size)
 {
     assert(size >= 0 && "size>=0");
     assert((size == 0 || buffer != NULL) && "pBuf!=NULL");
@@ -181,7 +181,7 @@ int MyMemoryStream::write(void const* buffer, int size)
     return done;
 }
 
-int MyMemoryStream::read(void* buffer, int size)
+int MyMemoryStream::readBlocks(void* buffer, int size)
 {
     char* to = static_cast<char*>(buffer);
     int done = 0;

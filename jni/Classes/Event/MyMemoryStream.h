@@ -84,8 +84,26 @@ public:
 
     bool isInvalid() const override { return false; }
     int available() const override { return m_dataSize; }
-    int read(void* buffer, int size) override;
-    int write(void const* buffer, int size) override;
+    // Inline when the bytes fit the last block (write) or leave some in the
+    // first block (read), as they mostly do field by field.
+    int read(void* buffer, int size) override
+    {
+        if (m_first && size > 0 && size < m_first->available())
+        {
+            m_dataSize -= size;
+            return m_first->read(buffer, size);
+        }
+        return readBlocks(buffer, size);
+    }
+    int write(void const* buffer, int size) override
+    {
+        if (m_last && size > 0 && size <= m_last->getUseableBufferSize())
+        {
+            m_dataSize += size;
+            return m_last->write(buffer, size);
+        }
+        return writeBlocks(buffer, size);
+    }
 
     // For tests and diagnostics.
     size_t blockCount() const { return m_cacheList.size(); }
@@ -96,6 +114,9 @@ public:
     static size_t freeBlockCount();
 
 private:
+    int readBlocks(void* buffer, int size);
+    int writeBlocks(void const* buffer, int size);
+
     std::list<CachePtr> m_cacheList;
     int m_dataSize;
     // The full memory blocks strictly between the first and the last block.
