@@ -60,6 +60,21 @@ std::string text(const CEliminateInfoPtr& info)
     return out.str();
 }
 
+std::string text(const CLogicBejeweledBoard::ArmWalk& w)
+{
+    std::ostringstream out;
+    for (int a = 0; a < CLogicBejeweledBoard::ARM_COUNT; ++a)
+    {
+        out << w.colour[a] << ":";
+        for (int i = 0; i < w.arm[a].n; ++i)
+        {
+            out << " " << int(w.arm[a].x[i]) << "," << int(w.arm[a].y[i]);
+        }
+        out << ";";
+    }
+    return out.str();
+}
+
 // Kinds of boards, each drawn from its own seed.
 enum BoardKind
 {
@@ -202,13 +217,27 @@ TEST(BestMoveOracle, RunSearchesMatchOnAnyMasks)
             }
         }
         SCOPED_TRACE(testing::Message() << "seed " << seed);
+        CLogicBejeweledBoard::PaddedMatrix padded = {};
         for (int y = 0; y < BB_SIZE_Y; ++y)
         {
             for (int x = 0; x < BB_SIZE_X; ++x)
             {
+                CLogicBejeweledBoard::at(padded, x, y) = mx[y][x];
+            }
+        }
+        for (int y = 0; y < BB_SIZE_Y; ++y)
+        {
+            for (int x = 0; x < BB_SIZE_X; ++x)
+            {
+                CLogicBejeweledBoard::ArmWalk plain;
+                CLogicBejeweledBoard::ArmWalk onPadded;
+                CLogicBejeweledBoard::walk(mx, x, y, plain);
+                CLogicBejeweledBoard::walk(padded, x, y, onPadded);
+                ASSERT_EQ(text(plain), text(onPadded));
                 const int count = oracle::isEliminateCount(mx, x, y);
                 ASSERT_EQ(count, CLogicBejeweledBoard::isEliminateCount(mx, x, y));
                 ASSERT_EQ(count > 0, CLogicBejeweledBoard::hasRun(mx, x, y));
+                ASSERT_EQ(count > 0, CLogicBejeweledBoard::hasRun(padded, x, y));
                 ASSERT_EQ(count > 0, CLogicBejeweledBoard::isEliminate(mx, x, y));
                 CEliminateInfoPtr expected(new CEliminateInfo);
                 CEliminateInfoPtr actual(new CEliminateInfo);

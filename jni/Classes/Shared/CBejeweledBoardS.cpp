@@ -616,8 +616,9 @@ struct RunUse
 };
 
 // The full walk of a swap that makes a run, under the swap.
-Candidate evaluate(const int (*cm)[BB_SIZE_X], const emBejeweledUse (*um)[BB_SIZE_X], int x1, int y1,
-                   int x2, int y2, emBejeweledColour colour)
+Candidate evaluate(const CLogicBejeweledBoard::PaddedMatrix& cm,
+                   const emBejeweledUse (*um)[BB_SIZE_X], int x1, int y1, int x2, int y2,
+                   emBejeweledColour colour)
 {
     CLogicBejeweledBoard::ArmWalk w1;
     CLogicBejeweledBoard::ArmWalk w2;
@@ -640,12 +641,33 @@ Candidate evaluate(const int (*cm)[BB_SIZE_X], const emBejeweledUse (*um)[BB_SIZ
     return c;
 }
 
+// The comparison of getBestEliminateInfo, on the stack.
+void keepBetter(Candidate& best, bool& found, Candidate& candidate, const ColorAdvicePtr& advice)
+{
+    if (!found)
+    {
+        best = candidate;
+        found = true;
+    }
+    else if (best.size != candidate.size)
+    {
+        if (candidate.size > best.size)
+        {
+            best = candidate;
+        }
+    }
+    else if (winsTie(best.priority, best.colours, best.advice, candidate.priority, candidate.colours,
+                     candidate.advice, advice))
+    {
+        best = candidate;
+    }
+}
+
 } // namespace
 
 CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                                               const ColorAdvicePtr& advice) const
 {
-    int cm[BB_SIZE_Y][BB_SIZE_X];
     emBejeweledUse um[BB_SIZE_Y][BB_SIZE_X];
     CLogicBejeweledBoard::PaddedMatrix pm = {};
     for (int y = 0; y < BB_SIZE_Y; ++y)
@@ -653,9 +675,8 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
         for (int x = 0; x < BB_SIZE_X; ++x)
         {
             const CBejeweledSPtr& stone = m_mxBejeweled[y][x];
-            cm[y][x] = stone ? stone->m_pTable->m_eColour : 0;
+            CLogicBejeweledBoard::at(pm, x, y) = stone ? stone->m_pTable->m_eColour : 0;
             um[y][x] = stone ? stone->m_pTable->m_eUse : BU_NONE;
-            CLogicBejeweledBoard::at(pm, x, y) = cm[y][x];
         }
     }
     // Only swaps that pass the count-only test get the full walk, and each
@@ -680,33 +701,19 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                 int& a = CLogicBejeweledBoard::at(pm, x, y);
                 int& b = CLogicBejeweledBoard::at(pm, x2, y2);
                 std::swap(a, b);
-                const bool runs =
-                    CLogicBejeweledBoard::hasRun(pm, x, y) || CLogicBejeweledBoard::hasRun(pm, x2, y2);
-                std::swap(a, b);
-                if (runs)
+                const bool makesRun = CLogicBejeweledBoard::hasRun(pm, x, y) ||
+                                      CLogicBejeweledBoard::hasRun(pm, x2, y2);
+                Candidate candidate = {};
+                if (makesRun)
                 {
-                    swapCells(cm, x, y, x2, y2);
                     swapCells(um, x, y, x2, y2);
-                    Candidate candidate = evaluate(cm, um, x, y, x2, y2, colour);
-                    swapCells(cm, x, y, x2, y2);
+                    candidate = evaluate(pm, um, x, y, x2, y2, colour);
                     swapCells(um, x, y, x2, y2);
-                    if (!found)
-                    {
-                        best = candidate;
-                        found = true;
-                    }
-                    else if (best.size != candidate.size)
-                    {
-                        if (candidate.size > best.size)
-                        {
-                            best = candidate;
-                        }
-                    }
-                    else if (winsTie(best.priority, best.colours, best.advice, candidate.priority,
-                                     candidate.colours, candidate.advice, advice))
-                    {
-                        best = candidate;
-                    }
+                }
+                std::swap(a, b);
+                if (makesRun)
+                {
+                    keepBetter(best, found, candidate, advice);
                 }
             }
         }

@@ -53,16 +53,37 @@ void append(Arm& to, Arm& from)
     from.n = 0;
 }
 
-void walkArm(CLogicBejeweledBoard::Matrix mx, int x, int y, int dx, int dy, Arm& arm, int& shared)
+// The two ways to read a colour matrix: a cell off the board reads 0,
+// which stops every arm.
+struct PlainCells
 {
-    const int c = mx[y][x];
+    CLogicBejeweledBoard::Matrix mx;
+    int at(int x, int y) const
+    {
+        return x >= 0 && x < BB_SIZE_X && y >= 0 && y < BB_SIZE_Y ? mx[y][x] : 0;
+    }
+};
+
+struct PaddedCells
+{
+    const int* mx;
+    int at(int x, int y) const
+    {
+        return mx[(y + CLogicBejeweledBoard::kBorder) * CLogicBejeweledBoard::kPaddedSide + x +
+                  CLogicBejeweledBoard::kBorder];
+    }
+};
+
+template <class Cells>
+void walkArm(const Cells& cells, int x, int y, int dx, int dy, Arm& arm, int& shared)
+{
+    const int c = cells.at(x, y);
     int values[BB_SIZE_X];
     int all = ~0; // AND of the arm's values so far
     arm.n = 0;
-    for (int cx = x + dx, cy = y + dy; cx >= 0 && cx < BB_SIZE_X && cy >= 0 && cy < BB_SIZE_Y;
-         cx += dx, cy += dy)
+    for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy)
     {
-        const int d = mx[cy][cx];
+        const int d = cells.at(cx, cy);
         if ((d & c) == 0)
         {
             break;
@@ -104,14 +125,12 @@ void crossJoin(ArmWalk& w, int mask[], int a, int b)
     }
 }
 
-} // namespace
-
-void CLogicBejeweledBoard::walk(Matrix mx, int x, int y, ArmWalk& w)
+template <class Cells> void walkCells(const Cells& cells, int x, int y, ArmWalk& w)
 {
-    walkArm(mx, x, y, 0, -1, w.arm[UP], w.colour[UP]);
-    walkArm(mx, x, y, 0, 1, w.arm[DOWN], w.colour[DOWN]);
-    walkArm(mx, x, y, -1, 0, w.arm[LEFT], w.colour[LEFT]);
-    walkArm(mx, x, y, 1, 0, w.arm[RIGHT], w.colour[RIGHT]);
+    walkArm(cells, x, y, 0, -1, w.arm[UP], w.colour[UP]);
+    walkArm(cells, x, y, 0, 1, w.arm[DOWN], w.colour[DOWN]);
+    walkArm(cells, x, y, -1, 0, w.arm[LEFT], w.colour[LEFT]);
+    walkArm(cells, x, y, 1, 0, w.arm[RIGHT], w.colour[RIGHT]);
 
     int mask[ARM_COUNT] = {w.colour[UP], w.colour[DOWN], w.colour[LEFT], w.colour[RIGHT]};
     // The two halves of a line through the cell.
@@ -130,6 +149,18 @@ void CLogicBejeweledBoard::walk(Matrix mx, int x, int y, ArmWalk& w)
     crossJoin(w, mask, UP, RIGHT);
     crossJoin(w, mask, DOWN, LEFT);
     crossJoin(w, mask, DOWN, RIGHT);
+}
+
+} // namespace
+
+void CLogicBejeweledBoard::walk(Matrix mx, int x, int y, ArmWalk& w)
+{
+    walkCells(PlainCells{mx}, x, y, w);
+}
+
+void CLogicBejeweledBoard::walk(const PaddedMatrix& mx, int x, int y, ArmWalk& w)
+{
+    walkCells(PaddedCells{mx}, x, y, w);
 }
 
 namespace

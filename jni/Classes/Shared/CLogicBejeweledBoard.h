@@ -57,6 +57,7 @@ public:
     {
         return mx[(y + kBorder) * kPaddedSide + x + kBorder];
     }
+    static void walk(const PaddedMatrix& mx, int x, int y, ArmWalk& w);
     // hasRun over a padded matrix, inline for the best-move search.
     static bool hasRun(const PaddedMatrix& mx, int x, int y)
     {
