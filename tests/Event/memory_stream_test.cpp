@@ -147,4 +147,37 @@ TEST(MemoryStream, BlockSerialisedFormCarriesTypeAndUnreadBytes)
     EXPECT_EQ(std::string(copy.getReadBuffer(), 2), "yz");
 }
 
+// Drained blocks are kept for the next pipes, up to a bound, and come back
+// empty.
+TEST(MemoryStream, DrainedBlocksAreReusedEmpty)
+{
+    std::vector<char> bytes = pattern(3 * 4096);
+    {
+        MyMemoryStreamPtr pipe = MyMemoryStream::createInstance();
+        pipe->write(bytes.data(), static_cast<int>(bytes.size()));
+        std::vector<char> sink(bytes.size());
+        pipe->read(sink.data(), static_cast<int>(sink.size()));
+    }
+    const size_t kept = MyMemoryStream::freeBlockCount();
+    EXPECT_GE(kept, 3u);
+    MyMemoryStreamPtr pipe = MyMemoryStream::createInstance();
+    pipe->write("ab", 2);
+    EXPECT_EQ(MyMemoryStream::freeBlockCount(), kept - 1);
+    EXPECT_EQ(pipe->available(), 2);
+    char back[3] = {};
+    EXPECT_EQ(pipe->read(back, 3), 2);
+    EXPECT_EQ(std::string(back), "ab");
+
+    // Many pipes alive at once: the list stays bounded.
+    {
+        std::vector<MyMemoryStreamPtr> pipes;
+        for (int i = 0; i < 100; ++i)
+        {
+            pipes.push_back(MyMemoryStream::createInstance());
+            pipes.back()->write(bytes.data(), 10);
+        }
+    }
+    EXPECT_LE(MyMemoryStream::freeBlockCount(), 16u);
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 // Whole battles against a monster, played by the computer on both sides
 // through the in-process transport: battles per second with the events
-// and bytes each sends, the latency of one move from the request to its
+// each sends (the bytes in a benchmark of their own), with and without the
+// transport's copy, the latency of one move from the request to its
 // last event, and what many battles at once cost in heap and tick time.
 #include "Battle.h"
 #include "BattleSvr.h"
 #include "CBejeweledBoardS.h"
 #include "INetWork.h"
+#include "LocalNetWork.h"
 #include "REQ_BBAnalysis.h"
 #include "Team.h"
 #include "support/ComputerBattle.h"
@@ -28,7 +30,81 @@ void seed(long value)
     BoardRandom::getInstance().setSource(source);
 }
 
-void BM_WholeBattle(benchmark::State& state)
+// Hands events across without copying them: the in-process transport less
+// its copy, to measure what the copy costs.
+class UncopiedNetWork : public INetWork
+{
+public:
+    explicit UncopiedNetWork(const ClientLogicPtr& client)
+        : m_client(client)
+        , m_server(new ServerLogic)
+    {
+        m_server->init(this);
+        m_server->playerEnter(ServerLogic::nextPID());
+    }
+    int getNetWorkType() const override { return 97; }
+    void sentToServer(const GameEventPtr& event) override
+    {
+        m_server->receiveClientEvent(event.get());
+    }
+    void sentToClient(const GameEventPtr& event, int) override
+    {
+        m_client->receiveServerEvent(event);
+    }
+    void tick(unsigned long elapsed) override { m_server->tick(elapsed); }
+    bool isConnect() const override { return true; }
+    void onExit() override {}
+    const ServerLogicPtr& server() const { return m_server; }
+
+private:
+    ClientLogicPtr m_client;
+    ServerLogicPtr m_server;
+};
+
+// A launched application's session on a transport of the benchmark's
+// choice, driven as GameApp drives its own.
+class DirectHost
+{
+public:
+    DirectHost(GameApp& app, bool copy)
+        : m_app(app)
+    {
+        if (copy)
+        {
+            LocalNetWorkPtr local(new LocalNetWork(DC()));
+            m_server = local->serverLogic;
+            m_net = local;
+        }
+        else
+        {
+            boost::shared_ptr<UncopiedNetWork> direct(new UncopiedNetWork(DC()));
+            m_server = direct->server();
+            m_net = direct;
+        }
+    }
+    void sentToServer(const GameEventPtr& event)
+    {
+        event->m_playerId = DC()->m_playerId;
+        m_net->sentToServer(event);
+    }
+    void tick(unsigned long elapsed)
+    {
+        m_net->tick(elapsed);
+        DC()->tick(elapsed);
+    }
+    void installRemoteEventHandle(const EventCallback& e) { m_app.installRemoteEventHandle(e); }
+    const ServerLogicPtr& server() const { return m_server; }
+
+private:
+    GameApp& m_app;
+    INetWorkPtr m_net;
+    ServerLogicPtr m_server;
+};
+
+// Plays battles one seed after the other, each on a fresh application that
+// `play` hands to the battle.
+template <typename Play>
+void playBattles(benchmark::State& state, bool countBytes, Play play)
 {
     ScopedGameData data;
     long battles = 0;
@@ -44,8 +120,9 @@ void BM_WholeBattle(benchmark::State& state)
         ComputerBattleSetup setup;
         setup.heroRow = static_cast<int>(seedValue % 6);
         setup.monsterRow = 101 + static_cast<int>(seedValue % 3);
+        setup.countBytes = countBytes;
         ComputerBattle run(setup);
-        run.play(app);
+        play(app, run);
         if (!run.ended)
         {
             state.SkipWithError("a battle did not end");
@@ -61,11 +138,40 @@ void BM_WholeBattle(benchmark::State& state)
     if (battles > 0)
     {
         state.counters["events/battle"] = static_cast<double>(events) / battles;
-        state.counters["bytes/battle"] = static_cast<double>(bytes) / battles;
         state.counters["turns/battle"] = static_cast<double>(turns) / battles;
+        if (countBytes)
+        {
+            state.counters["bytes/battle"] = static_cast<double>(bytes) / battles;
+        }
     }
 }
+
+// As the battle tool plays: through the application's own transport.
+void BM_WholeBattle(benchmark::State& state)
+{
+    playBattles(state, false, [](GameApp& app, ComputerBattle& run) { run.play(app); });
+}
 BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond);
+
+// The same battles, every event the client receives written once more as a
+// frame to count its bytes (the time includes that second writing).
+void BM_WholeBattleBytes(benchmark::State& state)
+{
+    playBattles(state, true, [](GameApp& app, ComputerBattle& run) { run.play(app); });
+}
+BENCHMARK(BM_WholeBattleBytes)->Unit(benchmark::kMillisecond);
+
+// The same battles on a transport made for the benchmark: copy 1 is the
+// in-process transport, copy 0 hands the events across uncopied.
+void BM_WholeBattleTransport(benchmark::State& state)
+{
+    const bool copy = state.range(0) != 0;
+    playBattles(state, false, [copy](GameApp& app, ComputerBattle& run) {
+        DirectHost host(app, copy);
+        run.play(host);
+    });
+}
+BENCHMARK(BM_WholeBattleTransport)->Arg(1)->Arg(0)->ArgName("copy")->Unit(benchmark::kMillisecond);
 
 // The player's own swap, from the request to the last event it sets off:
 // the move's steps, mana and hits, and the computer's whole answering turn.

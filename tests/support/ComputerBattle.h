@@ -5,7 +5,8 @@
 // plays it: the session of a launched GameApp selects a hero, creates and
 // starts the battle and hands the hero to the computer, so the two
 // computer opponents play it out on the in-process server. Header only, so
-// that benchmarks can use it too.
+// that benchmarks can use it too. The host is a GameApp, or anything with its
+// sentToServer, tick and installRemoteEventHandle and a server().
 
 #include "Battle.h"
 #include "BattleSvr.h"
@@ -69,6 +70,8 @@ struct ComputerBattleSetup
     int stageCode = 0;
     // Frames of 16 ms after the hand-over before giving up.
     int maxFrames = 20000;
+    // Write every event received as a frame once more, to count its bytes.
+    bool countBytes = false;
 };
 
 class ComputerBattle
@@ -89,9 +92,10 @@ public:
         LocalNetWorkPtr local = boost::dynamic_pointer_cast<LocalNetWork>(app.getNetWork());
         return local ? local->serverLogic : ServerLogicPtr();
     }
+    template <typename Host> static ServerLogicPtr server(Host& host) { return host.server(); }
 
     // Selects, creates and starts; the battle is on the server afterwards.
-    void start(GameApp& app)
+    template <typename Host> void start(Host& app)
     {
         install(app);
         RolePtr hero(new Role);
@@ -114,7 +118,7 @@ public:
     }
 
     // Hands the hero to the computer and ticks until the battle is over.
-    void handOver(GameApp& app)
+    template <typename Host> void handOver(Host& app)
     {
         if (heroOid != 0)
         {
@@ -128,7 +132,7 @@ public:
         }
     }
 
-    void play(GameApp& app)
+    template <typename Host> void play(Host& app)
     {
         start(app);
         handOver(app);
@@ -142,7 +146,7 @@ public:
     int winnerOid = 0;
     int turns = 0;
     int events = 0;
-    long bytes = 0;
+    long bytes = 0; // with countBytes only
     std::vector<int> deadHeroes;
 
 private:
@@ -150,10 +154,13 @@ private:
     {
         char here = 0;
         ++events;
-        IOPtr pipe = MemoryFactory::createMemory();
-        OutputStream os(pipe);
-        os << GameEventPtr(e, [](GameEvent*) {});
-        bytes += pipe->available();
+        if (m_setup.countBytes)
+        {
+            IOPtr pipe = MemoryFactory::createMemory();
+            OutputStream os(pipe);
+            os << GameEventPtr(e, [](GameEvent*) {});
+            bytes += pipe->available();
+        }
         note(e);
         if (onEvent)
         {
@@ -176,12 +183,12 @@ private:
         winnerOid = e->winnerOid;
     }
 
-    template <typename E> void watch(GameApp& app)
+    template <typename E, typename Host> void watch(Host& app)
     {
         app.installRemoteEventHandle(EventCallback(this, &ComputerBattle::template on<E>));
     }
 
-    void install(GameApp& app)
+    template <typename Host> void install(Host& app)
     {
         watch<RSP_JoinBattle>(app);
         watch<RSP_RoleReady>(app);

@@ -2,7 +2,9 @@
 
 #include "MyMemory.h"
 
+#include <boost/make_shared.hpp>
+
 IOPtr MemoryFactory::createMemory()
 {
-    return IOPtr(new MyMemory);
+    return boost::make_shared<MyMemory>();
 }

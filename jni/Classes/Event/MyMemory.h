@@ -4,15 +4,16 @@
 #include "MyMemoryStream.h"
 
 // The IO handle over one memory pipe, made with its own pipe.
-class MyMemory : public IO
+class MyMemory final : public IO
 {
 public:
     MyMemory();
 
     bool isInvalid() const override { return !m_stream; }
-    int available() const override;
-    int read(void* buffer, int size) override;
-    int write(void const* buffer, int size) override;
+    // Direct calls: the stream's class is final.
+    int available() const override { return m_stream->available(); }
+    int read(void* buffer, int size) override { return m_stream->read(buffer, size); }
+    int write(void const* buffer, int size) override { return m_stream->write(buffer, size); }
 
     const MyMemoryStreamPtr& stream() const { return m_stream; }
 

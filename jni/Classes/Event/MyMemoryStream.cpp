@@ -1,7 +1,9 @@
 #include "MyMemoryStream.h"
 
+#include <boost/make_shared.hpp>
 #include <cassert>
 #include <new>
+#include <vector>
 
 void MyMemoryStream::Cache::writeTo(OutputStream& os) const
 {
@@ -15,9 +17,98 @@ void MyMemoryStream::Cache::readFrom(InputStream& is)
     m_type = type;
 }
 
+namespace
+{
+
+// Blocks kept for reuse on one thread, at most kMaxFree of them. The list
+// lives as long as its thread; once it is gone, blocks are freed as usual.
+const size_t kMaxFree = 16;
+
+struct FreeList
+{
+    std::vector<void*> chunks;
+    ~FreeList();
+};
+
+thread_local FreeList* t_freeList = nullptr;
+thread_local bool t_freeListGone = false;
+
+FreeList::~FreeList()
+{
+    for (void* chunk : chunks)
+    {
+        ::operator delete(chunk);
+    }
+    t_freeList = nullptr;
+    t_freeListGone = true;
+}
+
+FreeList* freeList()
+{
+    if (!t_freeList && !t_freeListGone)
+    {
+        thread_local FreeList list;
+        list.chunks.reserve(kMaxFree);
+        t_freeList = &list;
+    }
+    return t_freeList;
+}
+
+// Hands out the memory of a block together with its shared count, in one
+// chunk of the same size every time: the chunks are what the free list keeps.
+template <class T> class BlockAllocator
+{
+public:
+    typedef T value_type;
+
+    BlockAllocator() {}
+    template <class U> BlockAllocator(const BlockAllocator<U>&) {}
+
+    T* allocate(std::size_t n)
+    {
+        FreeList* list = freeList();
+        if (n == 1 && list && !list->chunks.empty())
+        {
+            void* chunk = list->chunks.back();
+            list->chunks.pop_back();
+            return static_cast<T*>(chunk);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+
+    void deallocate(T* p, std::size_t n)
+    {
+        FreeList* list = freeList();
+        if (n == 1 && list && list->chunks.size() < kMaxFree)
+        {
+            list->chunks.push_back(p);
+            return;
+        }
+        ::operator delete(p);
+    }
+
+    template <class U> bool operator==(const BlockAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const BlockAllocator<U>&) const { return false; }
+};
+
+} // namespace
+
 boost::shared_ptr<MyMemoryStream::MemoryCache> MyMemoryStream::MemoryCache::createInstance()
 {
-    return boost::shared_ptr<MemoryCache>(new (std::nothrow) MemoryCache);
+    try
+    {
+        return boost::allocate_shared<MemoryCache>(BlockAllocator<MemoryCache>());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return boost::shared_ptr<MemoryCache>();
+    }
+}
+
+size_t MyMemoryStream::freeBlockCount()
+{
+    FreeList* list = freeList();
+    return list ? list->chunks.size() : 0;
 }
 
 void MyMemoryStream::MemoryCache::writeTo(OutputStream& os) const
@@ -34,15 +125,17 @@ void MyMemoryStream::MemoryCache::readFrom(InputStream& is)
 
 MyMemoryStreamPtr MyMemoryStream::createInstance()
 {
-    return MyMemoryStreamPtr(new MyMemoryStream);
+    return boost::make_shared<MyMemoryStream>();
 }
 
 MyMemoryStream::MyMemoryStream()
     : m_dataSize(0)
+    , m_first(nullptr)
+    , m_last(nullptr)
 {
 }
 
-int MyMemoryStream::write(void const* buffer, int size)
+int MyMemoryStream::writeBlocks(void const* buffer, int size)
 {
     assert(size >= 0 && "size>=0");
     assert((size == 0 || buffer != NULL) && "pBuf!=NULL");
@@ -50,7 +143,7 @@ int MyMemoryStream::write(void const* buffer, int size)
     int done = 0;
     while (size > 0)
     {
-        CachePtr current = m_cacheList.empty() ? CachePtr() : m_cacheList.back();
+        MemoryCache* current = m_last;
         if (!current || current->getUseableBufferSize() <= 0)
         {
             if (m_cacheList.size() > 1 && !m_memoryCacheList.empty())
@@ -59,17 +152,22 @@ int MyMemoryStream::write(void const* buffer, int size)
                 assert(current->available() == MemoryCache::MEMSIZE &&
                        "hMemCache->available()==MemoryCache::MEMSIZE");
             }
-            CachePtr block = MemoryCache::createInstance();
+            boost::shared_ptr<MemoryCache> block = MemoryCache::createInstance();
             if (!block)
             {
                 return done > 0 ? done : -1;
             }
             if (m_cacheList.size() > 1)
             {
-                m_memoryCacheList.push_back(current);
+                m_memoryCacheList.push_back(m_cacheList.back());
             }
             m_cacheList.push_back(block);
-            current = block;
+            current = block.get();
+            m_last = current;
+            if (!m_first)
+            {
+                m_first = current;
+            }
         }
         int n = current->write(from + done, size);
         if (n <= 0)
@@ -83,17 +181,17 @@ int MyMemoryStream::write(void const* buffer, int size)
     return done;
 }
 
-int MyMemoryStream::read(void* buffer, int size)
+int MyMemoryStream::readBlocks(void* buffer, int size)
 {
     char* to = static_cast<char*>(buffer);
     int done = 0;
     while (size > 0)
     {
-        if (m_cacheList.empty())
+        MemoryCache* first = m_first;
+        if (!first)
         {
             return done > 0 ? done : -1;
         }
-        CachePtr first = m_cacheList.front();
         int n = first->read(to + done, size);
         if (n <= 0)
         {
@@ -107,6 +205,15 @@ int MyMemoryStream::read(void* buffer, int size)
         if (first->available() == 0)
         {
             m_cacheList.pop_front();
+            if (m_cacheList.empty())
+            {
+                m_first = nullptr;
+                m_last = nullptr;
+            }
+            else
+            {
+                m_first = static_cast<MemoryCache*>(m_cacheList.front().get());
+            }
             if (m_cacheList.size() > 1 && m_cacheList.front()->getType() == MEMORY_CACHE)
             {
                 assert(m_memoryCacheList.size() > 0 && "m_memoryCacheList.size()>0");

@@ -12,8 +12,9 @@ typedef boost::shared_ptr<MyMemoryStream> MyMemoryStreamPtr;
 
 // An in-memory first-in first-out byte pipe that grows in blocks of 4096
 // bytes. Reads take from the first block, writes append to the last; a block
-// is released as soon as its last byte is read.
-class MyMemoryStream : public IO
+// is released as soon as its last byte is read. Released blocks go to a
+// small free list of the thread, from which new blocks are taken.
+class MyMemoryStream final : public IO
 {
 public:
     enum ECacheType
@@ -45,7 +46,7 @@ public:
     typedef boost::shared_ptr<Cache> CachePtr;
 
     // A memory block of the pipe.
-    class MemoryCache : public MemoryBlock<4096>, public Cache
+    class MemoryCache final : public MemoryBlock<4096>, public Cache
     {
     public:
         enum
@@ -57,6 +58,8 @@ public:
             : Cache(MEMORY_CACHE)
         {
         }
+        // A block from the thread's free list, or a new one; empty when
+        // memory runs out.
         static boost::shared_ptr<MemoryCache> createInstance();
 
         bool isInvalid() const override { return false; }
@@ -81,19 +84,47 @@ public:
 
     bool isInvalid() const override { return false; }
     int available() const override { return m_dataSize; }
-    int read(void* buffer, int size) override;
-    int write(void const* buffer, int size) override;
+    // Inline when the bytes fit the last block (write) or leave some in the
+    // first block (read), as they mostly do field by field.
+    int read(void* buffer, int size) override
+    {
+        if (m_first && size > 0 && size < m_first->available())
+        {
+            m_dataSize -= size;
+            return m_first->read(buffer, size);
+        }
+        return readBlocks(buffer, size);
+    }
+    int write(void const* buffer, int size) override
+    {
+        if (m_last && size > 0 && size <= m_last->getUseableBufferSize())
+        {
+            m_dataSize += size;
+            return m_last->write(buffer, size);
+        }
+        return writeBlocks(buffer, size);
+    }
 
     // For tests and diagnostics.
     size_t blockCount() const { return m_cacheList.size(); }
     const std::list<CachePtr>& cacheList() const { return m_cacheList; }
     const std::list<CachePtr>& memoryCacheList() const { return m_memoryCacheList; }
 
+    // Blocks kept on this thread's free list.
+    static size_t freeBlockCount();
+
 private:
+    int readBlocks(void* buffer, int size);
+    int writeBlocks(void const* buffer, int size);
+
     std::list<CachePtr> m_cacheList;
     int m_dataSize;
     // The full memory blocks strictly between the first and the last block.
     std::list<CachePtr> m_memoryCacheList;
+    // The first and the last block of m_cacheList, for direct calls; every
+    // block is a MemoryCache.
+    MemoryCache* m_first;
+    MemoryCache* m_last;
 };
 
 #endif

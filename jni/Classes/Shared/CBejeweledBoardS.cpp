@@ -453,6 +453,49 @@ int priorityOf(const emBejeweledUse (*use)[BB_SIZE_X], const CEliminateInfoPtr& 
     return 1;
 }
 
+// The colour masks of an evaluation's runs together: beColour with a
+// colour is true exactly when this shares a bit with it.
+int colours(const CEliminateInfoPtr& info)
+{
+    int all = 0;
+    for (const CEliminateDataPtr& run : info->m_Data)
+    {
+        all |= run->m_Colour;
+    }
+    return all;
+}
+
+// Of two evaluations with runs equally long: adds the advice to both
+// scores, then whether the candidate wins on priority, on advice or, last,
+// on an odd draw.
+bool winsTie(int bestPriority, int bestColours, int& bestAdvice, int candidatePriority,
+             int candidateColours, int& candidateAdvice, const ColorAdvicePtr& advice)
+{
+    if (advice)
+    {
+        for (const auto& entry : advice->m_colourPriority)
+        {
+            if (bestColours & entry.first)
+            {
+                bestAdvice += entry.second;
+            }
+            if (candidateColours & entry.first)
+            {
+                candidateAdvice += entry.second;
+            }
+        }
+    }
+    if (bestPriority != candidatePriority)
+    {
+        return candidatePriority > bestPriority;
+    }
+    if (bestAdvice != candidateAdvice)
+    {
+        return candidateAdvice > bestAdvice;
+    }
+    return BoardRandom::getInstance().draw() % 2 != 0;
+}
+
 } // namespace
 
 CEliminateInfoPtr CBejeweledBoardS::getBestEliminateInfo(const emBejeweledUse (*use)[BB_SIZE_X],
@@ -483,29 +526,10 @@ CEliminateInfoPtr CBejeweledBoardS::getBestEliminateInfo(const emBejeweledUse (*
     {
         candidate->m_Priority = priorityOf(use, candidate, colour);
     }
-    if (advice)
-    {
-        for (const auto& entry : advice->m_colourPriority)
-        {
-            if (beColour(best, entry.first))
-            {
-                best->m_Advice += entry.second;
-            }
-            if (beColour(candidate, entry.first))
-            {
-                candidate->m_Advice += entry.second;
-            }
-        }
-    }
-    if (best->m_Priority != candidate->m_Priority)
-    {
-        return best->m_Priority > candidate->m_Priority ? best : candidate;
-    }
-    if (best->m_Advice != candidate->m_Advice)
-    {
-        return best->m_Advice > candidate->m_Advice ? best : candidate;
-    }
-    return (BoardRandom::getInstance().draw() % 2 == 0) ? best : candidate;
+    return winsTie(best->m_Priority, colours(best), best->m_Advice, candidate->m_Priority,
+                   colours(candidate), candidate->m_Advice, advice)
+               ? candidate
+               : best;
 }
 
 namespace
@@ -518,14 +542,149 @@ template <class T> void swapCells(T (*mx)[BB_SIZE_X], int x1, int y1, int x2, in
 
 } // namespace
 
+namespace
+{
+
+// One candidate swap as the search ranks it, on the stack: what the
+// evaluation's records would give.
+struct Candidate
+{
+    int x1, y1, r1, x2, y2, r2;
+    int size;     // getEliminateNodeMaxSize
+    int priority; // priorityOf under the swap
+    int colours;  // the runs' colour masks together
+    int advice;
+};
+
+// What the runs through one cell add to the ranking: the colours, the use
+// bits of every stone of a run (its start included), and whether one run
+// holds three greys.
+struct RunUse
+{
+    int colours = 0;
+    int use = 0;
+    bool threeGreys = false;
+
+    void add(const CLogicBejeweledBoard::ArmWalk& w, const emBejeweledUse (*um)[BB_SIZE_X], int x,
+             int y)
+    {
+        for (int a = 0; a < CLogicBejeweledBoard::ARM_COUNT; ++a)
+        {
+            const CLogicBejeweledBoard::Arm& arm = w.arm[a];
+            if (arm.n <= 1)
+            {
+                continue;
+            }
+            colours |= w.colour[a];
+            int runUse = um[y][x];
+            int greys = (runUse & BU_GREY) ? 1 : 0;
+            for (int i = 0; i < arm.n; ++i)
+            {
+                const int u = um[arm.y[i]][arm.x[i]];
+                runUse |= u;
+                greys += (u & BU_GREY) ? 1 : 0;
+            }
+            use |= runUse;
+            threeGreys = threeGreys || greys >= 3;
+        }
+    }
+
+    int priority(emBejeweledColour colour) const
+    {
+        if (threeGreys)
+        {
+            return 6;
+        }
+        if (colour != BC_NONE && (colours & colour))
+        {
+            return 5;
+        }
+        if (use & BU_WILDCARD)
+        {
+            return 4;
+        }
+        if (use & BU_CROSS)
+        {
+            return 3;
+        }
+        if (use & BU_SQUARE)
+        {
+            return 2;
+        }
+        return 1;
+    }
+};
+
+// The full walk of a swap that makes a run, under the swap.
+Candidate evaluate(const CLogicBejeweledBoard::PaddedMatrix& cm,
+                   const emBejeweledUse (*um)[BB_SIZE_X], int x1, int y1, int x2, int y2,
+                   emBejeweledColour colour)
+{
+    CLogicBejeweledBoard::ArmWalk w1;
+    CLogicBejeweledBoard::ArmWalk w2;
+    CLogicBejeweledBoard::walk(cm, x1, y1, w1);
+    CLogicBejeweledBoard::walk(cm, x2, y2, w2);
+    RunUse runs;
+    runs.add(w1, um, x1, y1);
+    runs.add(w2, um, x2, y2);
+    Candidate c;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.r1 = w1.longest();
+    c.x2 = x2;
+    c.y2 = y2;
+    c.r2 = w2.longest();
+    c.size = std::max(c.r1, c.r2);
+    c.priority = runs.priority(colour);
+    c.colours = runs.colours;
+    c.advice = 0;
+    return c;
+}
+
+// The comparison of getBestEliminateInfo, on the stack.
+void keepBetter(Candidate& best, bool& found, Candidate& candidate, const ColorAdvicePtr& advice)
+{
+    if (!found)
+    {
+        best = candidate;
+        found = true;
+    }
+    else if (best.size != candidate.size)
+    {
+        if (candidate.size > best.size)
+        {
+            best = candidate;
+        }
+    }
+    else if (winsTie(best.priority, best.colours, best.advice, candidate.priority, candidate.colours,
+                     candidate.advice, advice))
+    {
+        best = candidate;
+    }
+}
+
+} // namespace
+
 CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                                               const ColorAdvicePtr& advice) const
 {
-    int cm[BB_SIZE_Y][BB_SIZE_X];
     emBejeweledUse um[BB_SIZE_Y][BB_SIZE_X];
-    getColourMatrix(cm);
-    getUseMatrix(um);
-    CEliminateInfoPtr best;
+    CLogicBejeweledBoard::PaddedMatrix pm = {};
+    for (int y = 0; y < BB_SIZE_Y; ++y)
+    {
+        for (int x = 0; x < BB_SIZE_X; ++x)
+        {
+            const CBejeweledSPtr& stone = m_mxBejeweled[y][x];
+            CLogicBejeweledBoard::at(pm, x, y) = stone ? stone->m_pTable->m_eColour : 0;
+            um[y][x] = stone ? stone->m_pTable->m_eUse : BU_NONE;
+        }
+    }
+    // Only swaps that pass the count-only test get the full walk, and each
+    // is ranked on the stack as the evaluation records would rank it: the
+    // priority under its own swap, ties then decided as
+    // getBestEliminateInfo decides them.
+    Candidate best;
+    bool found = false;
     static const int kNeighbour[2][2] = {{1, 0}, {0, 1}};
     for (int y = 0; y < BB_SIZE_Y; ++y)
     {
@@ -539,28 +698,31 @@ CCXYZ2Ptr CBejeweledBoardS::seekEliminateBest(emBejeweledColour colour,
                 {
                     continue;
                 }
-                swapCells(cm, x, y, x2, y2);
-                swapCells(um, x, y, x2, y2);
-                // Counting first spares the evaluation's records for the
-                // many swaps that make no run; the results are the same.
-                if (CLogicBejeweledBoard::isEliminateCount(cm, x, y) > 0 ||
-                    CLogicBejeweledBoard::isEliminateCount(cm, x2, y2) > 0)
+                int& a = CLogicBejeweledBoard::at(pm, x, y);
+                int& b = CLogicBejeweledBoard::at(pm, x2, y2);
+                std::swap(a, b);
+                const bool makesRun = CLogicBejeweledBoard::hasRun(pm, x, y) ||
+                                      CLogicBejeweledBoard::hasRun(pm, x2, y2);
+                Candidate candidate = {};
+                if (makesRun)
                 {
-                    CEliminateInfoPtr info = boost::make_shared<CEliminateInfo>();
-                    const int r1 = CLogicBejeweledBoard::getEliminatePoint(cm, x, y, info);
-                    const int r2 = CLogicBejeweledBoard::getEliminatePoint(cm, x2, y2, info);
-                    info->m_Swap = boost::make_shared<CCXYZ2>(x, y, r1, x2, y2, r2);
-                    // Rank the stones of this swap's runs while the swap is
-                    // in place; later comparisons see other swaps' matrices.
-                    info->m_Priority = priorityOf(um, info, colour);
-                    best = getBestEliminateInfo(um, best, info, colour, advice);
+                    swapCells(um, x, y, x2, y2);
+                    candidate = evaluate(pm, um, x, y, x2, y2, colour);
+                    swapCells(um, x, y, x2, y2);
                 }
-                swapCells(cm, x, y, x2, y2);
-                swapCells(um, x, y, x2, y2);
+                std::swap(a, b);
+                if (makesRun)
+                {
+                    keepBetter(best, found, candidate, advice);
+                }
             }
         }
     }
-    return best ? best->m_Swap : CCXYZ2Ptr();
+    if (!found)
+    {
+        return CCXYZ2Ptr();
+    }
+    return boost::make_shared<CCXYZ2>(best.x1, best.y1, best.r1, best.x2, best.y2, best.r2);
 }
 
 void CBejeweledBoardS::seekEliminateAllXY(CCXYZ2PtrVr& out) const

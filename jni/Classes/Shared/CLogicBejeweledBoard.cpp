@@ -2,58 +2,44 @@
 
 #include <boost/make_shared.hpp>
 
+typedef CLogicBejeweledBoard::Arm Arm;
+typedef CLogicBejeweledBoard::ArmWalk ArmWalk;
+
+bool CLogicBejeweledBoard::ArmWalk::hasRun() const
+{
+    for (const Arm& a : arm)
+    {
+        if (a.n > 1)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CLogicBejeweledBoard::ArmWalk::longest() const
+{
+    int best = 0;
+    for (const Arm& a : arm)
+    {
+        if (a.n > best)
+        {
+            best = a.n;
+        }
+    }
+    return best < 2 ? 0 : best;
+}
+
 namespace
 {
 
 enum
 {
-    UP = 0,
-    DOWN = 1,
-    LEFT = 2,
-    RIGHT = 3,
-    ARM_COUNT = 4
-};
-
-// An arm can take its opposite arm and one crossing arm: at most 12 cells.
-const int kArmCapacity = 2 * (BB_SIZE_X - 1);
-
-struct Arm
-{
-    int n;
-    signed char x[kArmCapacity];
-    signed char y[kArmCapacity];
-};
-
-// The arms through one cell after the line and crossing joins.
-struct ArmWalk
-{
-    Arm arm[ARM_COUNT];
-    int colour[ARM_COUNT]; // shared mask of each arm before any join
-
-    bool hasRun() const
-    {
-        for (int a = 0; a < ARM_COUNT; ++a)
-        {
-            if (arm[a].n > 1)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    int longest() const
-    {
-        int best = 0;
-        for (int a = 0; a < ARM_COUNT; ++a)
-        {
-            if (arm[a].n > best)
-            {
-                best = arm[a].n;
-            }
-        }
-        return best < 2 ? 0 : best;
-    }
+    UP = CLogicBejeweledBoard::UP,
+    DOWN = CLogicBejeweledBoard::DOWN,
+    LEFT = CLogicBejeweledBoard::LEFT,
+    RIGHT = CLogicBejeweledBoard::RIGHT,
+    ARM_COUNT = CLogicBejeweledBoard::ARM_COUNT
 };
 
 void append(Arm& to, Arm& from)
@@ -67,46 +53,67 @@ void append(Arm& to, Arm& from)
     from.n = 0;
 }
 
-void walkArm(CLogicBejeweledBoard::Matrix mx, int x, int y, int dx, int dy, Arm& arm, int& shared)
+// The two ways to read a colour matrix: a cell off the board reads 0,
+// which stops every arm.
+struct PlainCells
 {
-    const int c = mx[y][x];
-    int values[BB_SIZE_X];
-    arm.n = 0;
-    for (int cx = x + dx, cy = y + dy; cx >= 0 && cx < BB_SIZE_X && cy >= 0 && cy < BB_SIZE_Y;
-         cx += dx, cy += dy)
+    CLogicBejeweledBoard::Matrix mx;
+    int at(int x, int y) const
     {
-        const int d = mx[cy][cx];
+        return x >= 0 && x < BB_SIZE_X && y >= 0 && y < BB_SIZE_Y ? mx[y][x] : 0;
+    }
+};
+
+struct PaddedCells
+{
+    const int* mx;
+    int at(int x, int y) const
+    {
+        return mx[(y + CLogicBejeweledBoard::kBorder) * CLogicBejeweledBoard::kPaddedSide + x +
+                  CLogicBejeweledBoard::kBorder];
+    }
+};
+
+template <class Cells>
+void walkArm(const Cells& cells, int x, int y, int dx, int dy, Arm& arm, int& shared)
+{
+    const int c = cells.at(x, y);
+    int values[BB_SIZE_X];
+    int all = ~0; // AND of the arm's values so far
+    arm.n = 0;
+    for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy)
+    {
+        const int d = cells.at(cx, cy);
         if ((d & c) == 0)
         {
             break;
         }
-        bool joins = true;
-        for (int i = 0; i < arm.n; ++i)
+        // A cell must share a bit with every cell of the arm. Sharing one
+        // with their AND settles it; otherwise ask each cell (masks of
+        // several bits can share pairwise and still AND to nothing).
+        if ((all & d) == 0)
         {
-            if ((values[i] & d) == 0)
+            bool joins = true;
+            for (int i = 0; i < arm.n; ++i)
             {
-                joins = false;
+                if ((values[i] & d) == 0)
+                {
+                    joins = false;
+                    break;
+                }
+            }
+            if (!joins)
+            {
                 break;
             }
         }
-        if (!joins)
-        {
-            break;
-        }
+        all &= d;
         values[arm.n] = d;
         arm.x[arm.n] = static_cast<signed char>(cx);
         arm.y[arm.n] = static_cast<signed char>(cy);
         ++arm.n;
     }
-    shared = 0;
-    if (arm.n > 0)
-    {
-        shared = ~0;
-        for (int i = 0; i < arm.n; ++i)
-        {
-            shared &= values[i];
-        }
-    }
+    shared = arm.n > 0 ? all : 0;
 }
 
 void crossJoin(ArmWalk& w, int mask[], int a, int b)
@@ -118,12 +125,12 @@ void crossJoin(ArmWalk& w, int mask[], int a, int b)
     }
 }
 
-void walk(CLogicBejeweledBoard::Matrix mx, int x, int y, ArmWalk& w)
+template <class Cells> void walkCells(const Cells& cells, int x, int y, ArmWalk& w)
 {
-    walkArm(mx, x, y, 0, -1, w.arm[UP], w.colour[UP]);
-    walkArm(mx, x, y, 0, 1, w.arm[DOWN], w.colour[DOWN]);
-    walkArm(mx, x, y, -1, 0, w.arm[LEFT], w.colour[LEFT]);
-    walkArm(mx, x, y, 1, 0, w.arm[RIGHT], w.colour[RIGHT]);
+    walkArm(cells, x, y, 0, -1, w.arm[UP], w.colour[UP]);
+    walkArm(cells, x, y, 0, 1, w.arm[DOWN], w.colour[DOWN]);
+    walkArm(cells, x, y, -1, 0, w.arm[LEFT], w.colour[LEFT]);
+    walkArm(cells, x, y, 1, 0, w.arm[RIGHT], w.colour[RIGHT]);
 
     int mask[ARM_COUNT] = {w.colour[UP], w.colour[DOWN], w.colour[LEFT], w.colour[RIGHT]};
     // The two halves of a line through the cell.
@@ -144,6 +151,21 @@ void walk(CLogicBejeweledBoard::Matrix mx, int x, int y, ArmWalk& w)
     crossJoin(w, mask, DOWN, RIGHT);
 }
 
+} // namespace
+
+void CLogicBejeweledBoard::walk(Matrix mx, int x, int y, ArmWalk& w)
+{
+    walkCells(PlainCells{mx}, x, y, w);
+}
+
+void CLogicBejeweledBoard::walk(const PaddedMatrix& mx, int x, int y, ArmWalk& w)
+{
+    walkCells(PaddedCells{mx}, x, y, w);
+}
+
+namespace
+{
+
 CCXYZTOPtrVr cellsOf(const Arm& arm)
 {
     CCXYZTOPtrVr cells;
@@ -157,15 +179,64 @@ CCXYZTOPtrVr cellsOf(const Arm& arm)
 
 } // namespace
 
-void CLogicBejeweledBoard::seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs)
+namespace
+{
+
+bool sharePairwise(int a, int b, int c)
+{
+    return (a & b) != 0 && (a & c) != 0 && (b & c) != 0;
+}
+
+// Marks the cells of every three in a line whose masks share bits pairwise:
+// a run can start only from such a cell.
+void markLinesOfThree(CLogicBejeweledBoard::Matrix mx, bool (*onLine)[BB_SIZE_X])
 {
     for (int y = 0; y < BB_SIZE_Y; ++y)
     {
         for (int x = 0; x < BB_SIZE_X; ++x)
         {
-            if (!find(runs, x, y))
+            if (x + 2 < BB_SIZE_X && sharePairwise(mx[y][x], mx[y][x + 1], mx[y][x + 2]))
             {
+                onLine[y][x] = onLine[y][x + 1] = onLine[y][x + 2] = true;
+            }
+            if (y + 2 < BB_SIZE_Y && sharePairwise(mx[y][x], mx[y + 1][x], mx[y + 2][x]))
+            {
+                onLine[y][x] = onLine[y + 1][x] = onLine[y + 2][x] = true;
+            }
+        }
+    }
+}
+
+void markCells(const CCXYZTOPtrVrVr& runs, size_t from, bool (*inRuns)[BB_SIZE_X])
+{
+    for (size_t i = from; i < runs.size(); ++i)
+    {
+        for (const CCXYZTOPtr& cell : runs[i])
+        {
+            inRuns[cell->y][cell->x] = true;
+        }
+    }
+}
+
+} // namespace
+
+void CLogicBejeweledBoard::seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs)
+{
+    bool onLine[BB_SIZE_Y][BB_SIZE_X] = {};
+    markLinesOfThree(mx, onLine);
+    // Runs only grow here, so the cells found so far are kept in a mask
+    // rather than looked up in the lists.
+    bool inRuns[BB_SIZE_Y][BB_SIZE_X] = {};
+    markCells(runs, 0, inRuns);
+    for (int y = 0; y < BB_SIZE_Y; ++y)
+    {
+        for (int x = 0; x < BB_SIZE_X; ++x)
+        {
+            if (onLine[y][x] && !inRuns[y][x])
+            {
+                const size_t before = runs.size();
                 seekEliminate(mx, runs, x, y);
+                markCells(runs, before, inRuns);
             }
         }
     }
@@ -220,11 +291,61 @@ void CLogicBejeweledBoard::seekEliminate(Matrix mx, CCXYZTOPtrVrVr& runs, const 
     }
 }
 
+namespace
+{
+
+// The first cell of an arm: its value when it joins the start cell, else 0.
+// True when the arm's second cell joins too, which makes a run.
+bool armStart(CLogicBejeweledBoard::Matrix mx, int x, int y, int dx, int dy, int c, int& first)
+{
+    first = 0;
+    int cx = x + dx;
+    int cy = y + dy;
+    if (cx < 0 || cx >= BB_SIZE_X || cy < 0 || cy >= BB_SIZE_Y)
+    {
+        return false;
+    }
+    const int d1 = mx[cy][cx];
+    if ((d1 & c) == 0)
+    {
+        return false;
+    }
+    first = d1;
+    cx += dx;
+    cy += dy;
+    if (cx < 0 || cx >= BB_SIZE_X || cy < 0 || cy >= BB_SIZE_Y)
+    {
+        return false;
+    }
+    const int d2 = mx[cy][cx];
+    return (d2 & c) != 0 && (d2 & d1) != 0;
+}
+
+} // namespace
+
+bool CLogicBejeweledBoard::hasRun(Matrix mx, int x, int y)
+{
+    // A run is an arm of two cells, or two opposite arms of one cell each
+    // whose cells share a bit (the line join); the crossing joins only
+    // join arms that are runs already.
+    const int c = mx[y][x];
+    if (c == 0)
+    {
+        return false;
+    }
+    int up = 0, down = 0, left = 0, right = 0;
+    if (armStart(mx, x, y, 0, -1, c, up) || armStart(mx, x, y, 0, 1, c, down) ||
+        (up & down) != 0)
+    {
+        return true;
+    }
+    return armStart(mx, x, y, -1, 0, c, left) || armStart(mx, x, y, 1, 0, c, right) ||
+           (left & right) != 0;
+}
+
 bool CLogicBejeweledBoard::isEliminate(Matrix mx, int x, int y)
 {
-    ArmWalk w;
-    walk(mx, x, y, w);
-    return w.hasRun();
+    return hasRun(mx, x, y);
 }
 
 int CLogicBejeweledBoard::isEliminateCount(Matrix mx, int x, int y)
