@@ -281,6 +281,7 @@ public:
         {
             return 0;
         }
+        m_unsent = true;
         wake();
         if (++m_sendNumber == 0)
         {
@@ -291,18 +292,22 @@ public:
 
     Packet* receive()
     {
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        if (m_queue.empty())
         {
-            return nullptr;
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            if (!m_queue.empty())
+            {
+                Packet* p = m_queue.front();
+                m_queue.pop_front();
+                return p;
+            }
         }
-        Packet* p = m_queue.front();
-        m_queue.pop_front();
-        return p;
+        flushUnsent();
+        return nullptr;
     }
 
     bool waitForPacket(TimeMS ms)
     {
+        flushUnsent();
         std::unique_lock<std::mutex> lock(m_queueLock);
         return m_queueReady.wait_for(lock, std::chrono::milliseconds(ms),
                                      [this] { return !m_queue.empty(); });
@@ -477,6 +482,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> lock(m_net);
+                m_unsent = false;
                 ENetEvent ev;
                 while (enet_host_service(m_host, &ev, 0) > 0)
                 {
@@ -486,6 +492,23 @@ private:
                 limitHandshakes();
             }
             ::poll(fds, 2, kServiceWaitMs);
+        }
+    }
+
+    // A caller that has taken every packet has ended its round: what it sent
+    // in that round goes out now, in one flush, without waiting for the
+    // service thread to wake.
+    void flushUnsent()
+    {
+        if (!m_unsent)
+        {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_net);
+        if (m_host && m_unsent)
+        {
+            m_unsent = false;
+            enet_host_flush(m_host);
         }
     }
 
@@ -723,6 +746,7 @@ private:
     enet_uint32 m_seenPackets = 0;
     int m_wakeFd = -1;
     std::atomic<bool> m_wakePending{false};
+    std::atomic<bool> m_unsent{false}; // queued by Send since the last flush
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
     std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called

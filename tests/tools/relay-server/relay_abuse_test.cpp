@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <memory>
 #include <mutex>
@@ -47,7 +48,7 @@ std::string text(const Received& r)
 struct RelayProcess
 {
     explicit RelayProcess(const std::vector<std::string>& extra = {})
-        : child(args(extra))
+        : child(args(extra), env())
     {
         std::string line;
         if (child.waitForLine("listening ", line, kWaitMs))
@@ -61,6 +62,15 @@ struct RelayProcess
         std::vector<std::string> a = {peertest::relayServerPath(), "--port", "0"};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
+    }
+
+    // Under AddressSanitizer freed memory is held back (quarantine), which
+    // would count as the relay's own.
+    static std::vector<std::string> env()
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string options = asan && *asan ? std::string(asan) + ":" : std::string();
+        return {"ASAN_OPTIONS=" + options + "quarantine_size_mb=1"};
     }
 
     bool waitForLog(const std::string& text, unsigned timeoutMs = kWaitMs)
@@ -268,18 +278,23 @@ TEST(RelayAbuse, SlowReaderIsDroppedAndMemoryStaysBounded)
     {
         ASSERT_TRUE(flooder.send(RelayMessage::EVENT, "flood", junk));
     }
+    // Its leave comes after the whole flood.
+    ASSERT_TRUE(flooder.send(RelayMessage::LEAVE, "flood"));
     for (int i = 1; i <= 20; ++i)
     {
         ASSERT_TRUE(legit.roundTrip(i)) << i;
     }
     EXPECT_TRUE(flooder.expectNotice(RelayMessage::PEER_GONE, 30000));
-    EXPECT_TRUE(relay.waitForLog("leave room=flood", 30000));
+    EXPECT_TRUE(relay.waitForLog("(lost), host told", 30000));
+    EXPECT_TRUE(relay.waitForLog("(leave), room closed", 30000));
     for (int i = 21; i <= 30; ++i)
     {
         ASSERT_TRUE(legit.roundTrip(i)) << i;
     }
     long peakKb = relay.memoryKb("VmHWM");
     EXPECT_LT(peakKb, baseKb + kMemoryMarginKb) << "base " << baseKb << " kB";
+    std::cout << "relay memory: " << baseKb << " kB before the flood, peak " << peakKb << " kB"
+              << std::endl;
 }
 
 // Idle connections that never join are closed after the join time-out; while
