@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -123,7 +122,11 @@ public:
         std::chrono::steady_clock::time_point giveUp; // our attempt, until accepted
     };
 
-    ~Impl() { shutdown(0); }
+    ~Impl()
+    {
+        shutdown(0);
+        close(m_readyFd);
+    }
 
     StartupResult startup(unsigned maxConnections, SocketDescriptor* sd, unsigned count)
     {
@@ -292,25 +295,86 @@ public:
 
     Packet* receive()
     {
+        if (Packet* p = pop())
         {
-            std::lock_guard<std::mutex> lock(m_queueLock);
-            if (!m_queue.empty())
-            {
-                Packet* p = m_queue.front();
-                m_queue.pop_front();
-                return p;
-            }
+            return p;
         }
-        flushUnsent();
-        return nullptr;
+        // The caller's round is over: one flush for what it sent, and what
+        // the socket holds is taken in here rather than by a thread switch.
+        serviceNow();
+        return pop();
     }
 
+    Packet* pop()
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        if (m_queue.empty())
+        {
+            return nullptr;
+        }
+        Packet* p = m_queue.front();
+        m_queue.pop_front();
+        return p;
+    }
+
+    // A service round on the caller's thread, unless the service thread is
+    // in one (it then sends and takes in everything itself).
+    void serviceNow()
+    {
+        std::unique_lock<std::mutex> lock(m_net, std::try_to_lock);
+        if (lock.owns_lock() && m_host)
+        {
+            serviceRound();
+        }
+    }
+
+    // Waits on the socket itself as well as on the queue, so that a message
+    // for a waiting caller is taken in on its own thread.
     bool waitForPacket(TimeMS ms)
     {
-        flushUnsent();
-        std::unique_lock<std::mutex> lock(m_queueLock);
-        return m_queueReady.wait_for(lock, std::chrono::milliseconds(ms),
-                                     [this] { return !m_queue.empty(); });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;)
+        {
+            int socket = -1;
+            {
+                std::lock_guard<std::mutex> lock(m_net);
+                if (m_host)
+                {
+                    serviceRound();
+                    socket = m_host->socket;
+                }
+            }
+            if (!queueEmpty())
+            {
+                return true;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0)
+            {
+                return false;
+            }
+            ++m_waiters;
+            if (!queueEmpty())
+            {
+                --m_waiters;
+                return true;
+            }
+            pollfd fds[2] = {{m_readyFd, POLLIN, 0}, {socket, POLLIN, 0}};
+            ::poll(fds, socket >= 0 ? 2 : 1, static_cast<int>(left));
+            --m_waiters;
+            uint64_t drained = 0;
+            while (read(m_readyFd, &drained, sizeof(drained)) > 0)
+            {
+            }
+        }
+    }
+
+    bool queueEmpty()
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        return m_queue.empty();
     }
 
     void shutdown(unsigned blockMs)
@@ -482,14 +546,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> lock(m_net);
-                m_unsent = false;
-                ENetEvent ev;
-                while (enet_host_service(m_host, &ev, 0) > 0)
-                {
-                    handle(ev);
-                }
-                giveUpLateAttempts();
-                limitHandshakes();
+                serviceRound();
             }
             ::poll(fds, 2, kServiceWaitMs);
         }
@@ -510,6 +567,19 @@ private:
             m_unsent = false;
             enet_host_flush(m_host);
         }
+    }
+
+    // Under m_net.
+    void serviceRound()
+    {
+        m_unsent = false;
+        ENetEvent ev;
+        while (enet_host_service(m_host, &ev, 0) > 0)
+        {
+            handle(ev);
+        }
+        giveUpLateAttempts();
+        limitHandshakes();
     }
 
     void wake()
@@ -730,7 +800,12 @@ private:
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_queue.push_back(p);
         }
-        m_queueReady.notify_all();
+        if (m_waiters > 0)
+        {
+            uint64_t one = 1;
+            ssize_t ignored = write(m_readyFd, &one, sizeof(one));
+            (void)ignored;
+        }
     }
 
     mutable std::mutex m_net; // guards m_host and everything ENet touches
@@ -754,7 +829,8 @@ private:
     std::atomic<bool> m_stop{false};
 
     std::mutex m_queueLock;
-    std::condition_variable m_queueReady;
+    int m_readyFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); // written when a waiter may sleep
+    std::atomic<int> m_waiters{0};
     std::deque<Packet*> m_queue;
 };
 

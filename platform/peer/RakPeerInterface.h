@@ -39,14 +39,17 @@ enum ConnectionAttemptResult
 // A network peer on ENet (IPv4, UDP): reliable, ordered messages between
 // systems that connected to each other.
 //
-// Threading: Startup starts one service thread per peer. It alone reads the
-// socket, answers acknowledgements, detects time-outs and puts every received
-// message and library notice into a locked queue, in arrival order. Receive
-// only takes from that queue, so it never blocks and packets are consumed at
-// the caller's pace (for a game, once per frame). Every call may be made from
-// any thread; calls into ENet are serialised by one lock. Send only queues:
-// the service thread, woken by the first send of a burst, puts everything
-// queued on the wire once per round.
+// Threading: Startup starts one service thread per peer. It reads the socket,
+// answers acknowledgements, detects time-outs and puts every received message
+// and library notice into a locked queue, in arrival order. Receive takes from
+// that queue; when it is empty, Receive does one service round itself if no
+// other thread is in one, so it never blocks and packets are consumed at the
+// caller's pace (for a game, once per frame). WaitForPacket services and
+// waits on the socket itself, so a waiting caller takes its packets without a
+// thread switch. Every call may be made from any thread; calls into ENet are
+// serialised by one lock. Send only queues: what was queued goes on the wire
+// once per round, when the caller next finds the queue empty or waits, or in
+// the service thread's round, which the first send of a burst starts.
 //
 // What Receive hands out:
 // - a library notice is a one-byte packet (ID_...) whose systemAddress is the

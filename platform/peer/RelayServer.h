@@ -29,7 +29,7 @@ public:
         RakNet::TimeMS joinTimeoutMs = 5000; // time a connection may stay outside a room
     };
 
-    // A battle has a few dozen events in flight at most.
+    // Far above a battle's traffic: a whole battle is about a hundred events.
     static const unsigned kMaxBacklogMessages = 1024;
     static const size_t kMaxBacklogBytes = 1024 * 1024;
     static const unsigned kDropLinesPerInterval = 10;
