@@ -154,7 +154,8 @@ public:
         {
             return INVALID_SOCKET_DESCRIPTORS;
         }
-        size_t slots = std::min<size_t>(maxConnections + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        size_t slots =
+            std::min<size_t>(maxConnections + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
         m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (m_wakeFd < 0)
         {

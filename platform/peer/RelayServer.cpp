@@ -15,8 +15,7 @@ const unsigned kStopBlockMs = 100;
 RelayServer::RelayServer(const Options& options, RelayRooms::LogSink log)
     : m_options(options)
     , m_drops(log, kDropLinesPerInterval, kDropIntervalMs)
-    , m_rooms(log,
-              [this](const char* reason, const std::string& line)
+    , m_rooms(log, [this](const char* reason, const std::string& line)
               { m_drops.add(reason, line, nowMs()); })
     , m_peer(RakPeerInterface::GetInstance())
 {

@@ -114,8 +114,8 @@ public:
             {
                 std::vector<unsigned char> join = RelayMessage::build(RelayMessage::JOIN, room(i));
                 phone(i, side)->Send(reinterpret_cast<const char*>(join.data()),
-                                     static_cast<int>(join.size()), HIGH_PRIORITY,
-                                     RELIABLE_ORDERED, 0, m_relay, false);
+                                     static_cast<int>(join.size()), HIGH_PRIORITY, RELIABLE_ORDERED,
+                                     0, m_relay, false);
             }
         }
         // Whichever joined first is told the other came.
@@ -160,12 +160,12 @@ public:
 
     void send(int pair, int side, const std::string& frame) override
     {
-        std::vector<unsigned char> m = RelayMessage::build(
-            RelayMessage::EVENT, room(pair), reinterpret_cast<const unsigned char*>(frame.data()),
-            frame.size());
-        phone(pair, side)->Send(reinterpret_cast<const char*>(m.data()),
-                                static_cast<int>(m.size()), HIGH_PRIORITY, RELIABLE_ORDERED, 0,
-                                m_relay, false);
+        std::vector<unsigned char> m =
+            RelayMessage::build(RelayMessage::EVENT, room(pair),
+                                reinterpret_cast<const unsigned char*>(frame.data()), frame.size());
+        phone(pair, side)
+            ->Send(reinterpret_cast<const char*>(m.data()), static_cast<int>(m.size()),
+                   HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_relay, false);
     }
 
     void pump() override
@@ -313,8 +313,8 @@ public:
             {
                 if (ev.type == ENET_EVENT_TYPE_RECEIVE)
                 {
-                    m_inbox[i / 2][i % 2].emplace_back(
-                        reinterpret_cast<char*>(ev.packet->data), ev.packet->dataLength);
+                    m_inbox[i / 2][i % 2].emplace_back(reinterpret_cast<char*>(ev.packet->data),
+                                                       ev.packet->dataLength);
                     enet_packet_destroy(ev.packet);
                 }
             }
@@ -378,8 +378,7 @@ double percentile(std::vector<double>& v, double q)
     return v[k];
 }
 
-template <class R>
-void roundTrip(benchmark::State& state)
+template <class R> void roundTrip(benchmark::State& state)
 {
     int pairs = int(state.range(0));
     R rig(pairs);
@@ -428,8 +427,7 @@ void roundTrip(benchmark::State& state)
     state.counters["p99_us"] = percentile(samples, 0.99);
 }
 
-template <class R>
-void stream(benchmark::State& state)
+template <class R> void stream(benchmark::State& state)
 {
     int pairs = int(state.range(0));
     R rig(pairs);

@@ -65,8 +65,8 @@ void LogQueue::close(unsigned waitMs)
         }
         m_closing = true;
         m_changed.notify_all();
-        bool drained = m_changed.wait_for(lock, std::chrono::milliseconds(waitMs), [this]
-                                          { return m_lines.empty() && !m_writing; });
+        bool drained = m_changed.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                          [this] { return m_lines.empty() && !m_writing; });
         if (!drained)
         {
             m_abandon = true;

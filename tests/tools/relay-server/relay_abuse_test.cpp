@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <string>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using namespace RakNet;
@@ -185,7 +185,8 @@ public:
         std::vector<unsigned char> m(1, 0); // the peer layer's data frame
         std::vector<unsigned char> body = RelayMessage::build(RelayMessage::JOIN, room);
         m.insert(m.end(), body.begin(), body.end());
-        enet_peer_send(m_peer, 0, enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(m_peer, 0,
+                       enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(m_host);
         m_thread = std::thread([this] { readSlowly(); });
     }
@@ -252,7 +253,7 @@ bool haveRelayBinary()
 TEST(RelayAbuse, SlowReaderIsDroppedAndMemoryStaysBounded)
 {
     const int kFloodMessages = 30000;
-    const size_t kFloodFrame = 1000;  // 30 MB in all
+    const size_t kFloodFrame = 1000; // 30 MB in all
     const long kMemoryMarginKb = 16 * 1024;
 
     ASSERT_TRUE(haveRelayBinary());
