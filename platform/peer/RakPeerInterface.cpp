@@ -39,6 +39,8 @@ const int kServiceWaitMs = 5;
 // ENet slots beyond the connections of Startup, for handshakes that end in a
 // refusal and for connections still closing.
 const unsigned kSpareSlots = 32;
+// Received bytes waiting for Receive beyond which the socket is not read.
+const size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 
 struct EnetLibrary
 {
@@ -315,6 +317,7 @@ public:
         }
         Packet* p = m_queue.front();
         m_queue.pop_front();
+        m_queuedBytes -= p->length;
         return p;
     }
 
@@ -339,9 +342,8 @@ public:
             int socket = -1;
             {
                 std::lock_guard<std::mutex> lock(m_net);
-                if (m_host)
+                if (m_host && serviceRound())
                 {
-                    serviceRound();
                     socket = m_host->socket;
                 }
             }
@@ -431,6 +433,7 @@ public:
             freePacket(p);
         }
         m_queue.clear();
+        m_queuedBytes = 0;
     }
 
     bool isActive() const
@@ -545,11 +548,14 @@ private:
             while (read(m_wakeFd, &drained, sizeof(drained)) > 0)
             {
             }
+            bool taking = true;
             {
                 std::lock_guard<std::mutex> lock(m_net);
-                serviceRound();
+                taking = serviceRound();
             }
-            ::poll(fds, 2, kServiceWaitMs);
+            // With the queue full the socket is left alone until Receive
+            // makes room; a reliable sender's messages then wait on its side.
+            ::poll(taking ? fds : fds + 1, taking ? 2 : 1, kServiceWaitMs);
         }
     }
 
@@ -570,10 +576,17 @@ private:
         }
     }
 
-    // Under m_net.
-    void serviceRound()
+    // Under m_net. False when the queue is full: then only what waits to be
+    // sent goes out, and nothing is taken from the socket.
+    bool serviceRound()
     {
         m_unsent = false;
+        if (queueFull())
+        {
+            enet_host_flush(m_host);
+            giveUpLateAttempts();
+            return false;
+        }
         ENetEvent ev;
         while (enet_host_service(m_host, &ev, 0) > 0)
         {
@@ -581,6 +594,13 @@ private:
         }
         giveUpLateAttempts();
         limitHandshakes();
+        return true;
+    }
+
+    bool queueFull()
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        return m_queuedBytes >= kMaxQueuedBytes;
     }
 
     void wake()
@@ -800,6 +820,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_queue.push_back(p);
+            m_queuedBytes += p->length;
         }
         if (m_waiters > 0)
         {
@@ -833,6 +854,7 @@ private:
     int m_readyFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); // written when a waiter may sleep
     std::atomic<int> m_waiters{0};
     std::deque<Packet*> m_queue;
+    size_t m_queuedBytes = 0;
 };
 
 RakPeerInterface::RakPeerInterface()

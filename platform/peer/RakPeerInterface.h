@@ -46,10 +46,13 @@ enum ConnectionAttemptResult
 // other thread is in one, so it never blocks and packets are consumed at the
 // caller's pace (for a game, once per frame). WaitForPacket services and
 // waits on the socket itself, so a waiting caller takes its packets without a
-// thread switch. Every call may be made from any thread; calls into ENet are
-// serialised by one lock. Send only queues: what was queued goes on the wire
-// once per round, when the caller next finds the queue empty or waits, or in
-// the service thread's round, which the first send of a burst starts.
+// thread switch. While 4 MB wait in the queue nothing more is read from the
+// socket: a caller that falls behind holds its senders back (their reliable
+// messages wait on their side) rather than growing the queue. Every call may
+// be made from any thread; calls into ENet are serialised by one lock. Send
+// only queues: what was queued goes on the wire once per round, when the
+// caller next finds the queue empty or waits, or in the service thread's
+// round, which the first send of a burst starts.
 //
 // What Receive hands out:
 // - a library notice is a one-byte packet (ID_...) whose systemAddress is the

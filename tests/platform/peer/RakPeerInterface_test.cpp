@@ -387,3 +387,25 @@ TEST(RakPeerTest, AcknowledgedMessagesLeaveTheBacklog)
         ASSERT_EQ(bytes({2, round}), r.bytes);
     }
 }
+
+TEST(RakPeerTest, AFullQueueHoldsTheSenderBackAndLosesNothing)
+{
+    // More than the queue holds, sent before the receiver takes anything.
+    const int kMessages = 6000;
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    std::vector<unsigned char> m(1000, 7);
+    for (int i = 0; i < kMessages; ++i)
+    {
+        m[0] = static_cast<unsigned char>(i);
+        m[1] = static_cast<unsigned char>(i >> 8);
+        ASSERT_TRUE(peertest::sendTo(pair.client.get(), m, pair.serverAddress));
+    }
+    for (int i = 0; i < kMessages; ++i)
+    {
+        Received r;
+        ASSERT_TRUE(peertest::next(pair.server.get(), r, 10000)) << i;
+        ASSERT_EQ(m.size(), r.bytes.size());
+        ASSERT_EQ(i, r.bytes[0] | (r.bytes[1] << 8));
+    }
+}
