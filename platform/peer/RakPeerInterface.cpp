@@ -1,11 +1,13 @@
 #include "peer/RakPeerInterface.h"
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -33,7 +35,12 @@ const enet_uint32 kCodeNoFreeSlot = 2;
 
 const size_t kChannelCount = 1;
 const TimeMS kDefaultTimeoutMs = 10000;
-const enet_uint32 kServiceWaitMs = 5;
+const int kServiceWaitMs = 5;
+// ENet slots beyond the connections of Startup, for handshakes that end in a
+// refusal and for connections still closing.
+const unsigned kSpareSlots = 32;
+// Received bytes waiting for Receive beyond which the socket is not read.
+const size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 
 struct EnetLibrary
 {
@@ -88,6 +95,21 @@ void freePacket(Packet* p)
     delete p;
 }
 
+// What Send has handed ENet for one slot and ENet has not yet freed (sent
+// unreliably, or acknowledged).
+struct Backlog
+{
+    size_t messages = 0;
+    size_t bytes = 0;
+};
+
+void ENET_CALLBACK releaseBacklog(ENetPacket* packet)
+{
+    Backlog* b = static_cast<Backlog*>(packet->userData);
+    --b->messages;
+    b->bytes -= packet->dataLength;
+}
+
 } // namespace
 
 class RakPeerInterface::Impl
@@ -102,7 +124,11 @@ public:
         std::chrono::steady_clock::time_point giveUp; // our attempt, until accepted
     };
 
-    ~Impl() { shutdown(0); }
+    ~Impl()
+    {
+        shutdown(0);
+        close(m_readyFd);
+    }
 
     StartupResult startup(unsigned maxConnections, SocketDescriptor* sd, unsigned count)
     {
@@ -130,12 +156,25 @@ public:
         {
             return INVALID_SOCKET_DESCRIPTORS;
         }
-        m_host = enet_host_create(&a, maxConnections, kChannelCount, 0, 0);
-        if (!m_host)
+        size_t slots =
+            std::min<size_t>(maxConnections + kSpareSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_wakeFd < 0)
         {
             return SOCKET_FAILED_TO_BIND;
         }
+        m_host = enet_host_create(&a, slots, kChannelCount, 0, 0);
+        if (!m_host)
+        {
+            close(m_wakeFd);
+            m_wakeFd = -1;
+            return SOCKET_FAILED_TO_BIND;
+        }
+        m_backlog.assign(slots, Backlog());
+        m_maxConnections = maxConnections;
+        applyPerAddressLimit();
         m_stop = false;
+        m_wakePending = false;
         m_thread = std::thread(&Impl::serviceLoop, this, m_host->socket);
         return RAKNET_STARTED;
     }
@@ -166,6 +205,10 @@ public:
                 return l.second.accepted ? ALREADY_CONNECTED_TO_ENDPOINT
                                          : CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS;
             }
+        }
+        if (m_links.size() >= m_maxConnections)
+        {
+            return NO_FREE_CONNECTION_SLOTS;
         }
         ENetPeer* peer = enet_host_connect(m_host, &a, kChannelCount, 0);
         if (!peer)
@@ -235,28 +278,17 @@ public:
         }
         bool reliable = reliability == RELIABLE || reliability == RELIABLE_ORDERED ||
                         reliability == RELIABLE_SEQUENCED;
-        ENetPacket* packet = enet_packet_create(nullptr, size_t(length) + 1,
-                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (!packet)
-        {
-            return 0;
-        }
-        packet->data[0] = kFrameData;
-        std::memcpy(packet->data + 1, data, size_t(length));
         bool sent = false;
         for (ENetPeer* peer : targets)
         {
-            sent = enet_peer_send(peer, 0, packet) == 0 || sent;
+            sent = sendData(peer, data, size_t(length), reliable) || sent;
         }
-        if (packet->referenceCount == 0)
-        {
-            enet_packet_destroy(packet);
-        }
-        enet_host_flush(m_host);
         if (!sent)
         {
             return 0;
         }
+        m_unsent = true;
+        wake();
         if (++m_sendNumber == 0)
         {
             ++m_sendNumber;
@@ -266,6 +298,18 @@ public:
 
     Packet* receive()
     {
+        if (Packet* p = pop())
+        {
+            return p;
+        }
+        // The caller's round is over: one flush for what it sent, and what
+        // the socket holds is taken in here rather than by a thread switch.
+        serviceNow();
+        return pop();
+    }
+
+    Packet* pop()
+    {
         std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_queue.empty())
         {
@@ -273,14 +317,67 @@ public:
         }
         Packet* p = m_queue.front();
         m_queue.pop_front();
+        m_queuedBytes -= p->length;
         return p;
     }
 
+    // A service round on the caller's thread, unless the service thread is
+    // in one (it then sends and takes in everything itself).
+    void serviceNow()
+    {
+        std::unique_lock<std::mutex> lock(m_net, std::try_to_lock);
+        if (lock.owns_lock() && m_host)
+        {
+            serviceRound();
+        }
+    }
+
+    // Waits on the socket itself as well as on the queue, so that a message
+    // for a waiting caller is taken in on its own thread.
     bool waitForPacket(TimeMS ms)
     {
-        std::unique_lock<std::mutex> lock(m_queueLock);
-        return m_queueReady.wait_for(lock, std::chrono::milliseconds(ms),
-                                     [this] { return !m_queue.empty(); });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;)
+        {
+            int socket = -1;
+            {
+                std::lock_guard<std::mutex> lock(m_net);
+                if (m_host && serviceRound())
+                {
+                    socket = m_host->socket;
+                }
+            }
+            if (!queueEmpty())
+            {
+                return true;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0)
+            {
+                return false;
+            }
+            ++m_waiters;
+            if (!queueEmpty())
+            {
+                --m_waiters;
+                return true;
+            }
+            pollfd fds[2] = {{m_readyFd, POLLIN, 0}, {socket, POLLIN, 0}};
+            ::poll(fds, socket >= 0 ? 2 : 1, static_cast<int>(left));
+            --m_waiters;
+            uint64_t drained = 0;
+            while (read(m_readyFd, &drained, sizeof(drained)) > 0)
+            {
+            }
+        }
+    }
+
+    bool queueEmpty()
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        return m_queue.empty();
     }
 
     void shutdown(unsigned blockMs)
@@ -327,12 +424,16 @@ public:
         m_incoming = 0;
         enet_host_destroy(m_host);
         m_host = nullptr;
+        m_backlog.clear();
+        close(m_wakeFd);
+        m_wakeFd = -1;
         std::lock_guard<std::mutex> queueLock(m_queueLock);
         for (Packet* p : m_queue)
         {
             freePacket(p);
         }
         m_queue.clear();
+        m_queuedBytes = 0;
     }
 
     bool isActive() const
@@ -364,6 +465,55 @@ public:
         m_maxIncoming = n;
     }
 
+    void setPerAddress(unsigned short n)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        m_perAddress = n;
+        applyPerAddressLimit();
+    }
+
+    void setBacklogLimit(unsigned messages, size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        m_backlogMessages = messages;
+        m_backlogBytes = bytes;
+    }
+
+    void closeConnection(const AddressOrGUID& target, bool notify)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (!m_host)
+        {
+            return;
+        }
+        for (auto it = m_links.begin(); it != m_links.end(); ++it)
+        {
+            bool match = target.systemAddress.IsAssigned()
+                             ? it->second.address == target.systemAddress
+                             : guidOf(it->second.address) == target.rakNetGuid;
+            if (!match)
+            {
+                continue;
+            }
+            ENetPeer* peer = it->first;
+            bool accepted = it->second.accepted;
+            forget(it);
+            if (notify && accepted)
+            {
+                // The slot comes back once the remote confirms, or soon anyway.
+                sendFrame(peer, kFrameBye);
+                enet_peer_timeout(peer, 0, kHandshakeLimitMs, kHandshakeLimitMs);
+                enet_peer_disconnect_later(peer, kCodeClosed);
+                wake();
+            }
+            else
+            {
+                enet_peer_reset(peer);
+            }
+            return;
+        }
+    }
+
     unsigned short maxIncoming() const
     {
         std::lock_guard<std::mutex> lock(m_net);
@@ -386,22 +536,156 @@ public:
     }
 
 private:
+    // One round: take in what arrived, put on the wire what Send queued (ENet
+    // does both in each service call), then wait for the socket or a send.
     void serviceLoop(ENetSocket socket)
     {
+        pollfd fds[2] = {{socket, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         while (!m_stop)
         {
+            m_wakePending = false;
+            uint64_t drained = 0;
+            while (read(m_wakeFd, &drained, sizeof(drained)) > 0)
+            {
+            }
+            bool taking = true;
             {
                 std::lock_guard<std::mutex> lock(m_net);
-                ENetEvent ev;
-                while (enet_host_service(m_host, &ev, 0) > 0)
-                {
-                    handle(ev);
-                }
-                giveUpLateAttempts();
+                taking = serviceRound();
             }
-            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-            enet_socket_wait(socket, &condition, kServiceWaitMs);
+            // With the queue full the socket is left alone until Receive
+            // makes room; a reliable sender's messages then wait on its side.
+            ::poll(taking ? fds : fds + 1, taking ? 2 : 1, kServiceWaitMs);
         }
+    }
+
+    // A caller that has taken every packet has ended its round: what it sent
+    // in that round goes out now, in one flush, without waiting for the
+    // service thread to wake.
+    void flushUnsent()
+    {
+        if (!m_unsent)
+        {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_net);
+        if (m_host && m_unsent)
+        {
+            m_unsent = false;
+            enet_host_flush(m_host);
+        }
+    }
+
+    // Under m_net. False when the queue is full: then only what waits to be
+    // sent goes out, and nothing is taken from the socket.
+    bool serviceRound()
+    {
+        m_unsent = false;
+        if (queueFull())
+        {
+            enet_host_flush(m_host);
+            giveUpLateAttempts();
+            return false;
+        }
+        ENetEvent ev;
+        while (enet_host_service(m_host, &ev, 0) > 0)
+        {
+            handle(ev);
+        }
+        giveUpLateAttempts();
+        limitHandshakes();
+        return true;
+    }
+
+    bool queueFull()
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        return m_queuedBytes >= kMaxQueuedBytes;
+    }
+
+    void wake()
+    {
+        if (!m_wakePending.exchange(true))
+        {
+            uint64_t one = 1;
+            ssize_t ignored = write(m_wakeFd, &one, sizeof(one));
+            (void)ignored;
+        }
+    }
+
+    // A handshake that a remote never completes would hold its slot for
+    // ENet's own 30 s; it gets kHandshakeLimitMs.
+    void limitHandshakes()
+    {
+        if (m_host->totalReceivedPackets == m_seenPackets)
+        {
+            return;
+        }
+        m_seenPackets = m_host->totalReceivedPackets;
+        for (size_t i = 0; i < m_host->peerCount; ++i)
+        {
+            ENetPeer* peer = &m_host->peers[i];
+            if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                peer->timeoutMaximum != kHandshakeLimitMs)
+            {
+                enet_peer_timeout(peer, 0, kHandshakeLimitMs, kHandshakeLimitMs);
+            }
+        }
+    }
+
+    void applyPerAddressLimit()
+    {
+        if (m_host)
+        {
+            m_host->duplicatePeers =
+                m_perAddress ? size_t(m_perAddress) : size_t(ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        }
+    }
+
+    // Queues one message for a connected system; false when it was not taken.
+    // A system past its backlog bound is dropped instead.
+    bool sendData(ENetPeer* peer, const char* data, size_t length, bool reliable)
+    {
+        Backlog& backlog = m_backlog[size_t(peer - m_host->peers)];
+        if ((m_backlogMessages && backlog.messages + 1 > m_backlogMessages) ||
+            (m_backlogBytes && backlog.bytes + length + 1 > m_backlogBytes))
+        {
+            dropSlowReceiver(peer);
+            return false;
+        }
+        ENetPacket* packet =
+            enet_packet_create(nullptr, length + 1, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (!packet)
+        {
+            return false;
+        }
+        packet->data[0] = kFrameData;
+        std::memcpy(packet->data + 1, data, length);
+        packet->userData = &backlog;
+        packet->freeCallback = releaseBacklog;
+        ++backlog.messages;
+        backlog.bytes += packet->dataLength;
+        if (enet_peer_send(peer, 0, packet) != 0)
+        {
+            enet_packet_destroy(packet);
+            return false;
+        }
+        return true;
+    }
+
+    // The remote is told at once, ahead of everything it has not taken yet,
+    // and its backlog is freed.
+    void dropSlowReceiver(ENetPeer* peer)
+    {
+        auto it = m_links.find(peer);
+        if (it == m_links.end())
+        {
+            return;
+        }
+        SystemAddress who = it->second.address;
+        forget(it);
+        enet_peer_disconnect_now(peer, kCodeClosed);
+        notice(ID_CONNECTION_LOST, who);
     }
 
     void giveUpLateAttempts()
@@ -448,7 +732,7 @@ private:
             // Our own attempt: accepted once the welcome arrives.
             return;
         }
-        if (m_incoming >= m_maxIncoming)
+        if (m_incoming >= m_maxIncoming || m_links.size() >= m_maxConnections)
         {
             enet_peer_disconnect(peer, kCodeNoFreeSlot);
             return;
@@ -536,8 +820,14 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
             m_queue.push_back(p);
+            m_queuedBytes += p->length;
         }
-        m_queueReady.notify_all();
+        if (m_waiters > 0)
+        {
+            uint64_t one = 1;
+            ssize_t ignored = write(m_readyFd, &one, sizeof(one));
+            (void)ignored;
+        }
     }
 
     mutable std::mutex m_net; // guards m_host and everything ENet touches
@@ -545,6 +835,15 @@ private:
     std::map<ENetPeer*, Link> m_links;
     unsigned short m_maxIncoming = 0;
     unsigned m_incoming = 0;
+    unsigned m_maxConnections = 0;
+    unsigned short m_perAddress = 0;
+    unsigned m_backlogMessages = 0;
+    size_t m_backlogBytes = 0;
+    std::vector<Backlog> m_backlog; // by ENet slot
+    enet_uint32 m_seenPackets = 0;
+    int m_wakeFd = -1;
+    std::atomic<bool> m_wakePending{false};
+    std::atomic<bool> m_unsent{false}; // queued by Send since the last flush
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
     std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called
@@ -552,8 +851,10 @@ private:
     std::atomic<bool> m_stop{false};
 
     std::mutex m_queueLock;
-    std::condition_variable m_queueReady;
+    int m_readyFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); // written when a waiter may sleep
+    std::atomic<int> m_waiters{0};
     std::deque<Packet*> m_queue;
+    size_t m_queuedBytes = 0;
 };
 
 RakPeerInterface::RakPeerInterface()
@@ -603,6 +904,23 @@ void RakPeerInterface::SetMaximumIncomingConnections(unsigned short numberAllowe
 unsigned short RakPeerInterface::GetMaximumIncomingConnections() const
 {
     return m_impl->maxIncoming();
+}
+
+void RakPeerInterface::SetMaximumConnectionsPerAddress(unsigned short numberAllowed)
+{
+    m_impl->setPerAddress(numberAllowed);
+}
+
+void RakPeerInterface::SetSendBacklogLimit(unsigned messages, size_t bytes)
+{
+    m_impl->setBacklogLimit(messages, bytes);
+}
+
+void RakPeerInterface::CloseConnection(const AddressOrGUID target,
+                                       bool sendDisconnectionNotification, unsigned char,
+                                       PacketPriority)
+{
+    m_impl->closeConnection(target, sendDisconnectionNotification);
 }
 
 void RakPeerInterface::SetTimeoutTime(TimeMS timeMS, const SystemAddress& target)

@@ -39,13 +39,20 @@ enum ConnectionAttemptResult
 // A network peer on ENet (IPv4, UDP): reliable, ordered messages between
 // systems that connected to each other.
 //
-// Threading: Startup starts one service thread per peer. It alone reads the
-// socket, answers acknowledgements, detects time-outs and puts every received
-// message and library notice into a locked queue, in arrival order. Receive
-// only takes from that queue, so it never blocks and packets are consumed at
-// the caller's pace (for a game, once per frame). Every call may be made from
-// any thread; calls into ENet are serialised by one lock, and Send flushes at
-// once.
+// Threading: Startup starts one service thread per peer. It reads the socket,
+// answers acknowledgements, detects time-outs and puts every received message
+// and library notice into a locked queue, in arrival order. Receive takes from
+// that queue; when it is empty, Receive does one service round itself if no
+// other thread is in one, so it never blocks and packets are consumed at the
+// caller's pace (for a game, once per frame). WaitForPacket services and
+// waits on the socket itself, so a waiting caller takes its packets without a
+// thread switch. While 4 MB wait in the queue nothing more is read from the
+// socket: a caller that falls behind holds its senders back (their reliable
+// messages wait on their side) rather than growing the queue. Every call may
+// be made from any thread; calls into ENet are serialised by one lock. Send
+// only queues: what was queued goes on the wire once per round, when the
+// caller next finds the queue empty or waits, or in the service thread's
+// round, which the first send of a burst starts.
 //
 // What Receive hands out:
 // - a library notice is a one-byte packet (ID_...) whose systemAddress is the
@@ -57,6 +64,11 @@ enum ConnectionAttemptResult
 //   sent (all ordering channels share one order).
 //
 // A send to a system that is not connected is dropped (Send returns 0).
+//
+// Incoming connections: a handshake that is not completed within
+// kHandshakeLimitMs is dropped silently. Beside the slots of Startup a few
+// spare ones are kept, so that a system refused because every slot is taken
+// hears ID_NO_FREE_INCOMING_CONNECTIONS rather than nothing.
 // Passwords, public keys and priorities are accepted and not used; only the
 // first socket descriptor is used.
 class RakPeerInterface
@@ -82,10 +94,23 @@ public:
                                     unsigned timeBetweenSendConnectionAttemptsMS = 500,
                                     TimeMS timeoutTime = 0);
 
+    static const TimeMS kHandshakeLimitMs = 3000;
+
     // Incoming connections beyond this count are refused (the remote gets
     // ID_NO_FREE_INCOMING_CONNECTIONS). 0 at start.
     void SetMaximumIncomingConnections(unsigned short numberAllowed);
     unsigned short GetMaximumIncomingConnections() const;
+
+    // No more than this many systems of one IP address (handshakes, open and
+    // closing connections together); further requests from it go unanswered.
+    // 0 (the start value): no limit of its own.
+    void SetMaximumConnectionsPerAddress(unsigned short numberAllowed);
+
+    // What Send may hold for one system that has not acknowledged it yet.
+    // A send past either bound drops that system at once (it is told) and
+    // queues ID_CONNECTION_LOST for it here. 0 for both (the start values):
+    // no bound.
+    void SetSendBacklogLimit(unsigned messages, size_t bytes);
 
     // Time without any answer after which a connection counts as lost.
     // UNASSIGNED_SYSTEM_ADDRESS sets it for every present and future system.
@@ -98,6 +123,13 @@ public:
                   PacketReliability reliability, char orderingChannel,
                   const AddressOrGUID systemIdentifier, bool broadcast,
                   uint32_t forceReceiptNumber = 0);
+
+    // Closes one connection. With the notification the remote receives
+    // ID_DISCONNECTION_NOTIFICATION after what was sent before; without it the
+    // remote sees a time-out. Nothing is queued here for it.
+    void CloseConnection(const AddressOrGUID target, bool sendDisconnectionNotification,
+                         unsigned char orderingChannel = 0,
+                         PacketPriority disconnectionNotificationPriority = LOW_PRIORITY);
 
     // The next queued packet, or null. Give it back with DeallocatePacket.
     Packet* Receive();

@@ -6,8 +6,9 @@
 
 using RakNet::SystemAddress;
 
-RelayRooms::RelayRooms(LogSink log)
+RelayRooms::RelayRooms(LogSink log, DropSink drops)
     : m_log(log)
+    , m_drops(drops)
 {
 }
 
@@ -146,5 +147,13 @@ void RelayRooms::depart(const SystemAddress& who, const char* how, std::vector<S
 
 void RelayRooms::drop(const SystemAddress& from, const char* reason)
 {
-    m_log(std::string("drop peer=") + from.ToString() + ": " + reason);
+    std::string line = std::string("drop peer=") + from.ToString() + ": " + reason;
+    if (m_drops)
+    {
+        m_drops(reason, line);
+    }
+    else
+    {
+        m_log(line);
+    }
 }

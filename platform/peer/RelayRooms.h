@@ -25,8 +25,11 @@ public:
         std::vector<unsigned char> bytes;
     };
     typedef std::function<void(const std::string&)> LogSink;
+    // A dropped message: its reason (a fixed text) and its log line.
+    typedef std::function<void(const char*, const std::string&)> DropSink;
 
-    explicit RelayRooms(LogSink log);
+    // Drop lines go to drops when given, else to log like the others.
+    explicit RelayRooms(LogSink log, DropSink drops = DropSink());
 
     // One message from a connected system; appends the sends it causes.
     void onMessage(const RakNet::SystemAddress& from, const unsigned char* data, size_t length,
@@ -36,6 +39,7 @@ public:
 
     size_t roomCount() const { return m_rooms.size(); }
     size_t memberCount() const { return m_memberOf.size(); }
+    bool isMember(const RakNet::SystemAddress& who) const { return m_memberOf.count(who) > 0; }
 
     // Room names in log lines: printable ASCII kept, other bytes as \xNN.
     static std::string printable(const std::string& text);
@@ -53,6 +57,7 @@ private:
     void drop(const RakNet::SystemAddress& from, const char* reason);
 
     LogSink m_log;
+    DropSink m_drops;
     std::map<std::string, Room> m_rooms;
     std::map<RakNet::SystemAddress, std::string> m_memberOf;
 };

@@ -14,10 +14,10 @@ using namespace RakNet;
 namespace peertest
 {
 
-PeerHandle startPeer(unsigned short maxIncoming, unsigned maxConnections)
+PeerHandle startPeer(unsigned short maxIncoming, unsigned maxConnections, const char* address)
 {
     PeerHandle p(RakPeerInterface::GetInstance());
-    SocketDescriptor sd(0, "127.0.0.1");
+    SocketDescriptor sd(0, address);
     if (p->Startup(maxConnections, &sd, 1) != RAKNET_STARTED)
     {
         return PeerHandle();
@@ -79,7 +79,7 @@ bool sendTo(RakPeerInterface* peer, const std::vector<unsigned char>& bytes,
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env)
+                           const std::vector<std::string>& env, bool withStderr)
 {
     int fds[2];
     if (argv.empty() || pipe(fds) != 0)
@@ -96,6 +96,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     if (pid == 0)
     {
         dup2(fds[1], STDOUT_FILENO);
+        if (withStderr)
+        {
+            dup2(fds[1], STDERR_FILENO);
+        }
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> args;

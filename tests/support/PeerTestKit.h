@@ -22,8 +22,10 @@ struct PeerDeleter
 };
 typedef std::unique_ptr<RakNet::RakPeerInterface, PeerDeleter> PeerHandle;
 
-// A started peer bound to 127.0.0.1 on a free port.
-PeerHandle startPeer(unsigned short maxIncoming = 0, unsigned maxConnections = 32);
+// A started peer bound to a loopback address (127.0.0.1 unless told) on a
+// free port.
+PeerHandle startPeer(unsigned short maxIncoming = 0, unsigned maxConnections = 32,
+                     const char* address = "127.0.0.1");
 
 struct Received
 {
@@ -42,13 +44,14 @@ bool sendTo(RakNet::RakPeerInterface* peer, const std::vector<unsigned char>& by
             const RakNet::SystemAddress& to);
 RakNet::SystemAddress loopback(unsigned short port);
 
-// A child process with its standard output on a pipe. Killed (SIGKILL) and
-// reaped by the destructor if still running.
+// A child process with its standard output (and, when asked, its standard
+// error) on a pipe. Killed (SIGKILL) and reaped by the destructor if still
+// running.
 class ChildProcess
 {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env = {});
+                          const std::vector<std::string>& env = {}, bool withStderr = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -58,6 +61,7 @@ public:
     bool waitForLine(const std::string& text, std::string& line, unsigned timeoutMs);
     // Sends a signal and reaps the child; returns its wait status.
     int stop(int signal);
+    pid_t pid() const { return m_pid; }
 
 private:
     bool readLine(std::string& line, unsigned timeoutMs);

@@ -297,3 +297,115 @@ TEST(RakPeerTest, ShutdownDiscardsQueuedPacketsAndPluginsStayOwned)
     pair.client->DetachPlugin(router);
     Router2::DestroyInstance(router);
 }
+
+TEST(RakPeerTest, EverySlotTakenIsAnsweredWithNoFreeSlot)
+{
+    // One slot in all: the second caller is refused, not left to time out.
+    PeerHandle server = peertest::startPeer(1, 1);
+    PeerHandle first = peertest::startPeer();
+    PeerHandle second = peertest::startPeer();
+    ASSERT_TRUE(server && first && second);
+    unsigned short port = server->GetMyBoundAddress().GetPort();
+    ASSERT_TRUE(peertest::connectLoopback(first.get(), port));
+    ASSERT_EQ(CONNECTION_ATTEMPT_STARTED, second->Connect("127.0.0.1", port, nullptr, 0));
+    Received r;
+    ASSERT_TRUE(peertest::next(second.get(), r, 3000));
+    EXPECT_EQ(bytes({ID_NO_FREE_INCOMING_CONNECTIONS}), r.bytes);
+    // Nor can the full peer start a connection of its own.
+    EXPECT_EQ(NO_FREE_CONNECTION_SLOTS,
+              server->Connect("127.0.0.1", second->GetMyBoundAddress().GetPort(), nullptr, 0));
+}
+
+TEST(RakPeerTest, CloseConnectionTellsTheRemoteOnly)
+{
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    ASSERT_TRUE(peertest::sendTo(pair.server.get(), bytes({1, 7}), pair.clientAddress));
+    pair.server->CloseConnection(pair.clientAddress, true);
+    EXPECT_EQ(0, pair.server->NumberOfConnections());
+    Received r;
+    ASSERT_TRUE(peertest::next(pair.client.get(), r));
+    EXPECT_EQ(bytes({1, 7}), r.bytes);
+    ASSERT_TRUE(peertest::next(pair.client.get(), r));
+    EXPECT_EQ(bytes({ID_DISCONNECTION_NOTIFICATION}), r.bytes);
+    EXPECT_TRUE(peertest::quiet(pair.server.get(), 200));
+}
+
+TEST(RakPeerTest, ReceiverPastItsBacklogIsDropped)
+{
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    pair.server->SetSendBacklogLimit(4, 1000);
+    pair.client->Shutdown(0); // acknowledges nothing from now on
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(peertest::sendTo(pair.server.get(), bytes({1, i}), pair.clientAddress)) << i;
+    }
+    EXPECT_FALSE(peertest::sendTo(pair.server.get(), bytes({1, 4}), pair.clientAddress));
+    Received r;
+    ASSERT_TRUE(peertest::next(pair.server.get(), r));
+    EXPECT_EQ(bytes({ID_CONNECTION_LOST}), r.bytes);
+    EXPECT_EQ(pair.clientAddress, r.from);
+    EXPECT_EQ(0, pair.server->NumberOfConnections());
+}
+
+TEST(RakPeerTest, BacklogBoundCountsBytes)
+{
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    pair.server->SetSendBacklogLimit(0, 3000);
+    pair.client->Shutdown(0);
+    std::vector<unsigned char> big(1400, 1);
+    EXPECT_TRUE(peertest::sendTo(pair.server.get(), big, pair.clientAddress));
+    EXPECT_TRUE(peertest::sendTo(pair.server.get(), big, pair.clientAddress));
+    EXPECT_FALSE(peertest::sendTo(pair.server.get(), big, pair.clientAddress));
+    Received r;
+    ASSERT_TRUE(peertest::next(pair.server.get(), r));
+    EXPECT_EQ(bytes({ID_CONNECTION_LOST}), r.bytes);
+}
+
+TEST(RakPeerTest, AcknowledgedMessagesLeaveTheBacklog)
+{
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    pair.server->SetSendBacklogLimit(4, 0);
+    for (int round = 0; round < 5; ++round)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_TRUE(peertest::sendTo(pair.server.get(), bytes({1, i}), pair.clientAddress));
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            Received r;
+            ASSERT_TRUE(peertest::next(pair.client.get(), r));
+        }
+        // Acknowledged once the next round trip is through.
+        ASSERT_TRUE(peertest::sendTo(pair.client.get(), bytes({2, round}), pair.serverAddress));
+        Received r;
+        ASSERT_TRUE(peertest::next(pair.server.get(), r));
+        ASSERT_EQ(bytes({2, round}), r.bytes);
+    }
+}
+
+TEST(RakPeerTest, AFullQueueHoldsTheSenderBackAndLosesNothing)
+{
+    // More than the queue holds, sent before the receiver takes anything.
+    const int kMessages = 6000;
+    Pair pair;
+    ASSERT_TRUE(pair.connect());
+    std::vector<unsigned char> m(1000, 7);
+    for (int i = 0; i < kMessages; ++i)
+    {
+        m[0] = static_cast<unsigned char>(i);
+        m[1] = static_cast<unsigned char>(i >> 8);
+        ASSERT_TRUE(peertest::sendTo(pair.client.get(), m, pair.serverAddress));
+    }
+    for (int i = 0; i < kMessages; ++i)
+    {
+        Received r;
+        ASSERT_TRUE(peertest::next(pair.server.get(), r, 10000)) << i;
+        ASSERT_EQ(m.size(), r.bytes.size());
+        ASSERT_EQ(i, r.bytes[0] | (r.bytes[1] << 8));
+    }
+}

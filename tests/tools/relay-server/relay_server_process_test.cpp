@@ -187,32 +187,50 @@ TEST(RelayServerProcess, CommandLine)
     {
         std::vector<std::string> args;
         int code;
+        const char* says; // on standard error, or standard output for --help
     } cases[] = {
-        {{bin, "--port"}, 2},
-        {{bin, "--port", "70000"}, 2},
-        {{bin, "--port", "-1"}, 2},
-        {{bin, "--timeout", "0"}, 2},
-        {{bin, "--bind", "nowhere", "--port", "0"}, 1},
-        {{bin, "--unknown"}, 2},
+        {{"--help"}, 0, "--max-per-address N"},
+        {{"--port"}, 2, "missing value for --port"},
+        {{"--port", "70000"}, 2, "bad number for --port: \"70000\""},
+        {{"--port=-1"}, 2, "bad number for --port: \"-1\""},
+        {{"--port", "12x"}, 2, "bad number for --port"},
+        {{"--timeout", "0"}, 2, "bad number for --timeout"},
+        {{"--max-connections", "4096"}, 2, "bad number for --max-connections"},
+        {{"--max-per-address=0"}, 2, "bad number for --max-per-address"},
+        {{"--bind", "", "--port", "0"}, 2, "--bind needs a numeric IPv4 address, not \"\""},
+        {{"--bind=", "--port", "0"}, 2, "--bind needs a numeric IPv4 address"},
+        {{"--bind", "nowhere", "--port", "0"}, 2, "not \"nowhere\""},
+        {{"--bind", "1.2.3", "--port", "0"}, 2, "not \"1.2.3\""},
+        {{"--bind", "192.0.2.1", "--port", "0"}, 1, "cannot listen on 192.0.2.1"},
+        {{"--unknown"}, 2, "unknown option --unknown"},
+        {{"--port", "0", "stray"}, 2, "unexpected argument stray"},
     };
     for (const Case& c : cases)
     {
-        ChildProcess p(c.args);
+        std::vector<std::string> argv = {bin};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ChildProcess p(argv, {}, true);
         std::string line;
-        EXPECT_FALSE(p.waitForLine("listening", line, 5000)) << c.args.back();
+        EXPECT_TRUE(p.waitForLine(c.says, line, 5000)) << c.args.front();
+        EXPECT_EQ(std::string::npos, line.find("listening")) << c.args.front();
         int status = p.stop(0);
-        ASSERT_TRUE(WIFEXITED(status)) << c.args.back();
-        EXPECT_EQ(c.code, WEXITSTATUS(status)) << c.args.back();
+        ASSERT_TRUE(WIFEXITED(status)) << c.args.front();
+        EXPECT_EQ(c.code, WEXITSTATUS(status)) << c.args.front();
     }
 
-    // A port that is taken cannot be used; a stop signal ends the server.
-    RelayProcess first;
-    ASSERT_NE(0, first.port);
-    ChildProcess second({bin, "--port", std::to_string(first.port)});
+    // --opt=value works; a port that is taken cannot be used; a stop signal
+    // ends the server after its last line.
+    ChildProcess first({bin, "--port=0", "--bind=127.0.0.1", "--max-per-address=4"});
+    std::string line;
+    ASSERT_TRUE(first.waitForLine("listening 127.0.0.1|", line, 10000));
+    std::string port = line.substr(line.rfind('|') + 1);
+    ChildProcess second({bin, "--port", port});
     int status = second.stop(0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(1, WEXITSTATUS(status));
-    status = first.child.stop(SIGTERM);
+    kill(first.pid(), SIGTERM);
+    EXPECT_TRUE(first.waitForLine("stopped", line, 10000));
+    status = first.stop(0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
