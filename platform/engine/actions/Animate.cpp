@@ -1,8 +1,8 @@
 #include "engine/actions/Animate.h"
 
+#include "engine/nodes/Sprite.h"
 #include "engine/textures/Animation.h"
 #include "engine/textures/AnimationFrame.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/textures/SpriteFrame.h"
 
 #include <cassert>

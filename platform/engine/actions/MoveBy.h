@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/Geometry.h"
 #include "engine/actions/IntervalAction.h"
+#include "engine/base/Geometry.h"
 
 namespace engine
 {

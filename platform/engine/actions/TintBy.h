@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/Color.h"
 #include "engine/actions/IntervalAction.h"
+#include "engine/base/Color.h"
 
 namespace engine
 {

@@ -1,14 +1,14 @@
 #include "engine/app/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/app/Scheduler.h"
+#include "engine/app/View.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
-#include "engine/app/Scheduler.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/app/View.h"
 
 #include <algorithm>
 #include <cassert>

@@ -2,18 +2,18 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Application.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/app/Director.h"
-#include "engine/input/KeypadDispatcher.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Scheduler.h"
-#include "engine/textures/SpriteFrameCache.h"
-#include "engine/textures/TextureCache.h"
+#include "engine/app/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
-#include "engine/app/View.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/TextureCache.h"
 
 #include <cmath>
 

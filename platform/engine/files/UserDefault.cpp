@@ -1,7 +1,7 @@
 #include "engine/files/UserDefault.h"
 
-#include "engine/files/FileUtils.h"
 #include "engine/app/Platform.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "engine/http/HttpClient.h"
 
-#include "engine/http/HttpRequest.h"
-#include "engine/http/HttpResponse.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Scheduler.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/http/HttpResponse.h"
 
 #include <cassert>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "engine/layout/ControlButtonLoader.h"
 
-#include "engine/widgets/ControlButton.h"
 #include "engine/textures/SpriteFrame.h"
+#include "engine/widgets/ControlButton.h"
 
 namespace engine
 {

@@ -1,8 +1,8 @@
 #include "engine/layout/FileLoader.h"
 
+#include "engine/app/Platform.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Node.h"
-#include "engine/app/Platform.h"
 
 namespace engine
 {

@@ -1,17 +1,17 @@
 #include "engine/layout/LayoutReader.h"
 
-#include "engine/widgets/ControlButton.h"
-#include "engine/layout/FileLoader.h"
+#include "engine/app/Platform.h"
 #include "engine/files/FileUtils.h"
+#include "engine/layout/FileLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
-#include "engine/widgets/MenuItem.h"
-#include "engine/nodes/Node.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/layout/NodeLoaderListener.h"
-#include "engine/app/Platform.h"
-#include "engine/widgets/ScrollView.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelineManager.h"
+#include "engine/nodes/Node.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/MenuItem.h"
+#include "engine/widgets/ScrollView.h"
 
 #include <cstdlib>
 #include <tinyxml.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/layout/NodeLoader.h"
 #include "engine/base/Object.h"
+#include "engine/layout/NodeLoader.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #include "engine/layout/MenuItemImageLoader.h"
 
-#include "engine/widgets/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/textures/SpriteFrame.h"
+#include "engine/widgets/MenuItemImage.h"
 
 namespace engine
 {

@@ -1,8 +1,8 @@
 #include "engine/layout/NodeLoader.h"
 
+#include "engine/app/Platform.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Node.h"
-#include "engine/app/Platform.h"
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"

@@ -1,7 +1,7 @@
 #include "engine/layout/Scale9SpriteLoader.h"
 
-#include "engine/widgets/Scale9Sprite.h"
 #include "engine/textures/SpriteFrame.h"
+#include "engine/widgets/Scale9Sprite.h"
 
 namespace engine
 {

@@ -3,12 +3,12 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveTo.h"
-#include "engine/nodes/Node.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/app/Platform.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/app/Platform.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/nodes/Node.h"
 
 namespace engine
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/input/KeypadDelegate.h"
-#include "engine/nodes/Node.h"
 #include "engine/input/TouchDelegate.h"
+#include "engine/nodes/Node.h"
 
 namespace engine
 {

@@ -2,9 +2,9 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/nodes/RenderTexture.h"
 #include "engine/app/Scheduler.h"
 #include "engine/input/Touch.h"
+#include "engine/nodes/RenderTexture.h"
 
 #include <algorithm>
 #include <cassert>

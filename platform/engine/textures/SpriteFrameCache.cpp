@@ -1,7 +1,7 @@
 #include "engine/textures/SpriteFrameCache.h"
 
-#include "engine/files/FileUtils.h"
 #include "engine/app/Platform.h"
+#include "engine/files/FileUtils.h"
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/TextureCache.h"
 

@@ -1,7 +1,7 @@
 #include "engine/textures/TextureCache.h"
 
-#include "engine/files/FileUtils.h"
 #include "engine/app/Platform.h"
+#include "engine/files/FileUtils.h"
 #include "engine/textures/Texture2D.h"
 
 #include <fstream>

@@ -1,10 +1,10 @@
 #include "engine/widgets/ControlButton.h"
 
-#include "engine/widgets/Scale9Sprite.h"
-#include "engine/textures/SpriteFrame.h"
-#include "engine/nodes/TextMetrics.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/TextMetrics.h"
+#include "engine/textures/SpriteFrame.h"
+#include "engine/widgets/Scale9Sprite.h"
 
 namespace engine
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/nodes/Node.h"
 #include "engine/input/TouchDelegate.h"
+#include "engine/nodes/Node.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/widgets/Menu.h"
 
 #include "engine/app/Director.h"
-#include "engine/widgets/MenuItem.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/widgets/MenuItem.h"
 
 namespace engine
 {

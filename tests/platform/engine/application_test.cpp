@@ -1,11 +1,11 @@
 #include "engine/app/Application.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/app/Director.h"
-#include "engine/nodes/Node.h"
 #include "engine/app/Platform.h"
-#include "engine/nodes/Scene.h"
 #include "engine/app/TestDriver.h"
 #include "engine/app/Tickable.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "engine/app/Director.h"
-#include "engine/nodes/Layer.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/app/View.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
-#include "engine/app/TestDriver.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/app/View.h"
 
 #include <gtest/gtest.h>
 

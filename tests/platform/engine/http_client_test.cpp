@@ -1,10 +1,10 @@
 #include "engine/app/Director.h"
+#include "engine/app/Platform.h"
+#include "engine/app/TestDriver.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
-#include "engine/app/Platform.h"
-#include "engine/app/TestDriver.h"
 
 #include "support/FakeWebServiceTest.h"
 

@@ -1,10 +1,10 @@
 #include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/app/TestDriver.h"
-#include "engine/input/Touch.h"
 
 #include <gtest/gtest.h>
 

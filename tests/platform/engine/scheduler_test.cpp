@@ -1,8 +1,8 @@
 #include "engine/app/Director.h"
-#include "engine/nodes/Node.h"
-#include "engine/nodes/Scene.h"
 #include "engine/app/Scheduler.h"
 #include "engine/app/TestDriver.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 

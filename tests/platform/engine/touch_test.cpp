@@ -1,11 +1,11 @@
 #include "engine/app/Director.h"
-#include "engine/input/KeypadDispatcher.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
 #include "engine/app/TestDriver.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 
