@@ -15,6 +15,7 @@
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
 #include "Role.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 
 #include <cerrno>
@@ -163,8 +164,10 @@ int main(int argc, char** argv)
         return parsed;
     }
 
-    // Lines go out as they are written, so a watcher sees the battle live.
+    // Lines go out as they are written, so a watcher sees the battle live;
+    // engine log lines go to standard error.
     std::cout.setf(std::ios::unitbuf);
+    engine::Logger::getInstance().echoByDefault();
     TempDir writable;
     if (writable.path().empty())
     {

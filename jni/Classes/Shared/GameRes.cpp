@@ -10,7 +10,7 @@
 #include <cryptopp/md5.h>
 
 #include "CommonUI/GameAnimationManager.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 
 TiXmlDocument GameRes::doc_creature;
@@ -231,8 +231,8 @@ void loadFile(const DataFile& file)
         }
         else
         {
-            std::fprintf(stderr, "data file %s is damaged, using the shipped copy\n",
-                         writable.c_str());
+            engine::logWarning("data file %s is damaged, using the shipped copy",
+                               writable.c_str());
         }
     }
     if (fromShipped)
@@ -392,7 +392,7 @@ bool GameRes::saveDataFile(TiXmlDocument& doc, const std::string& fileName)
                                                                  { return doc.SaveFile(fp); });
     if (!ok)
     {
-        std::fprintf(stderr, "could not save data file %s\n", path.c_str());
+        engine::logError("could not save data file %s", path.c_str());
     }
     return ok;
 }
@@ -414,7 +414,7 @@ std::string GameRes::fileMd5(const std::string& path)
     }
     catch (const CryptoPP::Exception& e)
     {
-        std::fprintf(stderr, "could not read %s: %s\n", path.c_str(), e.what());
+        engine::logError("could not read %s: %s", path.c_str(), e.what());
         return std::string();
     }
     return digest;
@@ -448,7 +448,7 @@ bool GameRes::getServerData(TiXmlElement* root)
         const std::string fileName = name != nullptr ? name : "";
         if (!isDataFileName(fileName))
         {
-            engine::log("data check: refused file name \"%s\"", loggable(fileName).c_str());
+            engine::logWarning("data check: refused file name \"%s\"", loggable(fileName).c_str());
             continue;
         }
         const std::string md5 = value != nullptr ? value : "";
@@ -465,19 +465,19 @@ bool GameRes::saveFile(const std::string& served, const std::string& fileName)
 {
     if (!isDataFileName(fileName))
     {
-        engine::log("data check: refused file name \"%s\"", loggable(fileName).c_str());
+        engine::logWarning("data check: refused file name \"%s\"", loggable(fileName).c_str());
         return false;
     }
     TiXmlDocument doc;
     if (!parseWhole(doc, served))
     {
-        engine::log("data check: %s does not parse, not saved", fileName.c_str());
+        engine::logWarning("data check: %s does not parse, not saved", fileName.c_str());
         return false;
     }
     const std::string path = FileUtils::getInstance().getWritablePath() + "data/" + fileName;
     if (!FileUtils::getInstance().writeFileAtomically(path, served))
     {
-        engine::log("data check: could not save %s", fileName.c_str());
+        engine::logWarning("data check: could not save %s", fileName.c_str());
         return false;
     }
     m_fileCheckState[fileName] = FILE_CURRENT;

@@ -1,4 +1,4 @@
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/app/TestDriver.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Sprite.h"
@@ -144,11 +144,11 @@ TEST_F(CacheTest, MissingOrUnreadablePictureIsLoggedAndStandsIn)
     ASSERT_NE(nullptr, missing);
     EXPECT_EQ(TextureCache::MISSING_PICTURE_SIZE, missing->getContentSize());
     EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("picture missing: " + m_root + "nothing/here.png"));
+        Logger::getInstance().hasLine("picture missing: " + m_root + "nothing/here.png"));
     Texture2D* odd = textures().addImage("scene/BJ1.jpg");
     ASSERT_NE(nullptr, odd);
     EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("picture not readable: " + m_root + "scene/BJ1.jpg"));
+        Logger::getInstance().hasLine("picture not readable: " + m_root + "scene/BJ1.jpg"));
 
     textures().setPlaceholdersForMissing(false);
     EXPECT_EQ(nullptr, textures().addImage("nothing/else.png"));
@@ -223,7 +223,7 @@ TEST_F(CacheTest, BrokenSheetsAreRefused)
     for (const char* text : broken)
         EXPECT_FALSE(frames().addSpriteFramesWithText(text, "x.plist", t)) << text;
     EXPECT_FALSE(frames().addSpriteFramesWithFile("effect/none.plist"));
-    EXPECT_TRUE(Platform::getInstance().hasLogLine("sprite sheet missing: effect/none.plist"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("sprite sheet missing: effect/none.plist"));
 }
 
 TEST_F(CacheTest, SpriteFromFrameShowsItsUntrimmedSize)

@@ -1,5 +1,5 @@
 #include "engine/app/Director.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/app/TestDriver.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
@@ -295,7 +295,7 @@ TEST_F(WidgetTest, ParticleSystemFinishesAndRemovesItself)
     ParticleSystem* explode = ParticleSystem::create("effect/explode.plist");
     ASSERT_NE(nullptr, explode);
     EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("particle file not readable: effect/explode.plist"));
+        Logger::getInstance().hasLine("particle file not readable: effect/explode.plist"));
 }
 
 } // namespace
