@@ -231,8 +231,7 @@ void loadFile(const DataFile& file)
         }
         else
         {
-            engine::logWarning("data file %s is damaged, using the shipped copy",
-                               writable.c_str());
+            engine::logWarning("data file %s is damaged, using the shipped copy", writable.c_str());
         }
     }
     if (fromShipped)

@@ -55,8 +55,7 @@ bool Logger::echoFromEnvironment()
     {
         m_echo = false;
     }
-    for (LogLevel level :
-         {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug})
+    for (LogLevel level : {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug})
     {
         if (std::strcmp(value, levelName(level)) == 0)
         {

@@ -1,7 +1,7 @@
 #include "engine/http/HttpClient.h"
 
-#include "engine/base/Logger.h"
 #include "engine/app/Scheduler.h"
+#include "engine/base/Logger.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
 

@@ -25,7 +25,7 @@ Node* FileLoader::createNode(Node*, LayoutReader* reader, const Properties& prop
     if (reader->getDepth() >= LayoutReader::MAX_INCLUDE_DEPTH)
     {
         logWarning("layout %s: layouts included too deep at %s", reader->getFileName().c_str(),
-            it->second.c_str());
+                   it->second.c_str());
         return nullptr;
     }
     LayoutReader* sub = new LayoutReader(reader->getLibrary(), reader->getDepth() + 1);

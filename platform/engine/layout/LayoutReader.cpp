@@ -257,7 +257,7 @@ void LayoutReader::readTimelines(const TiXmlElement* layout)
             }
             if (!ok || !m_timelines->addTrack(name, it->second, attribute(track, "property"), keys))
                 logWarning("layout %s: track of timeline \"%s\" not used", m_fileName.c_str(),
-                    name.c_str());
+                           name.c_str());
         }
     }
 }

@@ -132,7 +132,7 @@ Node* NodeLoader::loadNode(Node* parent, LayoutReader* reader, const Properties&
             continue;
         if (!onHandleProperty(node, parent, p.first, p.second, reader))
             logWarning("layout %s: property %s=\"%s\" not used", reader->getFileName().c_str(),
-                p.first.c_str(), p.second.c_str());
+                       p.first.c_str(), p.second.c_str());
     }
     return node;
 }

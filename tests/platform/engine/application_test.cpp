@@ -148,8 +148,7 @@ TEST_F(ApplicationTest, MessageBoxIsRecordedAndLogged)
     ASSERT_EQ(1u, p.getMessageBoxes().size());
     EXPECT_EQ("Assert error", p.getMessageBoxes()[0].title);
     EXPECT_EQ("a.cpp function:f line:3", p.getMessageBoxes()[0].text);
-    EXPECT_TRUE(
-        Logger::getInstance().hasLine("message box Assert error: a.cpp function:f line:3"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("message box Assert error: a.cpp function:f line:3"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "engine/app/Director.h"
-#include "engine/base/Logger.h"
 #include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"

@@ -49,8 +49,7 @@ TEST_F(LoggerTest, EveryLevelIsRecordedAndEchoStopsAtItsLevel)
     engine::logInfo("i");
     engine::logDebug("%s", std::string(5000, 'd').c_str());
     ASSERT_EQ(4u, logger.getLines().size());
-    const LogLevel levels[] = {LogLevel::Error, LogLevel::Warning, LogLevel::Info,
-                               LogLevel::Debug};
+    const LogLevel levels[] = {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug};
     for (std::size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(levels[i], logger.getLines()[i].level) << i;
