@@ -164,10 +164,8 @@ int main(int argc, char** argv)
         return parsed;
     }
 
-    // Lines go out as they are written, so a watcher sees the battle live;
-    // engine log lines go to standard error.
+    // Lines go out as they are written, so a watcher sees the battle live.
     std::cout.setf(std::ios::unitbuf);
-    engine::Logger::getInstance().echoByDefault();
     TempDir writable;
     if (writable.path().empty())
     {
@@ -176,7 +174,14 @@ int main(int argc, char** argv)
     }
     FileUtils::getInstance().setResourceRoot(o.data);
     FileUtils::getInstance().setWritablePath(writable.path());
-    GameRes::loadRes(true);
+    // A data error is told in one line of our own; engine log lines go to
+    // standard error from then on.
+    if (!GameRes::loadRes(true))
+    {
+        std::cerr << "battle: cannot read data file " << GameRes::getLoadError() << "\n";
+        return 3;
+    }
+    engine::Logger::getInstance().echoByDefault();
     if (!GameRes::resFindRoleData(o.monster))
     {
         std::cerr << "battle: no role row " << o.monster << " for the monster\n";
