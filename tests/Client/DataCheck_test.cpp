@@ -1,7 +1,7 @@
 #include "ClientLogic.h"
 #include "GameRes.h"
-#include "engine/HttpClient.h"
-#include "engine/Platform.h"
+#include "engine/base/Logger.h"
+#include "engine/http/HttpClient.h"
 #include "support/FakeWebServiceTest.h"
 #include "support/ScopedGameData.h"
 
@@ -52,7 +52,7 @@ protected:
         GameRes::m_fileCheckState.clear();
         GameRes::s_DataCheckState = GameRes::CHECK_NONE;
         ClientLogic::s_myDomain = m_web.host();
-        engine::Platform::getInstance().clear();
+        engine::Logger::getInstance().clear();
         m_client = new ClientLogic;
     }
     void TearDown() override
@@ -113,7 +113,7 @@ protected:
 
     static bool logged(const std::string& line)
     {
-        return engine::Platform::getInstance().hasLogLine(line);
+        return engine::Logger::getInstance().hasLine(line);
     }
 
     ScopedGameData m_data;
@@ -141,9 +141,9 @@ TEST_F(DataCheckChainTest, EveryFileCurrentFinishesTheCheckWithoutDownloads)
     EXPECT_EQ("", list.body);
     EXPECT_TRUE(logged("response code: 200"));
     // Only tagged answers (downloads) log their completion.
-    for (const std::string& line : engine::Platform::getInstance().getLogLines())
+    for (const engine::Logger::Line& line : engine::Logger::getInstance().getLines())
     {
-        EXPECT_EQ(std::string::npos, line.find("completed")) << line;
+        EXPECT_EQ(std::string::npos, line.text.find("completed")) << line.text;
     }
 }
 

@@ -4,11 +4,11 @@
 #include "GameApp.h"
 #include "GameRes.h"
 #include "RSP_PlayerEnter.h"
-#include "engine/HttpClient.h"
-#include "engine/HttpForm.h"
-#include "engine/HttpRequest.h"
-#include "engine/HttpResponse.h"
-#include "engine/Platform.h"
+#include "engine/base/Logger.h"
+#include "engine/http/HttpClient.h"
+#include "engine/http/HttpForm.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/http/HttpResponse.h"
 
 #include <cassert>
 #include <map>
@@ -47,13 +47,13 @@ bool answerArrived(engine::HttpResponse* response)
     const std::string& tag = response->getHttpRequest()->getTag();
     if (!tag.empty())
     {
-        engine::log("%s completed", tag.c_str());
+        engine::logInfo("%s completed", tag.c_str());
     }
-    engine::log("response code: %ld", response->getResponseCode());
+    engine::logInfo("response code: %ld", response->getResponseCode());
     if (!response->isSucceed())
     {
-        engine::log("response failed");
-        engine::log("error buffer: %s", response->getErrorBuffer().c_str());
+        engine::logWarning("response failed");
+        engine::logWarning("error buffer: %s", response->getErrorBuffer().c_str());
         return false;
     }
     return true;
@@ -165,7 +165,7 @@ void ClientLogic::onGetDataCheckResult(engine::Node* /*node*/, engine::HttpRespo
     TiXmlDocument doc;
     if (!parseAnswer(response, doc))
     {
-        engine::log("data check: the list does not parse");
+        engine::logWarning("data check: the list does not parse");
         return;
     }
     GameRes::getServerData(doc.RootElement());
@@ -190,7 +190,7 @@ void ClientLogic::downLoadDataFile(const std::string& name)
 {
     if (!GameRes::isDataFileName(name))
     {
-        engine::log("data check: refused file name");
+        engine::logWarning("data check: refused file name");
         return;
     }
     GameRes::m_fileCheckState[name] = GameRes::FILE_DOWNLOADING;

@@ -1,23 +1,24 @@
-#include "engine/ControlButton.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/LayerLoader.h"
-#include "engine/LayoutReader.h"
-#include "engine/MemberVariableAssigner.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/NodeLoaderLibrary.h"
-#include "engine/NodeLoaderListener.h"
-#include "engine/Platform.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Scene.h"
-#include "engine/ScrollView.h"
-#include "engine/SelectorResolver.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
-#include "engine/TimelineManager.h"
+#include "engine/app/Director.h"
+#include "engine/app/Platform.h"
+#include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
+#include "engine/files/FileUtils.h"
+#include "engine/layout/LayerLoader.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/MemberVariableAssigner.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/layout/NodeLoaderListener.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/layout/TimelineManager.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/MenuItemImage.h"
+#include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/ScrollView.h"
 #include "support/ScopedTempDir.h"
 
 #include <gtest/gtest.h>
@@ -258,8 +259,8 @@ TEST_F(LayoutTest, BuildsTheTreeBindsMembersAndSelectors)
     ASSERT_NE(nullptr, popup->m_ok);
     EXPECT_EQ("OK", popup->m_ok->getCurrentTitle());
     EXPECT_TRUE(boxes().empty());
-    EXPECT_TRUE(Platform::getInstance().hasLogLine(
-        "layout ccb/Popup.ccbi: member \"unknownName\" not taken"));
+    EXPECT_TRUE(
+        Logger::getInstance().hasLine("layout ccb/Popup.ccbi: member \"unknownName\" not taken"));
     EXPECT_EQ((std::vector<std::string>{"loaded popup"}), m_journal);
 
     // The wired handlers answer touches once the popup is on stage.
@@ -387,10 +388,10 @@ TEST_F(LayoutTest, BrokenDocumentsAreRefusedAndLogged)
     {
         write("ccb/X.ccbi", c.text);
         EXPECT_EQ(nullptr, load("ccb/X.ccbi")) << c.text;
-        EXPECT_TRUE(Platform::getInstance().hasLogLine(c.log)) << c.log;
+        EXPECT_TRUE(Logger::getInstance().hasLine(c.log)) << c.log;
     }
     EXPECT_EQ(nullptr, load("ccb/Missing.ccbi"));
-    EXPECT_TRUE(Platform::getInstance().hasLogLine("layout missing: ccb/Missing.ccbi"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("layout missing: ccb/Missing.ccbi"));
 }
 
 TEST_F(LayoutTest, SelfIncludingLayoutStopsAtTheDepthLimit)

@@ -1,22 +1,22 @@
-#include "engine/ControlButton.h"
-#include "engine/Director.h"
-#include "engine/EditBox.h"
-#include "engine/Label.h"
-#include "engine/LabelBMFont.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/MenuItemLabel.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Platform.h"
-#include "engine/ProgressTimer.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Scene.h"
-#include "engine/ScrollView.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
-#include "engine/TextMetrics.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LabelBMFont.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/TextMetrics.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/EditBox.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/MenuItemImage.h"
+#include "engine/widgets/MenuItemLabel.h"
+#include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/ScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -294,8 +294,7 @@ TEST_F(WidgetTest, ParticleSystemFinishesAndRemovesItself)
 
     ParticleSystem* explode = ParticleSystem::create("effect/explode.plist");
     ASSERT_NE(nullptr, explode);
-    EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("particle file not readable: effect/explode.plist"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("particle file not readable: effect/explode.plist"));
 }
 
 } // namespace
