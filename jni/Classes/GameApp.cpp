@@ -124,8 +124,7 @@ void GameApp::releaseSession()
     {
         return;
     }
-    uninstallRemoteEventHandle(
-        EventCallback(m_clientLogic.get(), &ClientLogic::handelRSPPlayerEnter));
+    m_clientLogic->uninstallHandlers();
     engine::HttpClient::getInstance().cancel(m_clientLogic.get());
     m_clientLogic.reset();
 }

@@ -320,6 +320,7 @@ TEST_F(RunningGameAppTest, TheTransportTicksBeforeTheSession)
     // A login handed over in the transport's tick goes out in the session's
     // tick of the same frame.
     boost::shared_ptr<TickLog> log(new TickLog);
+    DC()->m_updateUrl.clear();
     log->onTick = [] { DC()->loginBySid("sid"); };
     server().installSubSystem(log);
     driver.frame();
