@@ -4,13 +4,13 @@
 #include "P2PClient.h"
 #include "P2PServer.h"
 #include "RSP_PlayerEnter.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
-#include "engine/Scene.h"
-#include "engine/Texture2D.h"
-#include "engine/View.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/files/FileUtils.h"
+#include "engine/http/HttpClient.h"
+#include "engine/nodes/Scene.h"
+#include "engine/textures/Texture2D.h"
 
 #include <cassert>
 #include <cstdio>

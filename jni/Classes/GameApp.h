@@ -6,8 +6,8 @@
 #include "EventOperator.h"
 #include "GameEvent.h"
 #include "INetWork.h"
-#include "engine/Application.h"
-#include "engine/Tickable.h"
+#include "engine/app/Application.h"
+#include "engine/app/Tickable.h"
 
 #include <string>
 
@@ -31,10 +31,10 @@ public:
     static ClientLogic* DC_c();
 
     // The engine's side that hosts and tests use: run() calls the launch.
-    using engine::Application::run;
     using engine::Application::enterBackground;
     using engine::Application::enterForeground;
     using engine::Application::getTickables;
+    using engine::Application::run;
 
     std::string getName() const override { return "App"; }
     // Ticks the transport, then the session.

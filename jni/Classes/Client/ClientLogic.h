@@ -4,8 +4,8 @@
 #include "CombatTypes.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
-#include "engine/Object.h"
-#include "engine/Tickable.h"
+#include "engine/app/Tickable.h"
+#include "engine/base/Object.h"
 
 #include <boost/shared_ptr.hpp>
 #include <map>

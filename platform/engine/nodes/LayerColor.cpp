@@ -1,0 +1,57 @@
+#include "engine/nodes/LayerColor.h"
+
+#include "engine/app/Director.h"
+
+namespace engine
+{
+
+LayerColor* LayerColor::create()
+{
+    return create(Color4B(0, 0, 0, 0));
+}
+
+LayerColor* LayerColor::create(const Color4B& color)
+{
+    Size win = Director::getInstance().getWinSize();
+    return create(color, win.width, win.height);
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height)
+{
+    LayerColor* layer = new LayerColor;
+    if (!layer->initWithColor(color, width, height))
+    {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerColor::initWithColor(const Color4B& color)
+{
+    Size win = Director::getInstance().getWinSize();
+    return initWithColor(color, win.width, win.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height)
+{
+    if (!Layer::init())
+        return false;
+    setColor(Color3B(color.r, color.g, color.b));
+    setOpacity(color.a);
+    setContentSize(Size(width, height));
+    return true;
+}
+
+void LayerColor::changeWidth(float width)
+{
+    setContentSize(Size(width, m_contentSize.height));
+}
+
+void LayerColor::changeHeight(float height)
+{
+    setContentSize(Size(m_contentSize.width, height));
+}
+
+} // namespace engine

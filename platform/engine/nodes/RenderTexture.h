@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/nodes/Node.h"
+
+namespace engine
+{
+
+class Sprite;
+
+// An off-screen picture that nodes are drawn into between begin and end:
+// every node visited then (drawNode, or a node's own visit) counts as one
+// drawing. Its sprite shows a texture of its size.
+// Creation may fail; tests can force that.
+class RenderTexture : public Node
+{
+public:
+    // Null when the size is not positive or failures are forced.
+    static RenderTexture* create(int width, int height);
+    static void setForceFailure(bool fail);
+    ~RenderTexture() override;
+
+    void begin();
+    void end();
+    bool isDrawing() const { return m_drawing; }
+    // Draws a node (with its subtree) into the picture; only between begin
+    // and end.
+    void drawNode(Node* node);
+    unsigned int getDrawCount() const { return m_drawCount; }
+    // The render texture between its begin and end, or null.
+    static RenderTexture* getActive();
+    // Called by a top-level visit while one is active.
+    void countDrawing() { ++m_drawCount; }
+    Sprite* getSprite() const { return m_sprite; }
+
+private:
+    RenderTexture() = default;
+
+    Sprite* m_sprite = nullptr;
+    bool m_drawing = false;
+    unsigned int m_drawCount = 0;
+};
+
+} // namespace engine
