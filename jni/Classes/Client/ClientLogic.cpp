@@ -375,6 +375,7 @@ void ClientLogic::realLoginBySid()
     sendRequest("http://" + s_myDomain + "/magic.asmx/loginBySid", engine::HttpRequest::kHttpPost,
                 form.str(), std::string(), this, HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
     m_loginSid.clear();
+    engine::log("login by session id sent");
 }
 
 void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)
