@@ -1,7 +1,7 @@
 #include "HostHandOff.h"
 
 #include "ClientLogic.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 
 HostHandOff& HostHandOff::getInstance()
 {
@@ -61,13 +61,13 @@ void HostHandOff::deliver(ClientLogic* session)
     {
         if (call.logOut)
         {
-            engine::log("host: log-out handed to the session");
+            engine::logInfo("host: log-out handed to the session");
             ClientLogic::_logOut(session);
         }
         else
         {
             // The session id is a credential: never in the log.
-            engine::log("host: login by session id handed to the session");
+            engine::logInfo("host: login by session id handed to the session");
             ClientLogic::_loginBySid(session, call.sid);
         }
     }

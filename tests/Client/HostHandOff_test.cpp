@@ -1,8 +1,8 @@
 #include "ClientLogic.h"
 #include "GameApp.h"
 #include "HostHandOff.h"
-#include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
 #include "support/ScopedGameData.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ HostHandOff& handOff()
 std::size_t logged(const std::string& line)
 {
     std::size_t n = 0;
-    for (const std::string& l : engine::Platform::getInstance().getLogLines())
+    for (const engine::Logger::Line& entry : engine::Logger::getInstance().getLines())
     {
-        n += l == line ? 1 : 0;
+        n += entry.text == line ? 1 : 0;
     }
     return n;
 }
@@ -53,9 +53,9 @@ TEST_F(HostHandOffTest, ALoginFromAnotherThreadBeforeTheLaunchReachesTheSessionO
     EXPECT_EQ(0u, handOff().pending());
     // Logged without the id.
     EXPECT_EQ(1u, logged("host: login by session id handed to the session"));
-    for (const std::string& l : engine::Platform::getInstance().getLogLines())
+    for (const engine::Logger::Line& entry : engine::Logger::getInstance().getLines())
     {
-        EXPECT_EQ(std::string::npos, l.find("early")) << l;
+        EXPECT_EQ(std::string::npos, entry.text.find("early")) << entry.text;
     }
 }
 

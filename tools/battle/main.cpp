@@ -15,6 +15,7 @@
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
 #include "Role.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 
 #include <cerrno>
@@ -173,7 +174,14 @@ int main(int argc, char** argv)
     }
     FileUtils::getInstance().setResourceRoot(o.data);
     FileUtils::getInstance().setWritablePath(writable.path());
-    GameRes::loadRes(true);
+    // A data error is told in one line of our own; engine log lines go to
+    // standard error from then on.
+    if (!GameRes::loadRes(true))
+    {
+        std::cerr << "battle: cannot read data file " << GameRes::getLoadError() << "\n";
+        return 3;
+    }
+    engine::Logger::getInstance().echoByDefault();
     if (!GameRes::resFindRoleData(o.monster))
     {
         std::cerr << "battle: no role row " << o.monster << " for the monster\n";

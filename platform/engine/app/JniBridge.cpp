@@ -1,6 +1,6 @@
 #include "engine/app/JniBridge.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/base/Utf8.h"
 
 #include <atomic>
@@ -43,7 +43,7 @@ bool threw(JNIEnv* env, const std::string& what)
         return false;
     }
     env->ExceptionClear();
-    log("JNI: %s threw", what.c_str());
+    logWarning("JNI: %s threw", what.c_str());
     return true;
 }
 
@@ -62,7 +62,7 @@ bool toValues(JNIEnv* env, const std::vector<JniBridge::Arg>& args, std::vector<
             if (v.l == nullptr)
             {
                 threw(env, what);
-                log("JNI: no string for %s", what.c_str());
+                logWarning("JNI: no string for %s", what.c_str());
                 return false;
             }
         }
@@ -85,15 +85,15 @@ bool findStatic(JNIEnv* env, const std::string& className, const std::string& me
     if (cls == nullptr)
     {
         threw(env, "FindClass " + className);
-        log("JNI: class %s not found", className.c_str());
+        logWarning("JNI: class %s not found", className.c_str());
         return false;
     }
     id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());
     if (id == nullptr)
     {
         threw(env, "GetStaticMethodID " + className + "." + method);
-        log("JNI: static method %s.%s%s not found", className.c_str(), method.c_str(),
-            signature.c_str());
+        logWarning("JNI: static method %s.%s%s not found", className.c_str(), method.c_str(),
+                   signature.c_str());
         return false;
     }
     return true;
@@ -105,13 +105,13 @@ JNIEnv* enter(const std::string& what)
     JNIEnv* env = JniBridge::getEnv();
     if (env == nullptr)
     {
-        log("JNI: no Java VM for %s", what.c_str());
+        logWarning("JNI: no Java VM for %s", what.c_str());
         return nullptr;
     }
     if (env->PushLocalFrame(kLocalFrame) != JNI_OK)
     {
         threw(env, what);
-        log("JNI: no local frame for %s", what.c_str());
+        logWarning("JNI: no local frame for %s", what.c_str());
         return nullptr;
     }
     return env;
@@ -177,7 +177,7 @@ JNIEnv* JniBridge::getEnv()
     if (got != JNI_EDETACHED ||
         vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
     {
-        log("JNI: cannot attach the thread");
+        logWarning("JNI: cannot attach the thread");
         return nullptr;
     }
     t_attachment.attached(vm);
@@ -238,7 +238,7 @@ bool JniBridge::callVoidMethod(jobject object, const std::string& method,
 {
     if (object == nullptr)
     {
-        log("JNI: no object for %s", method.c_str());
+        logWarning("JNI: no object for %s", method.c_str());
         return false;
     }
     JNIEnv* env = enter(method);
@@ -254,7 +254,7 @@ bool JniBridge::callVoidMethod(jobject object, const std::string& method,
     if (id == nullptr)
     {
         threw(env, "GetMethodID " + method);
-        log("JNI: method %s%s not found", method.c_str(), signature.c_str());
+        logWarning("JNI: method %s%s not found", method.c_str(), signature.c_str());
     }
     else if (toValues(env, args, values, method))
     {

@@ -2,9 +2,9 @@
 #include "engine/app/Director.h"
 #include "engine/app/HostEntries.h"
 #include "engine/app/JniBridge.h"
-#include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
 #include "engine/app/View.h"
+#include "engine/base/Logger.h"
 #include "engine/input/KeypadDelegate.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
@@ -129,10 +129,10 @@ TEST(JniBridgeWithoutVm, EveryCallFailsAndIsLogged)
     EXPECT_FALSE(JniBridge::callVoidMethod(nullptr, "onExitSdk", "()V"));
     JniBridge::deleteGlobalRef(nullptr);
     EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("JNI: no Java VM for game/host/GameActivity.openUrl"));
-    EXPECT_TRUE(Platform::getInstance().hasLogLine(
-        "JNI: no Java VM for game/host/GameActivity.getMainActive"));
-    EXPECT_TRUE(Platform::getInstance().hasLogLine("JNI: no object for onExitSdk"));
+        Logger::getInstance().hasLine("JNI: no Java VM for game/host/GameActivity.openUrl"));
+    EXPECT_TRUE(
+        Logger::getInstance().hasLine("JNI: no Java VM for game/host/GameActivity.getMainActive"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("JNI: no object for onExitSdk"));
 }
 
 } // namespace

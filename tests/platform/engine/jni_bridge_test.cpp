@@ -1,7 +1,7 @@
 // The JNI bridge against a real Java VM, started in this process with the
 // Java host's classes.
 #include "engine/app/JniBridge.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
         JavaVM* vm = startVm();
         ASSERT_NE(nullptr, vm);
         JniBridge::setJavaVM(vm);
-        engine::Platform::getInstance().clear();
+        engine::Logger::getInstance().clear();
     }
     void TearDown() override
     {
@@ -81,7 +81,7 @@ protected:
 
     static bool logged(const std::string& line)
     {
-        return engine::Platform::getInstance().hasLogLine(line);
+        return engine::Logger::getInstance().hasLine(line);
     }
 
     static bool pendingException()

@@ -1,6 +1,11 @@
+#include "support/ScopedTempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -47,6 +52,36 @@ std::vector<std::string> lines(const std::string& text)
     }
     return out;
 }
+
+// A copy of the shipped assets that a test may break.
+class DataCopy
+{
+public:
+    DataCopy()
+    {
+        std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/assets", m_dir.path(),
+                              std::filesystem::copy_options::recursive);
+    }
+    const std::string& root() const { return m_dir.path(); }
+    std::string read(const std::string& relative) const
+    {
+        std::ifstream in(m_dir.path() + relative, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void put(const std::string& relative, const std::string& text) const
+    {
+        std::ofstream(m_dir.path() + relative, std::ios::binary | std::ios::trunc) << text;
+    }
+    void remove(const std::string& relative) const
+    {
+        std::filesystem::remove(m_dir.path() + relative);
+    }
+
+private:
+    ScopedTempDir m_dir;
+};
 
 bool anyStartsWith(const std::vector<std::string>& ls, const std::string& prefix)
 {
@@ -102,6 +137,53 @@ TEST(BattleTool, BadArgumentsAndMissingRows)
     {
         EXPECT_EQ(c.status, battle(c.args).status) << c.args;
     }
+}
+
+TEST(BattleTool, ADataFileThatCannotBeReadIsNamedInOneLine)
+{
+    struct Case
+    {
+        const char* file;
+        bool removed;
+        std::size_t keep; // bytes kept of the shipped file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"data/creature.xml", true, 0, "missing"},
+        {"data/role.xml", false, 0, "empty"},
+        {"data/skill.xml", false, 400, "not a whole XML document"},
+    };
+    for (const Case& c : cases)
+    {
+        DataCopy data;
+        if (c.removed)
+        {
+            data.remove(c.file);
+        }
+        else
+        {
+            data.put(c.file, data.read(c.file).substr(0, c.keep));
+        }
+        const ToolRun r = battle("--seed 1 --data " + data.root());
+        EXPECT_EQ(3, r.status) << c.file;
+        EXPECT_EQ("battle: cannot read data file " + data.root() + c.file + ": " + c.reason + "\n",
+                  r.out);
+    }
+}
+
+TEST(BattleTool, AHeroSkillWithoutItsRowIsLeftOut)
+{
+    DataCopy data;
+    std::string skills = data.read("data/skill.xml");
+    const std::size_t row = skills.find("<skill id=\"101\"");
+    ASSERT_NE(std::string::npos, row);
+    skills.replace(row, std::strlen("<skill id=\"101\""), "<skill id=\"9101\"");
+    data.put("data/skill.xml", skills);
+    const ToolRun r = battle("--seed 11 --hero 1 --data " + data.root());
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("[warning] creature 1: skill 101 is not in the skill data, skipped"))
+        << r.out;
 }
 
 } // namespace

@@ -95,7 +95,12 @@ HostRun runHost(const std::string& script)
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = lines(out);
     const std::string err = readAll(errPath);
-    r.log = lines(err);
+    // Echoed lines read "[level] text".
+    for (const std::string& line : lines(err))
+    {
+        const std::size_t end = line.find("] ");
+        r.log.push_back(line[0] == '[' && end != std::string::npos ? line.substr(end + 2) : line);
+    }
     r.everything = out + err;
     return r;
 }
