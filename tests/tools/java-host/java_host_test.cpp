@@ -72,9 +72,17 @@ HostRun runHost(const std::string& script)
     const std::string scriptPath = dir.path() + "script";
     std::ofstream(scriptPath) << script;
     const std::string errPath = dir.path() + "stderr";
+    // Under the sanitizers the library needs their runtimes in the VM; the
+    // VM's own signal use stays its own, and its exit is not leak-checked.
+    const std::string preload = GAME_SANITIZER_PRELOAD;
+    const std::string sanitizers =
+        preload.empty() ? std::string()
+                        : "LD_PRELOAD=" + quoted(preload) +
+                              " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:handle_segv=0"
+                              " UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ";
     const std::string command =
-        "cd " + quoted(GAME_SOURCE_DIR) +
-        " && ENGINE_LOG_ECHO=1 XDG_DATA_HOME=" + quoted(dir.path()) + " " + quoted(GAME_JAVA) +
+        "cd " + quoted(GAME_SOURCE_DIR) + " && " + sanitizers +
+        "ENGINE_LOG_ECHO=1 XDG_DATA_HOME=" + quoted(dir.path()) + " " + quoted(GAME_JAVA) +
         " -cp " + quoted(std::string(GAME_BINARY_DIR) + "/tools/java-host/java-host.jar") +
         " game.host.HostMain " + quoted(std::string(GAME_BINARY_DIR) + "/libgame.so") + " " +
         quoted(scriptPath) + " 2>" + quoted(errPath);
