@@ -220,9 +220,8 @@ TEST(GameResLoad, ShippedFilesThatCannotBeReadAreNamedAndNotSaved)
         EXPECT_FALSE(GameRes::loadRes(true));
         EXPECT_EQ(shipped.root() + c.file + ": " + c.reason, GameRes::getLoadError());
         const std::string name = fs::path(c.file).filename().string();
-        EXPECT_TRUE(engine::Logger::getInstance().hasLine("data file " + name +
-                                                          " could not be read: " +
-                                                          GameRes::getLoadError()));
+        EXPECT_TRUE(engine::Logger::getInstance().hasLine(
+            "data file " + name + " could not be read: " + GameRes::getLoadError()));
         EXPECT_FALSE(fs::exists(data.writableCopy(name)));
         EXPECT_TRUE(GameRes::resFindQuest(1) == nullptr || name != "quest.xml");
         EXPECT_TRUE(GameRes::resFindCreatureData(1001) != nullptr);
