@@ -1,6 +1,7 @@
 // Arbitrary bytes through a memory pipe into the frame reader. Every event
 // that comes out must write back without failure, and write-read-write must
-// give the same bytes.
+// give the same bytes. No input may crash the reader, however deep its
+// records nest.
 
 #include "GameEvent.h"
 #include "IOException.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -46,6 +48,21 @@ GameEventPtr read(const unsigned char* data, size_t size, int* left)
 }
 
 } // namespace
+
+// Records nested deep and frames beyond the reader's bound need inputs far
+// larger than libFuzzer's default of 4096 bytes. A -max_len on the command
+// line comes later and still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::string maxLen = "-max_len=" + std::to_string(2 * GameEvent::kMaxFrameBytes);
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, &maxLen[0]);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
