@@ -1,6 +1,6 @@
 // The fuzz corpus of the frame reader holds one frame of every registered
-// event, as the sample table builds it, and one with nested records. GAME_WRITE_FRAME_SEEDS=1 rewrites the
-// seed files from the table.
+// event, as the sample table builds it, and one with nested records.
+// GAME_WRITE_FRAME_SEEDS=1 rewrites the seed files from the table.
 
 #include "Battle.h"
 #include "Equipment.h"

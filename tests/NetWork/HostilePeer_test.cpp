@@ -56,8 +56,8 @@ using peertest::TestPhone;
 using testsupport::Bytes;
 using testsupport::EventRecorder;
 using testsupport::frameBytes;
-using testsupport::putShort;
 using testsupport::putInt;
+using testsupport::putShort;
 using testsupport::putString;
 using testsupport::readFrame;
 
@@ -319,18 +319,17 @@ protected:
         guest->heroOid = -1;
         const size_t turnsBefore = guest->seen<NTF_ChangeTurn>().size();
         app.sentToServer(GameEventPtr(new REQ_StartBattle));
-        if (!pump([&]
-                  { return guest->heroOid > 0 && guest->seen<NTF_ChangeTurn>().size() > turnsBefore; }))
+        if (!pump(
+                [&] {
+                    return guest->heroOid > 0 && guest->seen<NTF_ChangeTurn>().size() > turnsBefore;
+                }))
         {
             return BattlePtr();
         }
         return battle->m_running ? battle : BattlePtr();
     }
 
-    int hostHeroOid() const
-    {
-        return ready.seen.empty() ? -1 : ready.seen.back().roleOid;
-    }
+    int hostHeroOid() const { return ready.seen.empty() ? -1 : ready.seen.back().roleOid; }
 
     // Ticks the host's server past the turn limit until the battle ends.
     bool runOutTheClock(const BattlePtr& battle)
@@ -382,7 +381,8 @@ TEST_F(HostileGuestTest, NestedAndOversizedFramesComeToNothingAndTheBattleGoesOn
     boost::shared_ptr<REQ_ChangeTurn> pass(new REQ_ChangeTurn);
     pass->side = guestHero->m_side;
     guest->send(pass);
-    ASSERT_TRUE(pump([&] { return !turns.seen.empty() && turns.seen.back().roleOid == hostHeroOid(); }))
+    ASSERT_TRUE(
+        pump([&] { return !turns.seen.empty() && turns.seen.back().roleOid == hostHeroOid(); }))
         << "the guest's move did not end";
     EXPECT_EQ(guestHero, server().findPlayerRole(guest->playerId));
     EXPECT_TRUE(battle->m_running);
@@ -480,8 +480,8 @@ TEST_F(HostileGuestTest, ALeavingGuestGoesAndTheNextOnePlaysAWholeBattle)
     boost::shared_ptr<REQ_BackControl> theirs(new REQ_BackControl);
     theirs->roleOid = guest->heroOid;
     guest->send(theirs);
-    ASSERT_TRUE(pump([&] { return ends.seen.size() == 2 && !guest->seen<NTF_BattleEnd>().empty(); },
-                     30000))
+    ASSERT_TRUE(
+        pump([&] { return ends.seen.size() == 2 && !guest->seen<NTF_BattleEnd>().empty(); }, 30000))
         << "the second battle did not finish";
     EXPECT_FALSE(guest->seen<NTF_BBAnalysis>().empty());
     EXPECT_NE(0, ends.seen.back().winnerOid);
@@ -520,8 +520,7 @@ TEST(HostileHostTest, NestedOversizedAndLookAlikeFramesComeToNothing)
             app.tick(16);
             host.drain();
         },
-        host.phone.peer.get(),
-        [&] { return !host.notices.empty(); }, 15000));
+        host.phone.peer.get(), [&] { return !host.notices.empty(); }, 15000));
     ASSERT_EQ(RelayMessage::GUEST_JOINED, host.notices[0]);
     boost::shared_ptr<RSP_PlayerEnter> admission(new RSP_PlayerEnter);
     admission->playerId = 7;

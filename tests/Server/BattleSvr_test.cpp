@@ -714,9 +714,9 @@ TEST_F(BattleSvrTest, LeavingARunningBattleLosesIt)
         bool creatorLeaves;
     };
     const Case cases[] = {
-        {"creator gone", GONE, true},        {"joiner gone", GONE, false},
-        {"creator creates", CREATES, true},  {"joiner creates", CREATES, false},
-        {"creator joins", JOINS, true},      {"joiner joins", JOINS, false},
+        {"creator gone", GONE, true},       {"joiner gone", GONE, false},
+        {"creator creates", CREATES, true}, {"joiner creates", CREATES, false},
+        {"creator joins", JOINS, true},     {"joiner joins", JOINS, false},
     };
     for (const Case& c : cases)
     {
@@ -789,8 +789,9 @@ TEST_F(BattleSvrTest, LeavingABattleThatIsNotPlayedAgainstAPlayerDecidesNothingM
     ASSERT_EQ((std::vector<std::string>{"143 to " + std::to_string(pid),
                                         "140 to " + std::to_string(pid)}),
               deliveriesFrom(mark));
-    EXPECT_EQ(monster,
-              boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[mark + 1].event)->winnerOid);
+    EXPECT_EQ(
+        monster,
+        boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[mark + 1].event)->winnerOid);
 
     // A battle that waits for its second side closes with nobody winning, and
     // so does every battle the player opened.

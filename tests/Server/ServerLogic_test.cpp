@@ -230,9 +230,9 @@ TEST_F(ServerLogicTest, LeavingAnnouncesToEveryoneThenRemovesThePlayer)
     net.deliveries.clear();
 
     server.playerLeave(2);
-    EXPECT_EQ((std::vector<std::string>{"143 to 1 stamp -1", "143 to 2 stamp -1",
-                                        "143 to 3 stamp -1"}),
-              deliveries());
+    EXPECT_EQ(
+        (std::vector<std::string>{"143 to 1 stamp -1", "143 to 2 stamp -1", "143 to 3 stamp -1"}),
+        deliveries());
     EXPECT_EQ(2, boost::dynamic_pointer_cast<EV_PlayerLeave>(net.deliveries[0].event)->playerId);
     EXPECT_FALSE(server.findPlayer(2));
     EXPECT_EQ(2u, server.getPlayers().size());

@@ -52,7 +52,7 @@ GameEventPtr read(const unsigned char* data, size_t size, int* left)
 // need not give the same values twice (the layout stays the same).
 bool wearsEquipment(const std::vector<unsigned char>& frame)
 {
-    static const std::string name("\x09\x00\x00\x00" "Equipment", 13);
+    static const std::string name = std::string("\x09\x00\x00\x00", 4) + "Equipment";
     return std::search(frame.begin(), frame.end(), name.begin(), name.end()) != frame.end();
 }
 

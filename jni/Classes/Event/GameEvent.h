@@ -27,7 +27,7 @@ public:
     // The most bytes the frame reader takes. A frame has no length of its
     // own and comes alone in its pipe or packet: a source holding more is
     // refused unread. The largest real frame, a battle's start with full
-    // teams, is some 3 KB.
+    // teams (every skill, gem and card slot taken), is some 7.4 KB.
     static const int kMaxFrameBytes = 64 * 1024;
 
     int m_playerId;
