@@ -32,6 +32,46 @@ public:
 bool TestPoint::m_initCreator_ = TestPoint::registerCreator();
 typedef boost::shared_ptr<TestPoint> TestPointPtr;
 
+// A record that may hold one of its own class.
+class TestNest : public SerializableObj
+{
+public:
+    boost::shared_ptr<TestNest> m_inner;
+    std::string getName() const override { return "TestNest"; }
+    SerializableObjPtr create() const override { return SerializableObjPtr(new TestNest); }
+    void writeTo(OutputStream& os) const override { os << m_inner; }
+    void readFrom(InputStream& is) override { is >> m_inner; }
+    static bool registerCreator()
+    {
+        return SerializableObjFactory::getInstance().registerObj(new TestNest);
+    }
+    static bool m_initCreator_;
+};
+bool TestNest::m_initCreator_ = TestNest::registerCreator();
+typedef boost::shared_ptr<TestNest> TestNestPtr;
+
+TestNestPtr nest(int depth)
+{
+    TestNestPtr outer;
+    for (int i = 0; i < depth; ++i)
+    {
+        TestNestPtr next(new TestNest);
+        next->m_inner = outer;
+        outer = next;
+    }
+    return outer;
+}
+
+int depthOf(TestNestPtr record)
+{
+    int depth = 0;
+    for (; record; record = record->m_inner)
+    {
+        ++depth;
+    }
+    return depth;
+}
+
 struct Pipe
 {
     IOPtr io = MemoryFactory::createMemory();
@@ -234,6 +274,41 @@ TEST(StreamRecord, UnknownClassEmptiesTheTargetAndLeavesTheBody)
     int body = 0;
     p.in >> body;
     EXPECT_EQ(body, 77);
+}
+
+TEST(StreamRecord, RecordOfAnotherClassThrowsBeforeItsBody)
+{
+    Pipe p;
+    p.out << true << std::string("TestPoint") << 1 << 2;
+    TestNestPtr target(new TestNest);
+    const TestNestPtr before = target;
+    EXPECT_THROW(p.in >> target, IOException);
+    EXPECT_TRUE(p.in.failed());
+    EXPECT_EQ(target, before);
+    EXPECT_EQ(8, p.io->available());
+}
+
+TEST(StreamRecord, NestingIsBoundedAndTheDepthComesBack)
+{
+    for (int depth : {1, stream_detail::kMaxRecordDepth, stream_detail::kMaxRecordDepth + 1})
+    {
+        Pipe p;
+        p.out << nest(depth) << 5;
+        TestNestPtr back;
+        if (depth <= stream_detail::kMaxRecordDepth)
+        {
+            p.in >> back;
+            EXPECT_EQ(depth, depthOf(back));
+            EXPECT_FALSE(p.in.failed()) << depth;
+        }
+        else
+        {
+            EXPECT_THROW(p.in >> back, IOException);
+            EXPECT_TRUE(p.in.failed());
+            EXPECT_FALSE(back);
+        }
+        EXPECT_EQ(0, p.in.recordDepth()) << depth;
+    }
 }
 
 TEST(RecordFactory, CreatesFreshDefaultsAndRefusesNull)

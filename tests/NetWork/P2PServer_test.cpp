@@ -1,5 +1,6 @@
 #include "ClientLogic.h"
 #include "EV_PlayerEnter.h"
+#include "EV_PlayerLeave.h"
 #include "GameApp.h"
 #include "P2PServer.h"
 #include "REQ_EnterScene.h"
@@ -55,6 +56,7 @@ protected:
         app.run();
         app.installRemoteEventHandle(enters.callback());
         app.installRemoteEventHandle(answers.callback());
+        app.installRemoteEventHandle(leaves.callback());
         RelaySetting::getInstance().set("127.0.0.1", relay.port());
     }
     ~P2PServerTest() override { RelaySetting::getInstance().reset(); }
@@ -100,6 +102,7 @@ protected:
     Received join;
     EventRecorder<EV_PlayerEnter> enters;
     EventRecorder<RSP_PlayerEnter> answers;
+    EventRecorder<EV_PlayerLeave> leaves;
     EventRecorder<REQ_EnterScene> atServer;
 };
 
@@ -259,8 +262,12 @@ TEST_F(P2PServerTest, PeerGoneNoticeTellsTheSessionAndRemovesTheGuest)
     ASSERT_TRUE(pump([&] { return net().players.size() == 1; }));
     EXPECT_TRUE(DC()->m_battleWon);
     EXPECT_FALSE(DC()->m_pvpPeerJoined);
-    // The server keeps its player; what is sent to it goes nowhere.
-    EXPECT_TRUE(server().findPlayer(guest));
+    // The server lets the guest go too, and the local player hears of it;
+    // frames from the relay stand for no one until the next guest joins.
+    EXPECT_FALSE(server().findPlayer(guest));
+    EXPECT_EQ(1u, server().getPlayers().size());
+    ASSERT_EQ(1u, leaves.seen.size());
+    EXPECT_EQ(guest, leaves.seen[0].playerId);
     relay.sendFrame(enterScene(guest, 1));
     relay.sendNotice(RelayMessage::GUEST_JOINED);
     ASSERT_TRUE(pump([&] { return net().players.size() == 2; }));
@@ -297,6 +304,8 @@ TEST_F(P2PServerTest, LostRelayTellsTheSessionAndDropsTheFirstGuestBehindIt)
     ASSERT_TRUE(pump([&] { return net().players.size() == 2; }));
     EXPECT_EQ(0u, net().players.count(first));
     EXPECT_EQ(1u, net().players.count(second));
+    EXPECT_FALSE(server().findPlayer(first));
+    EXPECT_TRUE(server().findPlayer(second));
     EXPECT_TRUE(DC()->m_battleWon);
     EXPECT_FALSE(DC()->m_pvpPeerJoined);
 }

@@ -704,6 +704,202 @@ TEST_F(BattleSvrTest, OneEndedBattleClosesPerTickAndTheLaterOneIsNotTicked)
     EXPECT_TRUE(svr().getBattles().empty());
 }
 
+// A player who leaves a running battle loses it: by leaving the server, or
+// by creating or joining another battle while the other side is a player.
+TEST_F(BattleSvrTest, LeavingARunningBattleLosesIt)
+{
+    enum How
+    {
+        GONE,
+        CREATES,
+        JOINS
+    };
+    struct Case
+    {
+        const char* name;
+        How how;
+        bool creatorLeaves;
+    };
+    const Case cases[] = {
+        {"creator gone", GONE, true},       {"joiner gone", GONE, false},
+        {"creator creates", CREATES, true}, {"joiner creates", CREATES, false},
+        {"creator joins", JOINS, true},     {"joiner joins", JOINS, false},
+    };
+    for (const Case& c : cases)
+    {
+        int a = 0;
+        int b = 0;
+        BattlePtr battle = twoPlayerBattle(a, b);
+        ASSERT_TRUE(battle && battle->m_running) << c.name;
+        const int leaver = c.creatorLeaves ? a : b;
+        const int stayer = c.creatorLeaves ? b : a;
+        const int winner = server.findPlayerRole(stayer)->m_oid;
+        const int other = c.how == JOINS ? playerWithHero() : -1;
+        if (c.how == JOINS)
+        {
+            create(other, 1);
+        }
+        const size_t mark = net.deliveries.size();
+        switch (c.how)
+        {
+        case GONE:
+            server.playerLeave(leaver);
+            break;
+        case CREATES:
+            create(leaver, 1);
+            break;
+        case JOINS:
+            join(leaver);
+            break;
+        }
+        EXPECT_FALSE(svr().findBattle(battle->m_id)) << c.name;
+        int ends = 0;
+        for (size_t i = mark; i < net.deliveries.size(); ++i)
+        {
+            if (boost::shared_ptr<NTF_BattleEnd> end =
+                    boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[i].event))
+            {
+                EXPECT_EQ(winner, end->winnerOid) << c.name;
+                ++ends;
+            }
+        }
+        EXPECT_EQ(2, ends) << c.name; // one for each hero
+        EXPECT_FALSE(svr().findBattleWithPlayer(stayer)) << c.name;
+        EXPECT_EQ(c.how != GONE, bool(svr().findBattleWithPlayer(leaver))) << c.name;
+        for (int pid : {a, b, other})
+        {
+            server.playerLeave(pid);
+        }
+        EXPECT_TRUE(svr().getBattles().empty()) << c.name;
+    }
+}
+
+TEST_F(BattleSvrTest, LeavingABattleThatIsNotPlayedAgainstAPlayerDecidesNothingMore)
+{
+    // Against the computer a new creation closes the old battle as it
+    // stands; leaving the server leaves the win to the computer.
+    const int pid = playerWithHero();
+    create(pid, 0);
+    start(pid);
+    BattlePtr battle = svr().findBattleWithPlayer(pid);
+    size_t mark = net.deliveries.size();
+    create(pid, 0);
+    ASSERT_LT(mark, net.deliveries.size());
+    EXPECT_EQ(0, boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[mark].event)->winnerOid);
+    start(pid);
+    battle = svr().findBattleWithPlayer(pid);
+    const int monster = battle->m_team2->getRoleByIndex(0)->m_oid;
+    mark = net.deliveries.size();
+    server.playerLeave(pid);
+    EXPECT_TRUE(svr().getBattles().empty());
+    EXPECT_TRUE(svr().getAIs().empty());
+    ASSERT_EQ((std::vector<std::string>{"143 to " + std::to_string(pid),
+                                        "140 to " + std::to_string(pid)}),
+              deliveriesFrom(mark));
+    EXPECT_EQ(
+        monster,
+        boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[mark + 1].event)->winnerOid);
+
+    // A battle that waits for its second side closes with nobody winning, and
+    // so does every battle the player opened.
+    const int a = playerWithHero();
+    const int b = playerWithHero();
+    create(a, 1);
+    join(b);
+    const int heroless = enter();
+    create(heroless, 1);
+    ASSERT_EQ(2u, svr().getBattles().size());
+    mark = net.deliveries.size();
+    server.playerLeave(b);
+    server.playerLeave(heroless);
+    EXPECT_TRUE(svr().getBattles().empty());
+    for (size_t i = mark; i < net.deliveries.size(); ++i)
+    {
+        if (boost::shared_ptr<NTF_BattleEnd> end =
+                boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[i].event))
+        {
+            EXPECT_EQ(0, end->winnerOid);
+        }
+    }
+}
+
+// A hero at 0 hit points or below from the start cannot hold its battle:
+// the battle ends at the first turn that would rest with it, and the other
+// side wins.
+TEST_F(BattleSvrTest, ADeadHeroCannotHangItsBattle)
+{
+    struct Case
+    {
+        const char* name;
+        bool storedHero; // a stored hero played by the computer, else a player
+        bool deadFirst;  // the dead hero moves first
+        bool deadSwaps;  // its player makes a move rather than wait
+    };
+    const Case cases[] = {
+        {"dead player first, waits", false, true, false},
+        {"dead player first, moves", false, true, true},
+        {"dead player second", false, false, false},
+        {"dead stored hero first", true, true, false},
+        {"dead stored hero second", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const int a = playerWithHero();
+        RolePtr alive = server.findPlayerRole(a);
+        RolePtr dead;
+        int b = -1;
+        if (c.storedHero)
+        {
+            dead.reset(new Role);
+            dead->import(GameRes::resFindRoleData(2));
+            dead->m_hp = 0;
+            dead->m_power = c.deadFirst ? 50 : 0;
+            alive->m_power = c.deadFirst ? 0 : 50;
+            create(a, 2, 1, 3, 0, dead);
+            start(a);
+        }
+        else
+        {
+            b = playerWithHero();
+            dead = server.findPlayerRole(b);
+            dead->m_hp = -5;
+            (c.deadFirst ? dead : alive)->m_power = 50;
+            create(a, 1);
+            join(b);
+            start(a);
+        }
+        BattlePtr battle = svr().findBattleWithPlayer(a);
+        ASSERT_TRUE(battle && battle->m_running) << c.name;
+        EXPECT_EQ(c.deadFirst ? dead : alive, battle->getCurrentRole()) << c.name;
+        if (c.deadSwaps)
+        {
+            CCXYZ2Ptr move = matchingSwap(battle);
+            ASSERT_TRUE(move);
+            swap(b, move->first.x, move->first.y, move->second.x, move->second.y);
+            EXPECT_TRUE(battle->m_ended) << c.name;
+        }
+        const size_t mark = net.deliveries.size();
+        // Three turn limits at most: the living hero's, then the dead one's.
+        for (int i = 0; i < 3 && svr().findBattle(battle->m_id); ++i)
+        {
+            server.tick(36000);
+            server.tick(16);
+        }
+        EXPECT_FALSE(svr().findBattle(battle->m_id)) << c.name;
+        bool ended = false;
+        for (size_t i = mark; i < net.deliveries.size(); ++i)
+        {
+            if (boost::shared_ptr<NTF_BattleEnd> end =
+                    boost::dynamic_pointer_cast<NTF_BattleEnd>(net.deliveries[i].event))
+            {
+                EXPECT_EQ(alive->m_oid, end->winnerOid) << c.name;
+                ended = true;
+            }
+        }
+        EXPECT_TRUE(ended) << c.name;
+    }
+}
+
 // ------------------------------------------------------------------- moves
 
 TEST_F(BattleSvrTest, ValidSwapGoesToTheMoverWithoutItsSwapGroupFirst)

@@ -1,4 +1,5 @@
 #include "EV_PlayerEnter.h"
+#include "EV_PlayerLeave.h"
 #include "GameApp.h"
 #include "REQ_EnterScene.h"
 #include "REQ_SelectRole.h"
@@ -217,6 +218,47 @@ TEST_F(ServerLogicTest, EnteringAgainReplacesThePlayerAndItsRoleForgetsIt)
     EXPECT_EQ(nullptr, role->m_controller);
     EXPECT_EQ(4, role->m_playerId);
     EXPECT_EQ((std::vector<std::string>{"142 to 4 stamp -1", "141 to 4 stamp 4"}), deliveries());
+}
+
+TEST_F(ServerLogicTest, LeavingAnnouncesToEveryoneThenRemovesThePlayer)
+{
+    server.playerEnter(1);
+    server.playerEnter(2);
+    server.playerEnter(3);
+    RolePtr role(new Role);
+    server.findPlayer(2)->controlRole(role);
+    net.deliveries.clear();
+
+    server.playerLeave(2);
+    EXPECT_EQ(
+        (std::vector<std::string>{"143 to 1 stamp -1", "143 to 2 stamp -1", "143 to 3 stamp -1"}),
+        deliveries());
+    EXPECT_EQ(2, boost::dynamic_pointer_cast<EV_PlayerLeave>(net.deliveries[0].event)->playerId);
+    EXPECT_FALSE(server.findPlayer(2));
+    EXPECT_EQ(2u, server.getPlayers().size());
+    EXPECT_EQ(nullptr, role->m_controller);
+
+    // Gone already, or never there: nothing.
+    net.deliveries.clear();
+    server.playerLeave(2);
+    server.playerLeave(9);
+    EXPECT_TRUE(net.deliveries.empty());
+    EXPECT_EQ(2u, server.getPlayers().size());
+}
+
+TEST_F(ServerLogicTest, AfterALeaveTheNextPlayerMakesTwoAgain)
+{
+    server.playerEnter(1);
+    server.playerEnter(2);
+    server.playerLeave(2);
+    server.playerEnter(3);
+    net.deliveries.clear();
+
+    REQ_SelectRole request;
+    request.m_playerId = 3;
+    request.role = RolePtr(new Role);
+    server.receiveClientEvent(&request);
+    EXPECT_EQ((std::vector<std::string>{"146 to 1 stamp 1"}), deliveries());
 }
 
 // The player-versus-player notice when a role is selected.

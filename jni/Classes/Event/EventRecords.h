@@ -9,14 +9,15 @@
 #include <boost/shared_ptr.hpp>
 #include <list>
 
-// Records inside an event body. A record whose class name is unknown, or of
-// another class than the field holds, leaves its body unread, so whatever
-// follows it in the frame would be made up: the frame is refused instead.
+// Records inside an event body. A record whose class name is unknown leaves
+// its body unread, so whatever follows it in the frame would be made up: the
+// frame is refused instead, as it is for a record of another class than the
+// field holds (refused before its body is read).
 
 template <class T> void readEventRecord(InputStream& is, boost::shared_ptr<T>& target)
 {
     SerializableObjPtr read;
-    if (!readSharedRecord(is, read))
+    if (!readSharedRecord(is, read, &stream_detail::fitsRecord<T>))
     {
         return; // absent: the field keeps its value
     }

@@ -58,7 +58,8 @@ InputStream& operator>>(InputStream& is, GameEventPtr& e)
     is.clearFailed();
     GameEventPtr result;
     unsigned short id = 0;
-    if (is.read(id))
+    // A frame claiming millions of entries must not get to allocate them.
+    if (is.available() <= GameEvent::kMaxFrameBytes && is.read(id))
     {
         result = EventFactory::getInstance().createEvent(id);
         if (result)

@@ -24,6 +24,12 @@ public:
 
     unsigned short getId() const { return m_eventId; }
 
+    // The most bytes the frame reader takes. A frame has no length of its
+    // own and comes alone in its pipe or packet: a source holding more is
+    // refused unread. The largest real frame, a battle's start with full
+    // teams (every skill, gem and card slot taken), is some 7.4 KB.
+    static const int kMaxFrameBytes = 64 * 1024;
+
     int m_playerId;
 
 protected:
@@ -37,8 +43,9 @@ InputStream& operator>>(InputStream& is, GameEvent& e);
 // Frame writer: the id, then the event's own writeTo.
 OutputStream& operator<<(OutputStream& os, const GameEventPtr& e);
 // Frame reader: the id, a fresh event from EventFactory, then its readFrom.
-// Leaves the target empty for an unknown id and for a frame that cannot be
-// read whole (short read, bad count, bad string).
+// Leaves the target empty for an unknown id, for a frame that cannot be read
+// whole (short read, bad count, bad string, bad record) and for a source
+// holding more than kMaxFrameBytes.
 InputStream& operator>>(InputStream& is, GameEventPtr& e);
 
 #endif

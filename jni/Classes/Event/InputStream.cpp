@@ -6,6 +6,7 @@
 InputStream::InputStream(InputPtr in)
     : m_in(in)
     , m_failed(false)
+    , m_recordDepth(0)
 {
 }
 

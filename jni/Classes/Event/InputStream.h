@@ -32,11 +32,16 @@ public:
     void setFailed() { m_failed = true; }
     void clearFailed() { m_failed = false; }
 
+    // How many shared records are being read one inside another.
+    int recordDepth() const { return m_recordDepth; }
+    void setRecordDepth(int depth) { m_recordDepth = depth; }
+
 private:
     bool readLittleEndian(unsigned char* bytes, int size);
 
     InputPtr m_in;
     bool m_failed;
+    int m_recordDepth;
 };
 
 #endif

@@ -39,6 +39,27 @@ namespace
     }
     throw "";
 }
+
+[[noreturn]] void throwRecordError(InputStream& is, const char* message)
+{
+    is.setFailed();
+    throw IOException(message, "IOException", "operator>>", __FILE__, __LINE__);
+}
+
+// One more record being read while it lives.
+class RecordDepthScope
+{
+public:
+    explicit RecordDepthScope(InputStream& is)
+        : m_is(is)
+    {
+        m_is.setRecordDepth(m_is.recordDepth() + 1);
+    }
+    ~RecordDepthScope() { m_is.setRecordDepth(m_is.recordDepth() - 1); }
+
+private:
+    InputStream& m_is;
+};
 } // namespace
 
 OutputStream& operator<<(OutputStream& os, const std::string& value)
@@ -82,7 +103,7 @@ void writeSharedRecord(OutputStream& os, const SerializableObj* record)
     record->writeTo(os);
 }
 
-bool readSharedRecord(InputStream& is, SerializableObjPtr& record)
+bool readSharedRecord(InputStream& is, SerializableObjPtr& record, RecordFits fits)
 {
     bool present = false;
     is >> present;
@@ -93,9 +114,21 @@ bool readSharedRecord(InputStream& is, SerializableObjPtr& record)
     std::string name;
     is >> name;
     record = SerializableObjFactory::getInstance().createObj(name);
-    if (record)
+    if (!record)
     {
-        record->readFrom(is);
+        return true;
     }
+    if (fits && !fits(*record))
+    {
+        record.reset();
+        throwRecordError(is, "record of another class than its field");
+    }
+    if (is.recordDepth() >= stream_detail::kMaxRecordDepth)
+    {
+        record.reset();
+        throwRecordError(is, "records nested too deep");
+    }
+    RecordDepthScope depth(is);
+    record->readFrom(is);
     return true;
 }

@@ -25,11 +25,18 @@ typedef boost::shared_ptr<SerializableObj> SerializableObjPtr;
 OutputStream& operator<<(OutputStream& os, const std::string& value);
 InputStream& operator>>(InputStream& is, std::string& value);
 
+// Whether a fresh record is of the class its field holds.
+typedef bool (*RecordFits)(const SerializableObj& record);
+
 // The untyped shared-record forms; the templates below pass typed pointers on.
 void writeSharedRecord(OutputStream& os, const SerializableObj* record);
 // Returns false when the presence byte was 0 (the target keeps its value);
-// otherwise sets record to a new record of the class read, or to empty.
-bool readSharedRecord(InputStream& is, SerializableObjPtr& record);
+// otherwise sets record to a new record of the class read, or to empty for
+// an unknown class. Before the body is read, a record that does not fit, or
+// one that would lie deeper than kMaxRecordDepth inside the records being
+// read, throws IOException: a record read by its own name could otherwise
+// hold itself without end.
+bool readSharedRecord(InputStream& is, SerializableObjPtr& record, RecordFits fits = nullptr);
 
 namespace stream_detail
 {
@@ -40,6 +47,15 @@ extern const char* const kMapReadError;
 
 // Reads a container count and checks it against the bytes left.
 int readCount(InputStream& is, const char* message);
+
+// The deepest real nesting is five: a battle's team's hero's equipment's gem.
+const int kMaxRecordDepth = 8;
+
+template <class T> bool fitsRecord(const SerializableObj& record)
+{
+    const SerializableObj* read = &record;
+    return dynamic_cast<const T*>(read) != nullptr;
+}
 
 template <class T>
 using IsRecord = typename std::enable_if<std::is_base_of<SerializableObj, T>::value>::type;
@@ -56,7 +72,7 @@ template <class T, class = stream_detail::IsRecord<T>>
 InputStream& operator>>(InputStream& is, boost::shared_ptr<T>& record)
 {
     SerializableObjPtr read;
-    if (readSharedRecord(is, read))
+    if (readSharedRecord(is, read, &stream_detail::fitsRecord<T>))
     {
         record = boost::dynamic_pointer_cast<T>(read);
     }

@@ -98,7 +98,7 @@ void P2PClient::handlePacket(Packet* packet)
                                                                        : "empty");
         return;
     }
-    switch (packet->data[0])
+    switch (RelayPacket::messageId(packet))
     {
     case ID_CONNECTION_REQUEST_ACCEPTED:
         connected = true;

@@ -138,7 +138,7 @@ void P2PServer::handlePacket(Packet* packet)
                          fromRelay(packet) ? "empty" : "not from the relay server");
         return;
     }
-    switch (packet->data[0])
+    switch (RelayPacket::messageId(packet))
     {
     case ID_CONNECTION_REQUEST_ACCEPTED:
     case ID_NEW_INCOMING_CONNECTION:
@@ -197,7 +197,14 @@ void P2PServer::lostConnection(Packet* packet)
     {
         if (isAt(it->second, packet->systemAddress))
         {
+            // The server lets the player go too, so that its battle ends and
+            // a later guest makes two players again.
+            const int id = it->first;
             players.erase(it);
+            if (serverLogic)
+            {
+                serverLogic->playerLeave(id);
+            }
             return;
         }
     }

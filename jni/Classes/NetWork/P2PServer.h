@@ -47,7 +47,8 @@ public:
 
     // A guest announced by the packet's sender becomes a player.
     void newConnection(RakNet::Packet* packet);
-    // The first player (by id) behind the packet's sender leaves the map.
+    // The first player (by id) behind the packet's sender leaves the map and
+    // the server.
     void lostConnection(RakNet::Packet* packet);
     // A relay notice.
     void netWorkMessage(RakNet::Packet* packet);

@@ -2,6 +2,7 @@
 
 #include "InputStream.h"
 #include "MemoryFactory.h"
+#include "peer/MessageIdentifiers.h"
 
 namespace
 {
@@ -17,6 +18,20 @@ IOPtr pipeOf(const RakNet::Packet* packet)
 }
 
 } // namespace
+
+int RelayPacket::messageId(const RakNet::Packet* packet)
+{
+    if (!packet || !packet->data || packet->length == 0)
+    {
+        return kEventFrame;
+    }
+    const unsigned char first = packet->data[0];
+    if (packet->length == 1 || first == RakNet::ID_RELAY_MESSAGE)
+    {
+        return first;
+    }
+    return kEventFrame;
+}
 
 int RelayPacket::noticeKind(const RakNet::Packet* packet)
 {

@@ -9,6 +9,11 @@
 class RelayPacket
 {
 public:
+    // What the packet is, by its first byte; kEventFrame for a forwarded
+    // frame. The library's own notices are that one byte alone, so a longer
+    // packet that merely begins with one of their ids is a frame.
+    static const int kEventFrame = -1;
+    static int messageId(const RakNet::Packet* packet);
     // The notice's kind; 0 when the packet is too short to hold one.
     static int noticeKind(const RakNet::Packet* packet);
     // The event of a forwarded frame; empty for an unknown id or a frame that

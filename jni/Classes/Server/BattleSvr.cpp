@@ -231,25 +231,12 @@ void BattleSvr::handelReqCreateBattle(REQ_CreateBattle* e)
         refuse("REQ_CreateBattle", e->m_playerId, "unknown player");
         return;
     }
-    // A hero is in one battle at a time: the one it leaves is closed first.
-    if (BattlePtr old = findBattleWithPlayer(e->m_playerId))
-    {
-        endBatttle(old->m_id);
-    }
+    // A hero is in one battle at a time: the one it leaves is closed first,
+    // and a running one against another player is lost by leaving it.
+    leaveBattle(e->m_playerId, false);
     // So is any other the player opened: without a hero then, or with
     // another hero since, it could never be played.
-    std::vector<int> opened;
-    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
-    {
-        if (it->second && it->second->m_creatorPid == e->m_playerId)
-        {
-            opened.push_back(it->first);
-        }
-    }
-    for (size_t i = 0; i < opened.size(); ++i)
-    {
-        endBatttle(opened[i]);
-    }
+    closeOpenedBattles(e->m_playerId);
     BattlePtr battle = initBattle(e->mode, e->roleDataId, e->m_playerId, e->level, e->power);
     if (!battle)
     {
@@ -317,7 +304,7 @@ void BattleSvr::handelReqRandomJoin(REQ_RandomJoinBattle* e)
     BattlePtr battle = open[pick];
     if (own)
     {
-        endBatttle(own->m_id);
+        leaveBattle(e->m_playerId, false);
     }
     battle->addRole(2, hero);
     boost::shared_ptr<RSP_JoinBattle> answer(new RSP_JoinBattle);
@@ -456,8 +443,14 @@ void BattleSvr::endBatttle(int battleId)
     {
         winner = first->m_oid;
     }
+    closeBattle(battle, winner);
+}
+
+void BattleSvr::closeBattle(const BattlePtr& battle, int winnerOid)
+{
+    const int battleId = battle->m_id;
     boost::shared_ptr<NTF_BattleEnd> end(new NTF_BattleEnd);
-    end->winnerOid = winner;
+    end->winnerOid = winnerOid;
     battle->broadcast(end);
 
     detachRoles(battle);
@@ -511,6 +504,52 @@ void BattleSvr::detachRoles(const BattlePtr& battle)
             }
         }
     }
+}
+
+void BattleSvr::leaveBattle(int playerId, bool gone)
+{
+    BattlePtr battle = findBattleWithPlayer(playerId);
+    RolePtr hero = App()->findPlayerRole(playerId);
+    if (!battle || !hero)
+    {
+        return;
+    }
+    // A death already decides an ended battle.
+    RolePtr other = firstRole(battle->getTeam(hero->m_side % 2 + 1));
+    if (!battle->m_running || battle->m_ended || !other)
+    {
+        endBatttle(battle->m_id);
+        return;
+    }
+    const bool otherPlayer = other->m_controller && other->m_controller->getType() == 0;
+    if (gone || otherPlayer)
+    {
+        closeBattle(battle, other->m_oid);
+        return;
+    }
+    endBatttle(battle->m_id);
+}
+
+void BattleSvr::closeOpenedBattles(int playerId)
+{
+    std::vector<int> opened;
+    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    {
+        if (it->second && it->second->m_creatorPid == playerId)
+        {
+            opened.push_back(it->first);
+        }
+    }
+    for (size_t i = 0; i < opened.size(); ++i)
+    {
+        endBatttle(opened[i]);
+    }
+}
+
+void BattleSvr::playerLeave(int playerId)
+{
+    leaveBattle(playerId, true);
+    closeOpenedBattles(playerId);
 }
 
 void BattleSvr::onBattleEnd(EV_RoleDie*)

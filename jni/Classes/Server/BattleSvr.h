@@ -62,6 +62,9 @@ public:
     void BattleBeginSommon(const BattlePtr& battle, int side);
     void endBatttle(int battleId);
     void onBattleEnd(EV_RoleDie* e);
+    // The player is gone from the server: its running battle is won by the
+    // other side, and every battle it is in or opened is closed.
+    void playerLeave(int playerId);
 
     // Playing.
     void onEventC2SAnalysis(REQ_BBAnalysis* e);
@@ -115,6 +118,14 @@ private:
     bool targetFits(Battle& battle, const Role& caster, const Skill& skill,
                     const REQ_SelectTargetOk& answer) const;
     void detachRoles(const BattlePtr& battle);
+    // Announces the winner, detaches the heroes and removes the battle.
+    void closeBattle(const BattlePtr& battle, int winnerOid);
+    // The sender's hero leaves its battle. A running one is won by the other
+    // side when that side is another player's, or whoever holds it when the
+    // player is gone; otherwise the battle closes as it stands.
+    void leaveBattle(int playerId, bool gone);
+    // Closes every battle the player opened.
+    void closeOpenedBattles(int playerId);
 
     BattleMap m_battles;
     EventOperator m_battleEventOperator;

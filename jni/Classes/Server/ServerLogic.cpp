@@ -3,6 +3,7 @@
 #include "AI.h"
 #include "BattleSvr.h"
 #include "EV_PlayerEnter.h"
+#include "EV_PlayerLeave.h"
 #include "GameRes.h"
 #include "INetWork.h"
 #include "REQ_SelectRole.h"
@@ -90,6 +91,33 @@ void ServerLogic::playerEnter(int playerId)
     boost::shared_ptr<RSP_PlayerEnter> answer(new RSP_PlayerEnter);
     answer->playerId = playerId;
     send2Client(answer, playerId);
+}
+
+void ServerLogic::playerLeave(int playerId)
+{
+    if (!findPlayer(playerId))
+    {
+        return;
+    }
+    boost::shared_ptr<EV_PlayerLeave> notice(new EV_PlayerLeave);
+    notice->playerId = playerId;
+    broadcast(notice);
+    if (m_battleSvr)
+    {
+        m_battleSvr->playerLeave(playerId);
+    }
+    PlayerMap::iterator it = m_players.find(playerId);
+    if (it == m_players.end())
+    {
+        return;
+    }
+    // The hero may outlive the player; it must not keep pointing at it.
+    RolePtr role = it->second ? it->second->getCurrentRole() : RolePtr();
+    if (role && role->m_controller == it->second.get())
+    {
+        role->setControl(NULL);
+    }
+    m_players.erase(it);
 }
 
 void ServerLogic::send2Client(const GameEventPtr& event, int playerId)

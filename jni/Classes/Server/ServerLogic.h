@@ -46,6 +46,10 @@ public:
     static int nextPID();
     // Adds a player (replacing one with the same id) and announces it.
     void playerEnter(int playerId);
+    // Announces EV_PlayerLeave to every player, ends the player's battles
+    // (a running one is won by the other side) and removes the player. An id
+    // that is not present changes nothing.
+    void playerLeave(int playerId);
 
     // Stamps the event with the player id and sends it to that player.
     void send2Client(const GameEventPtr& event, int playerId);

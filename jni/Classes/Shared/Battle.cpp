@@ -213,6 +213,13 @@ void Battle::moveEnd()
     if (!role)
         return;
     m_timer = MOVE_SECONDS;
+    // A dead hero would keep the turn for ever, and one that began dead
+    // never dies again: the battle ends as at a death.
+    if (role->isDie())
+    {
+        m_ended = true;
+        return;
+    }
     if (role->isDie() || !role->m_moved)
         return;
     m_resting = false;
