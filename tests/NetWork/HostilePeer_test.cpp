@@ -242,7 +242,7 @@ class HostileGuestTest : public ::testing::Test
 protected:
     HostileGuestTest()
     {
-        app.launch();
+        app.run();
         app.installRemoteEventHandle(ends.callback());
         app.installRemoteEventHandle(turns.callback());
         app.installRemoteEventHandle(ready.callback());
@@ -500,7 +500,7 @@ TEST(HostileHostTest, NestedOversizedAndLookAlikeFramesComeToNothing)
     ASSERT_TRUE(relay.waitForLog("as host"));
 
     GameApp app;
-    app.launch();
+    app.run();
     EventRecorder<NTF_BattleBegin> begins;
     EventRecorder<NTF_Sommon> summons;
     EventRecorder<RSP_JoinBattle> markers;
