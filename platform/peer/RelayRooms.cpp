@@ -73,6 +73,11 @@ void RelayRooms::onMessage(const SystemAddress& from, const unsigned char* data,
         drop(from, "event with nobody to receive it");
         return;
     }
+    if (msg.payloadLength() > kMaxEventBytes)
+    {
+        drop(from, "event too large");
+        return;
+    }
     Send s;
     s.to = room.host == from ? room.guest : room.host;
     s.bytes.assign(msg.payload(), msg.payload() + msg.payloadLength());

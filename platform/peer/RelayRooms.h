@@ -28,6 +28,11 @@ public:
     // A dropped message: its reason (a fixed text) and its log line.
     typedef std::function<void(const char*, const std::string&)> DropSink;
 
+    // Largest event forwarded: four times the largest frame the game reads,
+    // and well inside what the relay lets wait for one receiver, so a single
+    // oversized event is dropped instead of cutting its receiver off.
+    static const size_t kMaxEventBytes = 256 * 1024;
+
     // Drop lines go to drops when given, else to log like the others.
     explicit RelayRooms(LogSink log, DropSink drops = DropSink());
 

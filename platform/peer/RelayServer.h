@@ -32,6 +32,8 @@ public:
     // Far above a battle's traffic: a whole battle is about a hundred events.
     static const unsigned kMaxBacklogMessages = 1024;
     static const size_t kMaxBacklogBytes = 1024 * 1024;
+    static_assert(RelayRooms::kMaxEventBytes < kMaxBacklogBytes,
+                  "one event alone must never cut its receiver off");
     static const unsigned kDropLinesPerInterval = 10;
     static const unsigned kDropIntervalMs = 1000;
 

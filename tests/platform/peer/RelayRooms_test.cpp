@@ -164,6 +164,18 @@ TEST_F(RelayRoomsTest, DropsWhatDoesNotFit)
     expectForward(message(guest, RelayMessage::EVENT, "r1", "\x01ok"), host, "\x01ok");
 }
 
+TEST_F(RelayRoomsTest, AnEventAboveTheBoundIsDroppedAndTheRoomGoesOn)
+{
+    message(host, RelayMessage::JOIN, "r1");
+    message(guest, RelayMessage::JOIN, "r1");
+    const std::string largest(RelayRooms::kMaxEventBytes, 'x');
+    expectForward(message(guest, RelayMessage::EVENT, "r1", largest), host, largest);
+    EXPECT_TRUE(message(guest, RelayMessage::EVENT, "r1", largest + "x").empty());
+    EXPECT_NE(std::string::npos, lastLog().find("event too large"));
+    EXPECT_EQ(2u, rooms.memberCount());
+    expectForward(message(guest, RelayMessage::EVENT, "r1", "\x01ok"), host, "\x01ok");
+}
+
 TEST_F(RelayRoomsTest, RoomNamesAreLoggedPrintably)
 {
     message(host, RelayMessage::JOIN, std::string("a\nb\\\x01", 5));
