@@ -40,7 +40,7 @@ function(game_use_deps target)
     ${PROJECT_SOURCE_DIR}/platform)
   target_link_libraries(${target} ${scope}
     Boost::headers PkgConfig::TINYXML PkgConfig::CRYPTOPP PkgConfig::ENET
-    CURL::libcurl Threads::Threads)
+    CURL::libcurl Threads::Threads PkgConfig::SDL2)
 endfunction()
 
 # Every module's objects, for linking a binary.

@@ -2,6 +2,7 @@
 
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
+#include "engine/render/Renderer.h"
 
 #include <cassert>
 #include <cstdio>
@@ -39,7 +40,10 @@ RenderTexture* RenderTexture::create(int width, int height)
 RenderTexture::~RenderTexture()
 {
     if (g_active == this)
+    {
         g_active = nullptr;
+        Renderer::getCurrent().endTarget();
+    }
     m_sprite->release();
 }
 
@@ -54,6 +58,7 @@ void RenderTexture::begin()
     assert(g_active == nullptr);
     m_drawing = true;
     g_active = this;
+    Renderer::getCurrent().beginTarget(m_sprite->getTexture());
 }
 
 void RenderTexture::end()
@@ -61,6 +66,16 @@ void RenderTexture::end()
     assert(m_drawing);
     m_drawing = false;
     g_active = nullptr;
+    Renderer::getCurrent().endTarget();
+}
+
+void RenderTexture::draw(Renderer& renderer, const DrawState& state)
+{
+    // Not into itself.
+    if (!m_drawing)
+    {
+        m_sprite->visit(renderer, state.transform);
+    }
 }
 
 void RenderTexture::drawNode(Node* node)
