@@ -1,71 +1,62 @@
-# Helpers that turn the source tree into object libraries and binaries.
+# Helpers that turn the source tree into libraries and binaries.
 
 set(GAME_MODULES "" CACHE INTERNAL "")
 
-# game_module(<name> <dir> [RECURSE|TOPLEVEL])
-# An object library game_<name> over the .cpp files of <dir>. RECURSE takes
-# subfolders too; TOPLEVEL (the default) takes only <dir> itself. A folder
-# with no sources yet makes no library.
+# game_module(<name> <dir> [RECURSE] [INCLUDE <dir>] [EXCLUDE <subdir>] [DEPENDS <modules...>]
+#             [LIBS <libraries...>])
+# A static library game_<name> over the .cpp files of <dir> (RECURSE takes
+# subfolders too, but not EXCLUDE). Its users see INCLUDE (default: <dir>) for its headers;
+# DEPENDS names the game modules it uses, LIBS the third-party libraries.
+# The game's modules use each other both ways (the shared records call the
+# application, the application owns the server), which static libraries
+# allow. A folder with no sources yet makes no library.
 function(game_module name dir)
-  cmake_parse_arguments(ARG "RECURSE;TOPLEVEL" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "INCLUDE;EXCLUDE" "DEPENDS;LIBS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    if(ARG_EXCLUDE)
+      list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/${ARG_EXCLUDE}/")
+    endif()
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   endif()
   if(NOT srcs)
     return()
   endif()
-  add_library(game_${name} OBJECT ${srcs})
+  if(NOT ARG_INCLUDE)
+    set(ARG_INCLUDE ${dir})
+  endif()
+  add_library(game_${name} STATIC ${srcs})
   target_compile_options(game_${name} PRIVATE ${GAME_WARNINGS})
-  game_use_deps(game_${name})
+  target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR}/${ARG_INCLUDE})
+  foreach(dep ${ARG_DEPENDS})
+    target_link_libraries(game_${name} PUBLIC game_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(game_${name} PUBLIC ${ARG_LIBS})
+  endif()
   set(GAME_MODULES ${GAME_MODULES} game_${name} CACHE INTERNAL "")
 endfunction()
 
-# Include paths and third-party libraries that every part of the game sees.
-function(game_use_deps target)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "OBJECT_LIBRARY")
-    set(scope PUBLIC)
-  else()
-    set(scope PRIVATE)
-  endif()
-  target_include_directories(${target} ${scope}
-    ${PROJECT_SOURCE_DIR}/jni/Classes
-    ${PROJECT_SOURCE_DIR}/jni/Classes/Event
-    ${PROJECT_SOURCE_DIR}/jni/Classes/Shared
-    ${PROJECT_SOURCE_DIR}/jni/Classes/Server
-    ${PROJECT_SOURCE_DIR}/jni/Classes/NetWork
-    ${PROJECT_SOURCE_DIR}/jni/Classes/Client
-    ${PROJECT_SOURCE_DIR}/platform)
-  target_link_libraries(${target} ${scope}
-    Boost::headers PkgConfig::TINYXML PkgConfig::CRYPTOPP PkgConfig::ENET
-    CURL::libcurl Threads::Threads PkgConfig::SDL2)
-endfunction()
-
-# Every module's objects, for linking a binary.
-function(game_objects out)
-  set(objs "")
-  foreach(m ${GAME_MODULES})
-    list(APPEND objs $<TARGET_OBJECTS:${m}>)
-  endforeach()
-  set(${out} ${objs} PARENT_SCOPE)
-endfunction()
-
-# The shared library that a host program loads.
+# The shared library that a host program loads: every module, whole, so that
+# the classes that register themselves from static initialisers stay in.
+# Programs that link it see every module's headers and the third-party
+# headers those name; the modules' archives stay inside the library.
 function(game_link_library name)
-  game_objects(objs)
-  if(NOT objs)
+  if(NOT GAME_MODULES)
     return()
   endif()
-  add_library(${name} SHARED ${objs})
-  game_use_deps(${name})
+  add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/game.cpp)
+  target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${GAME_MODULES} -Wl,--no-whole-archive)
+  foreach(m ${GAME_MODULES})
+    target_include_directories(${name} PUBLIC $<TARGET_PROPERTY:${m},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(${name} PUBLIC Boost::headers PkgConfig::TINYXML)
 endfunction()
 
-# game_executable(<name> <sources...>): a binary holding the whole game.
+# game_executable(<name> <sources...>): a binary on top of libgame.so.
 function(game_executable name)
-  game_objects(objs)
-  add_executable(${name} ${ARGN} ${objs})
+  add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${GAME_WARNINGS})
-  game_use_deps(${name})
+  target_link_libraries(${name} PRIVATE game)
 endfunction()

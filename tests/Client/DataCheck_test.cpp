@@ -1,7 +1,7 @@
 #include "ClientLogic.h"
 #include "GameRes.h"
-#include "engine/HttpClient.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
+#include "engine/http/HttpClient.h"
 #include "support/FakeWebServiceTest.h"
 #include "support/ScopedGameData.h"
 

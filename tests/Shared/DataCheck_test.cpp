@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
+#include "engine/files/FileUtils.h"
 #include "support/FakeWebService.h"
 #include "support/ScopedGameData.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonUI/GameAnimationManager.h"
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "support/ScopedGameData.h"
 #include "support/ScopedTempDir.h"
 

@@ -5,7 +5,7 @@
 #include "ItemManager.h"
 #include "Role.h"
 #include "SubTaskGetItem.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
 #include "support/ScopedGameData.h"
 
 #include <filesystem>

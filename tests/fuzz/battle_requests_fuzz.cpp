@@ -23,7 +23,7 @@
 #include "Role.h"
 #include "ServerLogic.h"
 #include "Team.h"
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstddef>
 #include <cstdint>

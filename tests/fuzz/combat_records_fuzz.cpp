@@ -15,7 +15,7 @@
 #include "Skill.h"
 #include "StreamOperators.h"
 #include "Team.h"
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // own data file names, and whatever the store accepts as a download must
 // load again.
 #include "GameRes.h"
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstddef>
 #include <cstdint>

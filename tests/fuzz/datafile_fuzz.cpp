@@ -9,7 +9,7 @@
 #include "Item.h"
 #include "ItemManager.h"
 #include "RandomCardData.h"
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Layout documents are shipped data read at run time.
-#include "engine/AutoreleasePool.h"
-#include "engine/LayoutReader.h"
-#include "engine/NodeLoaderLibrary.h"
-#include "engine/TestDriver.h"
+#include "engine/app/TestDriver.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/NodeLoaderLibrary.h"
 
 #include <cstddef>
 #include <cstdint>

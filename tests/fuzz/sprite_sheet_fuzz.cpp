@@ -1,8 +1,8 @@
 // Sprite sheets and picture headers are shipped data read at run time.
-#include "engine/AutoreleasePool.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 
 #include <cstddef>
 #include <cstdint>

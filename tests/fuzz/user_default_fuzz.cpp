@@ -1,6 +1,6 @@
 // Arbitrary bytes read as a key/value store file: the parse never reads past
 // the bytes, and a store it accepts writes back and reads again unchanged.
-#include "engine/UserDefault.h"
+#include "engine/files/UserDefault.h"
 
 #include <cassert>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "GameRes.h"
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "support/ScopedTempDir.h"
 
 // Points the engine's resource root at a folder of shipped data (the

@@ -15,7 +15,7 @@
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
 #include "Role.h"
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 #include "GameApp.h"
 #include "GameRes.h"
 #include "RSP_PlayerEnter.h"
-#include "engine/HttpClient.h"
-#include "engine/HttpForm.h"
-#include "engine/HttpRequest.h"
-#include "engine/HttpResponse.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
+#include "engine/http/HttpClient.h"
+#include "engine/http/HttpForm.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/http/HttpResponse.h"
 
 #include <cassert>
 #include <map>

@@ -4,7 +4,7 @@
 #include "CombatTypes.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
-#include "engine/Object.h"
+#include "engine/base/Object.h"
 
 #include <boost/shared_ptr.hpp>
 #include <string>

@@ -10,8 +10,8 @@
 #include <cryptopp/md5.h>
 
 #include "CommonUI/GameAnimationManager.h"
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
+#include "engine/files/FileUtils.h"
 
 TiXmlDocument GameRes::doc_creature;
 TiXmlDocument GameRes::doc_role;

@@ -2,7 +2,7 @@
 
 #include "GameRes.h"
 #include "SubTaskGetItem.h"
-#include "engine/Platform.h"
+#include "engine/app/Platform.h"
 
 #include <cassert>
 

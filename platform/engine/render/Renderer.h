@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AffineTransform.h"
-#include "engine/Color.h"
-#include "engine/Geometry.h"
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
 
 #include <cstdint>
 #include <string>

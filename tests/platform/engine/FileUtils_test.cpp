@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
-#include "engine/Application.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Platform.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
-#include "engine/Tickable.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/Platform.h"
+#include "engine/app/TestDriver.h"
+#include "engine/app/Tickable.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/MoveBy.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
-#include "engine/TouchDispatcher.h"
-#include "engine/View.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/app/View.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/Director.h"
-#include "engine/HttpClient.h"
-#include "engine/HttpForm.h"
-#include "engine/HttpRequest.h"
-#include "engine/HttpResponse.h"
-#include "engine/Platform.h"
-#include "engine/TestDriver.h"
+#include "engine/app/Director.h"
+#include "engine/app/Platform.h"
+#include "engine/app/TestDriver.h"
+#include "engine/http/HttpClient.h"
+#include "engine/http/HttpForm.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/http/HttpResponse.h"
 
 #include "support/FakeWebServiceTest.h"
 

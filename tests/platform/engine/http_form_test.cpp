@@ -1,4 +1,4 @@
-#include "engine/HttpForm.h"
+#include "engine/http/HttpForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TestDriver.h"
-#include "engine/Touch.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/AutoreleasePool.h"
-#include "engine/Object.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
-#include "engine/TestDriver.h"
+#include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
+#include "engine/app/TestDriver.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 

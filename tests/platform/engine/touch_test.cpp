@@ -1,11 +1,11 @@
-#include "engine/Director.h"
-#include "engine/KeypadDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/TestDriver.h"
-#include "engine/Touch.h"
-#include "engine/TouchDelegate.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDelegate.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/UserDefault.h"
+#include "engine/files/UserDefault.h"
 
 #include "support/ScopedTempDir.h"
 

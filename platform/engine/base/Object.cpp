@@ -1,0 +1,43 @@
+#include "engine/base/Object.h"
+
+#include "engine/base/AutoreleasePool.h"
+
+#include <cassert>
+
+namespace engine
+{
+
+Object::Object()
+    : m_refCount(1)
+    , m_pooled(0)
+{
+}
+
+Object::~Object()
+{
+    // Deleting an object that the pool still holds would leave the pool with
+    // a dangling entry.
+    assert(m_pooled == 0);
+}
+
+void Object::retain()
+{
+    assert(m_refCount > 0);
+    ++m_refCount;
+}
+
+void Object::release()
+{
+    assert(m_refCount > 0);
+    --m_refCount;
+    if (m_refCount == 0)
+        delete this;
+}
+
+Object* Object::autorelease()
+{
+    AutoreleasePool::getInstance().addObject(this);
+    return this;
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/layout/LayerLoader.h"
+
+namespace engine
+{
+
+// Makes ScrollView nodes of a layout.
+class ScrollViewLoader : public LayerLoader
+{
+public:
+    static ScrollViewLoader* loader();
+
+protected:
+    Node* createNode(Node* parent, LayoutReader* reader, const Properties& properties) override;
+    bool onHandleProperty(Node* node, Node* parent, const std::string& name,
+                          const std::string& value, LayoutReader* reader) override;
+};
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/layout/NodeLoader.h"
+
+namespace engine
+{
+
+// Makes Sprite nodes of a layout.
+class SpriteLoader : public NodeLoader
+{
+public:
+    static SpriteLoader* loader();
+
+protected:
+    Node* createNode(Node* parent, LayoutReader* reader, const Properties& properties) override;
+    bool onHandleProperty(Node* node, Node* parent, const std::string& name,
+                          const std::string& value, LayoutReader* reader) override;
+};
+
+} // namespace engine
