@@ -4,8 +4,26 @@
 #include "P2PClient.h"
 #include "P2PServer.h"
 #include "RSP_PlayerEnter.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/files/FileUtils.h"
+#include "engine/http/HttpClient.h"
+#include "engine/nodes/Scene.h"
+#include "engine/textures/Texture2D.h"
 
 #include <cassert>
+#include <cstdio>
+
+namespace
+{
+// Launch settings.
+const float kDesignWidth = 960;
+const float kDesignHeight = 640;
+const char* const kResourceDirectoryFormat = "..\\Resources\\%s";
+const char* const kResourceFolder = "iphonehd";
+const double kFrameInterval = 1.0 / 60;
+} // namespace
 
 GameApp* GameApp::m_app = NULL;
 
@@ -15,6 +33,9 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    engine::AudioEngine::getInstance().end();
+    removeTickable(this);
+    releaseSession();
     if (m_app == this)
     {
         m_app = NULL;
@@ -31,20 +52,81 @@ ClientLogicPtr GameApp::DC()
     return m_app ? m_app->m_clientLogic : ClientLogicPtr();
 }
 
-bool GameApp::launch()
+ClientLogic* GameApp::DC_c()
+{
+    return m_app ? m_app->m_clientLogic.get() : NULL;
+}
+
+bool GameApp::applicationDidFinishLaunching()
 {
     m_app = this;
-    if (m_clientLogic)
-    {
-        // Launched again: the old session goes, and its handler with it.
-        uninstallRemoteEventHandle(
-            EventCallback(m_clientLogic.get(), &ClientLogic::handelRSPPlayerEnter));
-    }
-    // The HTTP client may still hold the session for an answer under way.
-    m_clientLogic.reset(new ClientLogic, [](ClientLogic* c) { c->release(); });
+
+    engine::Director& director = engine::Director::getInstance();
+    engine::View& view = engine::View::getInstance();
+    director.setView(&view);
+    engine::Texture2D::setPVRImagesHavePremultipliedAlpha(true);
+
+    view.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::SHOW_ALL);
+    director.setDisplayStats(false);
+    char resourceDirectory[64];
+    std::snprintf(resourceDirectory, sizeof(resourceDirectory), kResourceDirectoryFormat,
+                  kResourceFolder);
+    FileUtils::getInstance().setResourceDirectory(resourceDirectory);
+    // Android also turns off the engine's notices about missing files; this
+    // target has none.
+
+    setAnimationInterval(kFrameInterval);
+
+    // Run again: the old session goes first.
+    releaseSession();
+    m_clientLogic.reset(new ClientLogic);
+    // Web requests retain and release their target: the extra reference keeps
+    // the engine's count from ever deleting the session.
+    m_clientLogic->retain();
     m_clientLogic->init();
+
+    // Registered once, also when run again.
+    removeTickable(this);
+    addTickable(this);
+
     useLocalNetWork();
+
+    // TODO(login): the login scene.
+    engine::Scene* first = engine::Scene::create();
+    if (director.getRunningScene() == NULL && director.getSceneCount() == 0)
+    {
+        director.runWithScene(first);
+    }
+    else
+    {
+        director.replaceScene(first);
+    }
     return true;
+}
+
+void GameApp::applicationDidEnterBackground()
+{
+    engine::Director::getInstance().pause();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+}
+
+void GameApp::applicationWillEnterForeground()
+{
+    engine::Director::getInstance().resume();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.resumeBackgroundMusic();
+    audio.resumeAllEffects();
+}
+
+void GameApp::releaseSession()
+{
+    if (!m_clientLogic)
+    {
+        return;
+    }
+    m_clientLogic->uninstallHandlers();
+    engine::HttpClient::getInstance().cancel(m_clientLogic.get());
+    m_clientLogic.reset();
 }
 
 void GameApp::tick(unsigned long elapsed)

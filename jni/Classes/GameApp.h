@@ -6,30 +6,39 @@
 #include "EventOperator.h"
 #include "GameEvent.h"
 #include "INetWork.h"
+#include "engine/app/Application.h"
+#include "engine/app/Tickable.h"
 
 #include <string>
 
-// The application object: owns the session and the current transport, and
+// The application object that the engine runs: launches the game, is ticked
+// once per rendered frame, owns the session and the current transport, and
 // is the one path between the screens and the battle server in both
 // directions.
-class GameApp
+class GameApp : private engine::Application, public engine::Tickable
 {
 public:
     GameApp();
+    // Ends the audio engine and leaves the per-frame hook; the session goes
+    // only once no web request or answer holds it any more.
     virtual ~GameApp();
 
     // The running application; null until it is launched.
     static GameApp* App();
     // The running application's session; empty before launch.
     static ClientLogicPtr DC();
+    // The same session as a plain pointer, for the host's entries.
+    static ClientLogic* DC_c();
 
-    // Makes this the running application, creates the session and selects
-    // the in-process transport, whose server enters the local player at once.
-    bool launch();
+    // The engine's side that hosts and tests use: run() calls the launch.
+    using engine::Application::enterBackground;
+    using engine::Application::enterForeground;
+    using engine::Application::getTickables;
+    using engine::Application::run;
 
-    std::string getName() const { return "App"; }
+    std::string getName() const override { return "App"; }
     // Ticks the transport, then the session.
-    void tick(unsigned long elapsed);
+    void tick(unsigned long elapsed) override;
 
     // Stamps the request with the session's player id and sends it.
     void sentToServer(const GameEventPtr& event);
@@ -51,9 +60,23 @@ public:
 
     const INetWorkPtr& getNetWork() const { return m_network; }
 
+protected:
+    // Makes this the running application, sets up the view, creates the
+    // session, selects the in-process transport (whose server enters the
+    // local player at once) and runs the first scene.
+    bool applicationDidFinishLaunching() override;
+    // Pauses the director and the music.
+    void applicationDidEnterBackground() override;
+    // Resumes the director, the music and the sound effects.
+    void applicationWillEnterForeground() override;
+
 private:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
+
+    // Takes the session's handlers away and drops its web requests and
+    // answers, then lets go of it.
+    void releaseSession();
 
     EventOperator m_remoteOperator;
     INetWorkPtr m_network;

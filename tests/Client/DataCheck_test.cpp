@@ -54,6 +54,8 @@ protected:
         ClientLogic::s_myDomain = m_web.host();
         engine::Platform::getInstance().clear();
         m_client = new ClientLogic;
+        // TODO(startup): the version check answers that the build is current.
+        m_client->m_updateUrl.clear();
     }
     void TearDown() override
     {
@@ -370,6 +372,7 @@ TEST_F(DataCheckChainTest, TheSessionOutlivesItsOwnerUntilTheAnswerArrives)
 {
     listAllCurrent();
     ClientLogic* session = new ClientLogic;
+    session->m_updateUrl.clear();
     session->dataCheck();
     session->release();
     deliverAll();

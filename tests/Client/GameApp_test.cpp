@@ -6,10 +6,21 @@
 #include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
 #include "ServerLogic.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/app/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/files/FileUtils.h"
+#include "engine/http/HttpClient.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/textures/Texture2D.h"
 #include "support/EventRecorder.h"
+#include "support/FakeWebService.h"
 #include "support/ScopedGameData.h"
 
 #include <boost/weak_ptr.hpp>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -26,7 +37,7 @@ TEST(GameApp, IsReachableOnlyWhileLaunched)
     {
         GameApp app;
         EXPECT_EQ(nullptr, GameApp::App());
-        app.launch();
+        app.run();
         EXPECT_EQ(&app, App());
         ASSERT_TRUE(DC());
         EXPECT_EQ(DC(), GameApp::DC());
@@ -49,7 +60,7 @@ TEST(GameApp, SessionDropsServerEventsWhileThereIsNoApplication)
     alone.receiveServerEvent(GameEventPtr(new RSP_JoinBattle));
     EXPECT_TRUE(seen.seen.empty());
 
-    app.launch();
+    app.run();
     DC()->receiveServerEvent(GameEventPtr(new RSP_JoinBattle));
     DC()->receiveServerEvent(GameEventPtr());
     EXPECT_EQ(1u, seen.seen.size());
@@ -58,7 +69,7 @@ TEST(GameApp, SessionDropsServerEventsWhileThereIsNoApplication)
 class LaunchedGameAppTest : public ::testing::Test
 {
 protected:
-    LaunchedGameAppTest() { app.launch(); }
+    LaunchedGameAppTest() { app.run(); }
 
     ServerLogic& server() { return *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic; }
 
@@ -208,12 +219,168 @@ TEST_F(LaunchedGameAppTest, AHandlerMaySelectAnotherTransportWhileTheOldOneRuns)
 TEST_F(LaunchedGameAppTest, ALaunchAgainLeavesOnlyTheNewSessionListening)
 {
     boost::weak_ptr<ClientLogic> first = DC();
-    app.launch();
+    app.run();
     ASSERT_TRUE(first.expired());
     const int before = DC()->m_playerId;
     app.useLocalNetWork();
     EXPECT_EQ(before + 1, DC()->m_playerId);
     EXPECT_TRUE(DC()->m_playerEntered);
+}
+
+// The application as the engine runs it: frames come from the test driver.
+class RunningGameAppTest : public ::testing::Test
+{
+protected:
+    RunningGameAppTest() { app.run(); }
+
+    ServerLogic& server() { return *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic; }
+
+    engine::TestDriver driver;
+    ScopedGameData data;
+    GameApp app;
+};
+
+TEST_F(RunningGameAppTest, TheLaunchSetsUpTheViewSessionTransportAndFirstScene)
+{
+    engine::Director& director = engine::Director::getInstance();
+    engine::View& view = engine::View::getInstance();
+    EXPECT_EQ(&app, App());
+    EXPECT_EQ(&view, director.getView());
+    EXPECT_TRUE(engine::Texture2D::getPVRImagesHavePremultipliedAlpha());
+    EXPECT_EQ(engine::Size(960, 640), view.getDesignResolutionSize());
+    EXPECT_EQ(engine::ResolutionPolicy::SHOW_ALL, view.getResolutionPolicy());
+    EXPECT_FALSE(director.isDisplayStats());
+    EXPECT_EQ("..\\Resources\\iphonehd", FileUtils::getInstance().getResourceDirectory());
+    EXPECT_DOUBLE_EQ(1.0 / 60, director.getAnimationInterval());
+
+    // The session: held by the application and the transport, plus the one
+    // engine reference that keeps web requests from deleting it.
+    ASSERT_TRUE(DC());
+    EXPECT_EQ(DC().get(), GameApp::DC_c());
+    EXPECT_EQ(2u, DC()->retainCount());
+    EXPECT_TRUE(DC()->m_playerEntered);
+    EXPECT_EQ(std::vector<engine::Tickable*>{&app}, app.getTickables());
+    ASSERT_TRUE(app.getNetWork());
+    EXPECT_EQ(0, app.getNetWork()->getNetWorkType());
+
+    driver.frame();
+    EXPECT_NE(nullptr, director.getRunningScene());
+    EXPECT_EQ(1u, director.getSceneCount());
+}
+
+TEST_F(RunningGameAppTest, ARunAgainReplacesTheSessionAndStaysRegisteredOnce)
+{
+    driver.frame();
+    boost::weak_ptr<ClientLogic> first = DC();
+    app.run();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(std::vector<engine::Tickable*>{&app}, app.getTickables());
+    driver.frame();
+    EXPECT_EQ(1u, engine::Director::getInstance().getSceneCount());
+}
+
+// A server service that notes every tick it gets.
+class TickLog : public ISubSystem
+{
+public:
+    std::string getName() override { return "tick-log"; }
+    void onInstall() override {}
+    void tick(unsigned long elapsed) override
+    {
+        ticks.push_back(elapsed);
+        if (onTick)
+        {
+            onTick();
+        }
+    }
+
+    std::vector<unsigned long> ticks;
+    std::function<void()> onTick;
+};
+
+TEST_F(RunningGameAppTest, EveryFrameTicksTheTransportWithSixteenWhateverItsLength)
+{
+    boost::shared_ptr<TickLog> log(new TickLog);
+    server().installSubSystem(log);
+    driver.frame();
+    driver.frame(0.5f);
+    driver.frame(3.0f);
+    EXPECT_EQ((std::vector<unsigned long>{16, 16, 16}), log->ticks);
+}
+
+TEST_F(RunningGameAppTest, TheTransportTicksBeforeTheSession)
+{
+    FakeWebService web;
+    web.addGameRoutes();
+    web.start();
+    ClientLogic::s_myDomain = web.host();
+    const int oldState = GameRes::s_DataCheckState;
+    GameRes::s_DataCheckState = GameRes::CHECK_CURRENT;
+
+    // A login handed over in the transport's tick goes out in the session's
+    // tick of the same frame.
+    boost::shared_ptr<TickLog> log(new TickLog);
+    DC()->m_updateUrl.clear();
+    log->onTick = [] { DC()->loginBySid("sid"); };
+    server().installSubSystem(log);
+    driver.frame();
+    EXPECT_EQ("", DC()->m_loginSid);
+    EXPECT_TRUE(web.waitForRequests(1, std::chrono::milliseconds(20000)));
+
+    engine::HttpClient::getInstance().cancel(DC().get());
+    GameRes::s_DataCheckState = oldState;
+    ClientLogic::s_myDomain.clear();
+}
+
+TEST_F(RunningGameAppTest, BackgroundPausesAndForegroundResumesDirectorAndSound)
+{
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.playBackgroundMusic("music/a.mp3", true);
+    audio.clear();
+    app.enterBackground();
+    EXPECT_TRUE(engine::Director::getInstance().isPaused());
+    ASSERT_EQ(1u, audio.getRecords().size());
+    EXPECT_EQ("pauseMusic", audio.getRecords()[0].what);
+
+    audio.clear();
+    app.enterForeground();
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+    ASSERT_EQ(2u, audio.getRecords().size());
+    EXPECT_EQ("resumeMusic", audio.getRecords()[0].what);
+    EXPECT_EQ("resumeEffects", audio.getRecords()[1].what);
+}
+
+// A web request under way retains the session; the application's end drops
+// it, so that the session goes with the application and no answer reaches
+// it afterwards.
+TEST(GameAppEnd, EndsTheAudioLeavesTheFrameAndDropsTheSessionsRequests)
+{
+    engine::TestDriver driver;
+    ScopedGameData data;
+    FakeWebService web;
+    web.addGameRoutes();
+    web.start();
+    web.setSlowAnswer(std::chrono::milliseconds(60000));
+    boost::weak_ptr<ClientLogic> session;
+    {
+        GameApp app;
+        app.run();
+        session = DC();
+        engine::HttpRequest* request = new engine::HttpRequest;
+        request->setUrl(web.url("magic.asmx", "getSeverLastUpdateTime"));
+        request->setResponseCallback(DC().get(), HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
+        engine::HttpClient::getInstance().send(request);
+        request->release();
+        EXPECT_EQ(3u, DC()->retainCount());
+        ASSERT_TRUE(web.waitForRequests(1, std::chrono::milliseconds(20000)));
+        engine::AudioEngine::getInstance().clear();
+    }
+    EXPECT_TRUE(session.expired());
+    EXPECT_EQ(nullptr, engine::Application::getCurrent());
+    ASSERT_FALSE(engine::AudioEngine::getInstance().getRecords().empty());
+    EXPECT_EQ("end", engine::AudioEngine::getInstance().getRecords().back().what);
+    EXPECT_EQ(0u, engine::HttpClient::getInstance().dispatchResponses());
+    driver.frame();
 }
 
 TEST(GameAppDeathTest, SendingWithoutATransportIsAnInvariantFailure)

@@ -309,7 +309,7 @@ int runGuest(LineChannel& host)
     RelaySetting::getInstance().set("127.0.0.1",
                                     static_cast<unsigned short>(std::stoi(line.substr(5))));
     GameApp app;
-    app.launch();
+    app.run();
     Phone phone(app);
     phone.afterBegin = [&] { host.put("begun" + phone.text()); };
     phone.afterMove = [&] { host.put("board " + std::to_string(phone.moves) + phone.text()); };
@@ -469,7 +469,7 @@ void playBattle(Play play)
     ASSERT_TRUE(relay.started());
     RelaySetting::getInstance().set("127.0.0.1", relay.port());
     GameApp app;
-    app.launch();
+    app.run();
     Phone phone(app);
     app.useP2PServer(kRoom);
     RelaySetting::getInstance().reset();

@@ -62,7 +62,7 @@ class P2PClientTest : public ::testing::Test
 protected:
     P2PClientTest()
     {
-        app.launch();
+        app.run();
         app.installRemoteEventHandle(answers.callback());
         app.installRemoteEventHandle(battles.callback());
         RelaySetting::getInstance().set("127.0.0.1", relay.port());
@@ -258,7 +258,7 @@ TEST(P2PClientUnreachableTest, NotConnectedWhenTheRelayCannotBeReached)
 {
     ScopedGameData data;
     GameApp app;
-    app.launch();
+    app.run();
     unsigned short port = 0;
     {
         // A port that was free a moment ago, with nobody on it now.
@@ -296,7 +296,7 @@ TEST(P2PClientRelayTest, NoHostThenRequestsThroughTheRelay)
     ASSERT_TRUE(host.expectNotice(RelayMessage::GUEST_JOINED));
 
     GameApp app;
-    app.launch();
+    app.run();
     // A full room has no place for this guest.
     app.useP2PClient("full");
     auto net = [&] { return static_cast<P2PClient*>(app.getNetWork().get()); };

@@ -52,7 +52,7 @@ class P2PServerTest : public ::testing::Test
 protected:
     P2PServerTest()
     {
-        app.launch();
+        app.run();
         app.installRemoteEventHandle(enters.callback());
         app.installRemoteEventHandle(answers.callback());
         RelaySetting::getInstance().set("127.0.0.1", relay.port());
@@ -342,7 +342,7 @@ TEST(P2PServerRelayTest, GuestIsAdmittedCannotPoseAsTheHostAndItsLeavingIsHeard)
     ASSERT_TRUE(relay.started());
     RelaySetting::getInstance().set("127.0.0.1", relay.port());
     GameApp app;
-    app.launch();
+    app.run();
     app.useP2PServer("duel");
     RelaySetting::getInstance().reset();
     P2PServer& net = static_cast<P2PServer&>(*app.getNetWork());

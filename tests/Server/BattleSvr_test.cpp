@@ -1501,7 +1501,7 @@ TEST(InProcessBattle, TheClientGetsTheBattleAndItsBoardAcrossTheTransport)
     app.installRemoteEventHandle(ready.callback());
     app.installRemoteEventHandle(begun.callback());
     app.installRemoteEventHandle(turned.callback());
-    app.launch();
+    app.run();
     const int me = DC()->m_playerId;
 
     RolePtr role(new Role);

@@ -46,7 +46,7 @@ Outcome playChecked(long seed, const ComputerBattleSetup& setup, int toughHp = 0
     Outcome out;
     {
         GameApp app;
-        app.launch();
+        app.run();
         ComputerBattle run(setup);
         boost::scoped_ptr<BoardReplay> mirror;
         const char* base = NULL;

@@ -38,7 +38,7 @@ public:
 class LocalNetWorkTest : public ::testing::Test
 {
 protected:
-    LocalNetWorkTest() { app.launch(); }
+    LocalNetWorkTest() { app.run(); }
 
     LocalNetWork& local() { return static_cast<LocalNetWork&>(*app.getNetWork()); }
     ServerLogic& server() { return *local().serverLogic; }
@@ -213,7 +213,7 @@ TEST(InProcessGame, ClientEntersTheServerAndGetsItsAnswersSynchronously)
     app.installRemoteEventHandle(joined.callback());
     app.installRemoteEventHandle(ended.callback());
 
-    app.launch();
+    app.run();
     ClientLogicPtr client = DC();
     ASSERT_TRUE(client);
     ASSERT_EQ(1u, entered.seen.size());

@@ -62,7 +62,7 @@ TEST(ServerLogicPlayerIdsDeathTest, FirstIdOfTheProcessIsOneAndTheNextTransportG
         {
             ScopedGameData data;
             GameApp app;
-            app.launch();
+            app.run();
             const int first = DC()->m_playerId;
             app.useLocalNetWork();
             const int second = DC()->m_playerId;

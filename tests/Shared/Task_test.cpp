@@ -47,7 +47,7 @@ protected:
         std::filesystem::create_directories(m_data.writablePath() + "data");
         std::ofstream(m_data.writableCopy("quest.xml")) << kQuests;
         GameRes::loadRes(true);
-        m_app.launch();
+        m_app.run();
         DC()->m_localRole.reset(new Role);
         engine::Platform::getInstance().clear();
     }

@@ -142,7 +142,7 @@ TEST(RoleProgression, TheClientCoreHearsOfTheLevelsGained)
 {
     ScopedGameData data;
     GameApp app;
-    app.launch();
+    app.run();
     testsupport::EventRecorder<EV_UserLevelUp> seen;
     DC()->m_localOperator.install(seen.callback());
 

@@ -40,7 +40,7 @@ void BM_WholeBattle(benchmark::State& state)
     {
         seed(seedValue++);
         GameApp app;
-        app.launch();
+        app.run();
         ComputerBattleSetup setup;
         setup.heroRow = static_cast<int>(seedValue % 6);
         setup.monsterRow = 101 + static_cast<int>(seedValue % 3);
@@ -74,7 +74,7 @@ void BM_MoveRequestToLastEvent(benchmark::State& state)
     ScopedGameData data;
     seed(7);
     GameApp app;
-    app.launch();
+    app.run();
     ComputerBattleSetup setup;
     setup.heroRow = 3;
     ComputerBattle run(setup);

@@ -42,7 +42,7 @@ void BM_RequestAndAnswer(benchmark::State& state)
     GameApp app;
     Answers answers;
     app.installRemoteEventHandle(EventCallback(&answers, &Answers::onAnswer));
-    app.launch();
+    app.run();
     static_cast<LocalNetWork&>(*app.getNetWork())
         .serverLogic->installSubSystem(ISubSystemPtr(new EchoService));
     for (auto _ : state)

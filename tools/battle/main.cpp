@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     int status = 1;
     {
         GameApp app;
-        app.launch();
+        app.run();
         BattleLog log(std::cout);
         log.install(app);
 

@@ -1,14 +1,24 @@
 #include "ClientLogic.h"
 
+#include "Battle.h"
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "NTF_BattleBegin.h"
+#include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
+#include "RSP_RoleReady.h"
+#include "Role.h"
+#include "SEV_PvPRoleJoin.h"
 #include "engine/app/Platform.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/files/FileUtils.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "testGameEvent.h"
 
 #include <cassert>
 #include <map>
@@ -19,6 +29,15 @@ namespace
 // Build settings sent with the login.
 const char* const kPlatform = "tavex";
 const char* const kLanguage = "zh";
+
+// The version check's state until it answers.
+const char* const kUpdateUrlWaiting = "wait";
+
+// The interface sprite sheets, in load order.
+const char* const kInterfaceSheets[] = {"ui/UI1.plist", "ui/UI2.plist", "ui/UI3.plist",
+                                        "ui/UI4.plist", "langruage/UIlang.plist"};
+
+const int kStartChoice = 1;
 
 void sendRequest(const std::string& url, engine::HttpRequest::Type type, const std::string& body,
                  const std::string& tag, ClientLogic* target, engine::SEL_HttpResponse selector)
@@ -79,12 +98,27 @@ bool parseAnswer(engine::HttpResponse* response, TiXmlDocument& doc)
 std::string ClientLogic::s_myDomain;
 
 ClientLogic::ClientLogic()
-    : m_playerIdFilter(false)
+    : m_localMode(true)
+    , m_playerIdFilter(false)
+    , m_pendingBattleLayer(NULL)
+    , m_pendingBattleScene(NULL)
+    , m_preloadCount(0)
+    , m_updateUrl(kUpdateUrlWaiting)
     , m_playerEntered(false)
+    , m_fstRecharge(0)
+    , m_freeCashapon(0)
+    , m_showWelcome(true)
     , m_playerId(0)
+    , m_difficulty(kStartChoice)
+    , m_sceneId(kStartChoice)
+    , m_levelId(kStartChoice)
+    , m_battleWon(false)
+    , m_battleMode(0)
+    , m_noticeShown(false)
+    , m_cardMenuOpen(false)
+    , m_resourcesDirty(false)
     , m_hostMissing(false)
     , m_pvpPeerJoined(false)
-    , m_battleWon(false)
     , m_levelsGained(0)
 {
 }
@@ -97,18 +131,50 @@ void ClientLogic::init()
 {
     GameApp* app = GameApp::App();
     assert(app != NULL);
+    // TODO(startup): the entrance and the version calls.
+    m_localOperator.install(EventCallback(this, &ClientLogic::handelTestEvent));
+    app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPJoinBattle));
     app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPPlayerEnter));
+    app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPRoleReady));
+    app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelBattleBegin));
+    app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelPvPRoleJoin));
+    // TODO(widgets): the layout loaders of the common widgets.
     GameRes::loadRes(false);
+    // The sheets ship with the host; a missing one is logged and skipped.
+    for (const char* sheet : kInterfaceSheets)
+    {
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    }
+    m_bgmName.clear();
+    m_noticeShown = false;
+    m_cardMenuOpen = false;
+    m_showWelcome = true;
     m_levelsGained = 0;
+}
+
+void ClientLogic::uninstallHandlers()
+{
+    GameApp* app = GameApp::App();
+    if (app == NULL)
+    {
+        return;
+    }
+    app->uninstallRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPJoinBattle));
+    app->uninstallRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPPlayerEnter));
+    app->uninstallRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPRoleReady));
+    app->uninstallRemoteEventHandle(EventCallback(this, &ClientLogic::handelBattleBegin));
+    app->uninstallRemoteEventHandle(EventCallback(this, &ClientLogic::handelPvPRoleJoin));
 }
 
 void ClientLogic::tick(unsigned long /*elapsed*/)
 {
     if (!m_loginSid.empty() && !s_myDomain.empty() &&
-        GameRes::s_DataCheckState == GameRes::CHECK_CURRENT)
+        GameRes::s_DataCheckState == GameRes::CHECK_CURRENT && m_updateUrl.empty())
     {
         realLoginBySid();
     }
+    // TODO(orders): the purchase-order poll.
+    // TODO(time): the server time.
 }
 
 void ClientLogic::notify(const GameEventPtr& event)
@@ -143,10 +209,55 @@ void ClientLogic::enemyLostConnect()
     // TODO(pvp): the result popup with a gold and an experience reward of 0.
 }
 
+void ClientLogic::handelTestEvent(testGameEvent* /*e*/)
+{
+}
+
+void ClientLogic::handelRSPJoinBattle(RSP_JoinBattle* /*e*/)
+{
+}
+
 void ClientLogic::handelRSPPlayerEnter(RSP_PlayerEnter* e)
 {
     m_playerId = e->playerId;
     m_playerEntered = true;
+}
+
+void ClientLogic::handelRSPRoleReady(RSP_RoleReady* e)
+{
+    if (!m_localRole)
+    {
+        return;
+    }
+    m_localRole->m_oid = e->roleOid;
+    m_localRole->m_side = e->side;
+}
+
+void ClientLogic::handelBattleBegin(NTF_BattleBegin* /*e*/)
+{
+    // TODO(battle-layer): open the battle screen.
+}
+
+void ClientLogic::handelPvPRoleJoin(SEV_PvPRoleJoin* /*e*/)
+{
+    m_pvpPeerJoined = true;
+    // TODO(battle-end): tell the web service that the battle starts.
+}
+
+RolePtr ClientLogic::getCurrentRole() const
+{
+    return m_battle ? m_battle->findPlayerRole(m_playerId) : RolePtr();
+}
+
+void ClientLogic::changeBGM(const std::string& name)
+{
+    if (name.empty() || name == m_bgmName)
+    {
+        return;
+    }
+    m_bgmName = name;
+    engine::AudioEngine::getInstance().playBackgroundMusic(
+        FileUtils::getInstance().fullPathForFilename("music/" + name + ".mp3"), true);
 }
 
 void ClientLogic::dataCheck()
@@ -230,6 +341,27 @@ void ClientLogic::updateCheckState()
 void ClientLogic::loginBySid(const std::string& sid)
 {
     m_loginSid = sid;
+}
+
+void ClientLogic::_loginBySid(ClientLogic* session, const std::string& sid)
+{
+    if (session != NULL)
+    {
+        session->loginBySid(sid);
+    }
+}
+
+void ClientLogic::_logOut(ClientLogic* session)
+{
+    if (session != NULL)
+    {
+        session->logOut();
+    }
+}
+
+void ClientLogic::logOut()
+{
+    // TODO(login): leave player battles, reset the tutorial, a fresh login scene.
 }
 
 void ClientLogic::realLoginBySid()

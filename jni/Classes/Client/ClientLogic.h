@@ -4,39 +4,57 @@
 #include "CombatTypes.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
+#include "engine/app/Tickable.h"
 #include "engine/base/Object.h"
 
 #include <boost/shared_ptr.hpp>
+#include <map>
 #include <string>
+#include <vector>
 
+class BattleScene;
+class NTF_BattleBegin;
+class RSP_JoinBattle;
 class RSP_PlayerEnter;
+class RSP_RoleReady;
+class SEV_PvPRoleJoin;
+class testGameEvent;
 
 namespace engine
 {
 class HttpResponse;
 class Node;
+class Scene;
 } // namespace engine
 
 // The player's session on this phone: who the player is for the battle
-// server and for the web service, and the client's own dispatcher for
-// notices that never cross a transport. Reached from anywhere through DC().
+// server and for the web service, the cached player data, the battle now
+// shown, the world-map choices and the flags through which screens hand
+// information to each other, and the client's own dispatcher for notices
+// that never cross a transport. Reached from anywhere through DC().
 //
-// It is the target of its own web calls; the HTTP client holds a reference
-// to it until each answer has been delivered, so whoever owns it drops its
-// reference with release() rather than deleting it.
-class ClientLogic : public engine::Object
+// It is the target of its own web calls, and the HTTP client holds a
+// reference to it until each answer has been delivered. The application
+// owns it through a shared pointer and keeps one engine reference on it, so
+// that only the shared pointer deletes it; a session made on its own is let
+// go of with release().
+class ClientLogic : public engine::Tickable, public engine::Object
 {
 public:
     ClientLogic();
     virtual ~ClientLogic();
 
-    virtual std::string getName() const { return "ClientLogic"; }
-    // Sends a waiting login once the game service is known and the data
-    // files are current.
-    virtual void tick(unsigned long elapsed);
+    std::string getName() const override { return "ClientLogic"; }
+    // Sends a waiting login once the game service is known, the data files
+    // are current and the build is current.
+    void tick(unsigned long elapsed) override;
 
-    // Installs the session's handlers; the application object must exist.
+    // Loads the game data and the interface sprite sheets and installs the
+    // session's handlers; the application object must exist.
     void init();
+    // Takes the handlers that init installed on the application away again,
+    // for a session that is replaced.
+    void uninstallHandlers();
 
     // Hands a client-local notice to the handlers on m_localOperator.
     void notify(const GameEventPtr& event);
@@ -49,10 +67,24 @@ public:
     // way is won by this player.
     void enemyLostConnect();
 
+    void handelTestEvent(testGameEvent* e);
+    void handelRSPJoinBattle(RSP_JoinBattle* e);
     void handelRSPPlayerEnter(RSP_PlayerEnter* e);
+    // The battle server placed the player's hero: its object id and side.
+    void handelRSPRoleReady(RSP_RoleReady* e);
+    void handelBattleBegin(NTF_BattleBegin* e);
+    // A second player joined the battle this phone hosts.
+    void handelPvPRoleJoin(SEV_PvPRoleJoin* e);
 
     // The player's own hero; empty before a role has been read.
     RolePtr getLocalRole() const { return m_localRole; }
+    // The hero that this player id controls in the current battle; empty
+    // before any battle or when it controls none.
+    RolePtr getCurrentRole() const;
+
+    // Plays "music/<name>.mp3" as looping background music, unless that
+    // music is already playing; an empty name changes nothing.
+    void changeBGM(const std::string& name);
 
     // The data check: asks the game service for its list of data files,
     // downloads each file whose MD5 differs from the local copy and reloads
@@ -71,23 +103,62 @@ public:
     // Sends the waiting session id, once.
     void realLoginBySid();
     void onLoginResult(engine::Node* node, engine::HttpResponse* response);
+    // The platform logged the player out.
+    void logOut();
+
+    // The host's two session entries.
+    static void _loginBySid(ClientLogic* session, const std::string& sid);
+    static void _logOut(ClientLogic* session);
 
     EventOperator m_localOperator;
+    // The game plays on the in-process server.
+    bool m_localMode;
     // When on, server events for another player id are dropped.
     bool m_playerIdFilter;
+    // The background music now playing.
+    std::string m_bgmName;
+    // The battle screen built off-stage, and its scene, until the switch.
+    BattleScene* m_pendingBattleLayer;
+    engine::Scene* m_pendingBattleScene;
+    // Pictures to load before the battle screen shows, and how many are left.
+    std::vector<std::string> m_preloadFiles;
+    int m_preloadCount;
+    // The version check: "wait" until it answers, then empty (this build is
+    // current) or the link to the update.
+    std::string m_updateUrl;
     // A session id waiting to be sent.
     std::string m_loginSid;
     bool m_playerEntered;
     RolePtr m_localRole;
+    // The battle of the last battle begin.
+    BattlePtr m_battle;
+    // Today's scene quests by quest id.
+    std::map<int, TaskPtr> m_todaySceneQuests;
+    // First top-up reward: 0 not topped up, 1 to claim, 2 claimed.
+    int m_fstRecharge;
+    // Free card draws left.
+    int m_freeCashapon;
+    // Show the welcome overlay at the next entry to the hub.
+    bool m_showWelcome;
     // The player id the current battle server gave this client.
     int m_playerId;
     // The user id of the logged-in player at the web service.
     std::string m_uid;
+    // World-map choices.
+    int m_difficulty;
+    int m_sceneId;
+    int m_levelId;
+    // The player won the last battle, and that battle's mode.
+    bool m_battleWon;
+    int m_battleMode;
+    // The operator's notice was shown in this run.
+    bool m_noticeShown;
+    bool m_cardMenuOpen;
+    // The battle's pictures are to be dropped at the next menu screen.
+    bool m_resourcesDirty;
     bool m_hostMissing;
     // A second player joined the battle that this phone hosts.
     bool m_pvpPeerJoined;
-    // The player won the last battle.
-    bool m_battleWon;
     // Levels gained by the hero's last experience gain.
     int m_levelsGained;
 

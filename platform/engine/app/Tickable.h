@@ -10,7 +10,7 @@ namespace engine
 class Tickable
 {
 public:
-    virtual std::string getName() = 0;
+    virtual std::string getName() const = 0;
     // Elapsed milliseconds; the frame loop always passes 16.
     virtual void tick(unsigned long elapsed) = 0;
 

@@ -17,6 +17,11 @@ public:
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return m_resourceRoot; }
 
+    // The resource folder the game asks for at launch. Kept only: the host
+    // sets the resource root.
+    void setResourceDirectory(const std::string& dir) { m_resourceDirectory = dir; }
+    const std::string& getResourceDirectory() const { return m_resourceDirectory; }
+
     // Folder for files the game writes (downloads, saved copies).
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return m_writablePath; }
@@ -51,6 +56,7 @@ private:
     FileUtils& operator=(const FileUtils&) = delete;
 
     std::string m_resourceRoot;
+    std::string m_resourceDirectory;
     std::string m_writablePath;
 };
 

@@ -54,6 +54,10 @@ HttpClient::HttpClient()
     : m_connectTimeout(10000)
     , m_totalTimeout(30000)
     , m_busy(false)
+    , m_busyId(0)
+    , m_busyTarget(nullptr)
+    , m_abortId(0)
+    , m_nextJobId(1)
     , m_stopping(false)
     , m_stopped(false)
     , m_abort(false)
@@ -88,6 +92,7 @@ void HttpClient::send(HttpRequest* request)
         return;
     }
     Job job;
+    job.id = m_nextJobId++;
     job.delivery.request = request;
     job.delivery.target = request->getTarget();
     job.delivery.selector = request->getSelector();
@@ -149,6 +154,58 @@ bool HttpClient::waitUntilIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_idle.wait_for(lock, timeout, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+std::size_t HttpClient::cancel(Object* target)
+{
+    assert(target != nullptr);
+    std::vector<Delivery> dropped;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (auto it = m_jobs.begin(); it != m_jobs.end();)
+        {
+            if (it->delivery.target == target)
+            {
+                dropped.push_back(it->delivery);
+                it = m_jobs.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        if (m_busy && m_busyTarget == target)
+        {
+            // Its result comes back to m_results, where it is dropped below.
+            const std::uint64_t id = m_busyId;
+            m_abortId = id;
+            if (m_multi != nullptr)
+            {
+                curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+            }
+            m_idle.wait(lock, [this, id] { return !m_busy || m_busyId != id; });
+            m_abortId = 0;
+        }
+        for (auto it = m_results.begin(); it != m_results.end();)
+        {
+            if (it->delivery.target == target)
+            {
+                dropped.push_back(it->delivery);
+                it = m_results.erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+    // Released outside the lock: a release may delete the target, whose
+    // destructor may send or cancel again.
+    for (const Delivery& d : dropped)
+    {
+        drop(d);
+    }
+    return dropped.size();
 }
 
 void HttpClient::shutdown()
@@ -216,6 +273,8 @@ void HttpClient::run()
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
+        m_busyId = job.id;
+        m_busyTarget = job.delivery.target;
         lock.unlock();
 
         Result result = perform(curl, job);
@@ -302,7 +361,7 @@ HttpClient::Result HttpClient::perform(void* handle, const Job& job)
             code = msg != nullptr && msg->msg == CURLMSG_DONE ? msg->data.result : CURLE_RECV_ERROR;
             break;
         }
-        if (m_abort)
+        if (m_abort || m_abortId == job.id)
         {
             code = CURLE_ABORTED_BY_CALLBACK;
             std::snprintf(errorBuffer, sizeof(errorBuffer), "cancelled");

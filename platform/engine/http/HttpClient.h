@@ -54,6 +54,12 @@ public:
     // True when idle.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
 
+    // Drops every request and undelivered answer whose answer goes to target,
+    // without calls, and releases their references; a transfer for it that
+    // is under way is aborted first. The client goes on with the others.
+    // Returns how many were dropped.
+    std::size_t cancel(Object* target);
+
     // Stops the client: a transfer under way is aborted, queued requests and
     // undelivered answers are dropped without calls, their references
     // released, and the worker joined. Safe to call twice.
@@ -75,6 +81,7 @@ private:
     // What the worker needs of a request, copied on the game thread.
     struct Job
     {
+        std::uint64_t id;
         Delivery delivery;
         std::string url;
         bool post;
@@ -105,6 +112,11 @@ private:
     std::deque<Job> m_jobs;
     std::deque<Result> m_results;
     bool m_busy;
+    // The job under way while m_busy, and the one cancel() aborts (0: none).
+    std::uint64_t m_busyId;
+    Object* m_busyTarget;
+    std::atomic<std::uint64_t> m_abortId;
+    std::uint64_t m_nextJobId;
     bool m_stopping;
     bool m_stopped;
     std::atomic<bool> m_abort;

@@ -38,6 +38,7 @@ protected:
     {
         fu().setResourceRoot(m_oldRes);
         fu().setWritablePath(m_oldWritable);
+        fu().setResourceDirectory("");
     }
     static FileUtils& fu() { return FileUtils::getInstance(); }
 
@@ -55,6 +56,9 @@ TEST_F(FileUtilsTest, RootsEndWithSlashAndResolveRelativeNames)
     EXPECT_EQ("/var/w/", fu().getWritablePath());
     EXPECT_EQ("/opt/res/data/a.xml", fu().fullPathForFilename("data/a.xml"));
     EXPECT_EQ("/abs/b.xml", fu().fullPathForFilename("/abs/b.xml"));
+    // The launch's resource folder is kept, not applied.
+    fu().setResourceDirectory("..\\Resources\\iphonehd");
+    EXPECT_EQ("/opt/res/data/a.xml", fu().fullPathForFilename("data/a.xml"));
 }
 
 TEST_F(FileUtilsTest, ReadsWholeFilesWithNulBytes)

@@ -25,7 +25,7 @@ public:
         , m_name(name)
     {
     }
-    std::string getName() override { return m_name; }
+    std::string getName() const override { return m_name; }
     void tick(unsigned long elapsed) override
     {
         m_log->push_back(m_name + " " + std::to_string(elapsed));

@@ -412,6 +412,46 @@ TEST_F(HttpClientTest, AMalformedBodyIsHandedOverAsReceived)
     EXPECT_EQ(FakeWebService::malformedBody(), m_target->m_seen[0].body);
 }
 
+// One target's requests go, wherever they are; another target's requests
+// and the client itself go on.
+TEST_F(HttpClientTest, CancelDropsOneTargetsRequestsAndAnswersOnly)
+{
+    int deaths = 0;
+    Recorder* gone = new Recorder(&deaths);
+    Recorder* other = new Recorder(&deaths);
+    const std::string url = m_web.url("magic.asmx", "getSeverLastUpdateTime");
+    // An answer waiting for delivery, then a slow transfer under way and one
+    // queued behind it, both for the cancelled target, then one for another.
+    send(url, HttpRequest::kHttpGet, "", "waiting", gone);
+    ASSERT_TRUE(m_client.waitUntilIdle(milliseconds(20000)));
+    m_web.setSlowAnswer(milliseconds(60000));
+    send(url, HttpRequest::kHttpGet, "", "running", gone);
+    ASSERT_TRUE(m_web.waitForRequests(2, milliseconds(20000)));
+    send(url, HttpRequest::kHttpGet, "", "queued", gone);
+    send(url, HttpRequest::kHttpGet, "", "other", other);
+    gone->release();
+    EXPECT_EQ(3u, gone->retainCount());
+
+    const auto start = std::chrono::steady_clock::now();
+    m_web.setSlowAnswer(milliseconds(0));
+    EXPECT_EQ(3u, m_client.cancel(gone));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(1, deaths);
+    EXPECT_EQ(0u, m_client.cancel(m_target));
+
+    EXPECT_EQ(1u, finishAndDeliver());
+    ASSERT_EQ(1u, other->m_seen.size());
+    EXPECT_EQ("other", other->m_seen[0].tag);
+    EXPECT_TRUE(other->m_seen[0].succeed);
+    // The client still takes requests.
+    send(url, HttpRequest::kHttpGet, "", "after");
+    EXPECT_EQ(1u, finishAndDeliver());
+    ASSERT_EQ(1u, m_target->m_seen.size());
+    EXPECT_EQ("after", m_target->m_seen[0].tag);
+    other->release();
+    EXPECT_EQ(2, deaths);
+}
+
 TEST_F(HttpClientTest, ShutdownCancelsEverythingAndReleasesTheTargets)
 {
     int deaths = 0;
