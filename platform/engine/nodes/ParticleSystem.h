@@ -39,10 +39,7 @@ public:
 
     bool isActive() const { return m_active; }
     bool isFinished() const { return !m_active && m_particles.empty(); }
-    unsigned int getParticleCount() const
-    {
-        return static_cast<unsigned int>(m_particles.size());
-    }
+    unsigned int getParticleCount() const { return static_cast<unsigned int>(m_particles.size()); }
     void stopSystem() { m_active = false; }
     void resetSystem();
     void setAutoRemoveOnFinish(bool remove) { m_autoRemove = remove; }

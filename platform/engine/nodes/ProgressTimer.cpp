@@ -64,8 +64,9 @@ void ProgressTimer::draw(Renderer& renderer, const DrawState& state)
         quad.source = Rect(0, 0, 0, 0);
     }
     const Rect whole = quad.dest;
-    quad.dest = Rect(whole.origin.x + x0 * whole.size.width, whole.origin.y + y0 * whole.size.height,
-                     (x1 - x0) * whole.size.width, (y1 - y0) * whole.size.height);
+    quad.dest =
+        Rect(whole.origin.x + x0 * whole.size.width, whole.origin.y + y0 * whole.size.height,
+             (x1 - x0) * whole.size.width, (y1 - y0) * whole.size.height);
     if (!quad.rotated && quad.source.size.width > 0)
     {
         // Texture rows count from the top; the bar's y from the bottom.
@@ -75,8 +76,8 @@ void ProgressTimer::draw(Renderer& renderer, const DrawState& state)
         float v0 = m_sprite->isFlipY() ? y0 : 1 - y1;
         float v1 = m_sprite->isFlipY() ? y1 : 1 - y0;
         quad.source = Rect(source.origin.x + u0 * source.size.width,
-                           source.origin.y + v0 * source.size.height,
-                           (u1 - u0) * source.size.width, (v1 - v0) * source.size.height);
+                           source.origin.y + v0 * source.size.height, (u1 - u0) * source.size.width,
+                           (v1 - v0) * source.size.height);
     }
     renderer.drawPicture(bar, quad);
 }

@@ -44,7 +44,7 @@ const float LIT_LIGHTEN = 0.4f;
 // A box's colour: the name picks the hue; saturation and value are fixed.
 const float BOX_SATURATION = 0.45f;
 const float BOX_VALUE = 0.8f;
-const uint8_t BOX_ALPHA = 230;
+const uint8_t BOX_ALPHA = 255;
 const float BOX_OUTLINE_DARKEN = 0.6f;
 // Inner radius of a star, as a part of the outer one.
 const float STAR_INNER = 0.45f;
@@ -68,12 +68,24 @@ Color4B fromHsv(float hue, float s, float v, uint8_t alpha)
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(h) % 6)
     {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+        r = c, g = x;
+        break;
+    case 1:
+        r = x, g = c;
+        break;
+    case 2:
+        g = c, b = x;
+        break;
+    case 3:
+        g = x, b = c;
+        break;
+    case 4:
+        r = x, b = c;
+        break;
+    default:
+        r = c, b = x;
+        break;
     }
     float m = v - c;
     auto byte = [](float f) { return static_cast<uint8_t>(std::lround(f * 255)); };
@@ -111,7 +123,8 @@ PlaceholderArt PlaceholderArt::forPicture(const std::string& name)
     std::string base = baseName(name);
     std::string stone = base;
     const std::size_t suffix = std::strlen(LIT_SUFFIX);
-    bool lit = stone.size() > suffix && stone.compare(stone.size() - suffix, suffix, LIT_SUFFIX) == 0;
+    bool lit =
+        stone.size() > suffix && stone.compare(stone.size() - suffix, suffix, LIT_SUFFIX) == 0;
     if (lit)
     {
         stone.resize(stone.size() - suffix);
@@ -149,11 +162,16 @@ std::vector<Point> PlaceholderArt::outline() const
     const int CIRCLE_CORNERS = 32;
     switch (m_shape)
     {
-    case Shape::CIRCLE: return regular(CIRCLE_CORNERS, 0);
-    case Shape::DIAMOND: return regular(4, 0);
-    case Shape::TRIANGLE_UP: return regular(3, 90);
-    case Shape::TRIANGLE_DOWN: return regular(3, -90);
-    case Shape::HEXAGON: return regular(6, 0);
+    case Shape::CIRCLE:
+        return regular(CIRCLE_CORNERS, 0);
+    case Shape::DIAMOND:
+        return regular(4, 0);
+    case Shape::TRIANGLE_UP:
+        return regular(3, 90);
+    case Shape::TRIANGLE_DOWN:
+        return regular(3, -90);
+    case Shape::HEXAGON:
+        return regular(6, 0);
     case Shape::STAR:
     {
         std::vector<Point> outer = regular(m_points, 90);
@@ -163,7 +181,8 @@ std::vector<Point> PlaceholderArt::outline() const
         {
             star.push_back(outer[i]);
             const Point& p = inner[i];
-            star.push_back(Point(0.5f + (p.x - 0.5f) * STAR_INNER, 0.5f + (p.y - 0.5f) * STAR_INNER));
+            star.push_back(
+                Point(0.5f + (p.x - 0.5f) * STAR_INNER, 0.5f + (p.y - 0.5f) * STAR_INNER));
         }
         return star;
     }

@@ -38,6 +38,8 @@ const float PLACEHOLDER_FONT_PART = 0.35f;
 // box.
 const float STONE_FILL_PART = 0.8f;
 const float STONE_LABEL_PART = 0.45f;
+// How far a fan's middle is moved, in pixels.
+const float FAN_NUDGE = 0.01f;
 // Luminance above which a box's name is written in black.
 const int DARK_TEXT_LUMINANCE = 140;
 
@@ -381,6 +383,9 @@ void SdlRenderer::fillPolygon(const DrawState& state, const std::vector<Point>& 
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     Point m = space.toPixel(state.transform.apply(middle));
+    // Off the axes of the corners: SDL takes two triangles with axis-aligned
+    // legs for a rectangle.
+    m = m + Point(FAN_NUDGE, FAN_NUDGE);
     vertices.push_back(SDL_Vertex{SDL_FPoint{m.x, m.y}, c, SDL_FPoint{0, 0}});
     for (const Point& p : points)
     {
@@ -403,8 +408,8 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int textureWidth, int textur
                               const Rect& source, bool rotated, const Rect& dest, bool flipX,
                               bool flipY, const DrawState& state)
 {
-    if (dest.size.width <= 0 || dest.size.height <= 0 || state.opacity == 0 ||
-        textureWidth <= 0 || textureHeight <= 0)
+    if (dest.size.width <= 0 || dest.size.height <= 0 || state.opacity == 0 || textureWidth <= 0 ||
+        textureHeight <= 0)
     {
         return;
     }
@@ -473,10 +478,9 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int textureWidth, int textur
         std::swap(uv[0], uv[3]);
         std::swap(uv[1], uv[2]);
     }
-    const Point corners[4] = {Point(dest.getMinX(), dest.getMaxY()),
-                              Point(dest.getMaxX(), dest.getMaxY()),
-                              Point(dest.getMaxX(), dest.getMinY()),
-                              Point(dest.getMinX(), dest.getMinY())};
+    const Point corners[4] = {
+        Point(dest.getMinX(), dest.getMaxY()), Point(dest.getMaxX(), dest.getMaxY()),
+        Point(dest.getMaxX(), dest.getMinY()), Point(dest.getMinX(), dest.getMinY())};
     SDL_Color c = tinted(Color4B(255, 255, 255, 255), state);
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i)
@@ -503,8 +507,7 @@ void SdlRenderer::drawPicture(const DrawState& state, const PictureQuad& quad)
                 quad.flipX, quad.flipY, state);
 }
 
-void SdlRenderer::drawPlaceholder(const DrawState& state, const Rect& dest,
-                                  const std::string& name)
+void SdlRenderer::drawPlaceholder(const DrawState& state, const Rect& dest, const std::string& name)
 {
     if (dest.size.width <= 0 || dest.size.height <= 0)
     {
@@ -517,9 +520,8 @@ void SdlRenderer::drawPlaceholder(const DrawState& state, const Rect& dest,
         float inset = (1 - part) / 2;
         for (const Point& p : unit)
         {
-            points.push_back(
-                Point(dest.origin.x + (inset + p.x * part) * dest.size.width,
-                      dest.origin.y + (inset + p.y * part) * dest.size.height));
+            points.push_back(Point(dest.origin.x + (inset + p.x * part) * dest.size.width,
+                                   dest.origin.y + (inset + p.y * part) * dest.size.height));
         }
         return points;
     };
@@ -542,11 +544,13 @@ void SdlRenderer::drawPlaceholder(const DrawState& state, const Rect& dest,
     {
         DrawState fill = shape;
         const Color4B& outline = art.getOutline();
-        fill.color = Color3B(scaleByte(outline.r, state.color.r), scaleByte(outline.g, state.color.g),
-                             scaleByte(outline.b, state.color.b));
+        fill.color =
+            Color3B(scaleByte(outline.r, state.color.r), scaleByte(outline.g, state.color.g),
+                    scaleByte(outline.b, state.color.b));
         fill.opacity = scaleByte(outline.a, state.opacity);
         fillRect(fill, dest);
-        float border = std::min(PLACEHOLDER_BORDER, std::min(dest.size.width, dest.size.height) / 4);
+        float border =
+            std::min(PLACEHOLDER_BORDER, std::min(dest.size.width, dest.size.height) / 4);
         const Color4B& inside = art.getFill();
         fill.color = Color3B(scaleByte(inside.r, state.color.r), scaleByte(inside.g, state.color.g),
                              scaleByte(inside.b, state.color.b));
@@ -556,8 +560,7 @@ void SdlRenderer::drawPlaceholder(const DrawState& state, const Rect& dest,
         fillRect(fill, inner);
         label.box = inner;
         label.wrap = true;
-        label.fontSize =
-            std::min(PLACEHOLDER_FONT_SIZE, inner.size.height * PLACEHOLDER_FONT_PART);
+        label.fontSize = std::min(PLACEHOLDER_FONT_SIZE, inner.size.height * PLACEHOLDER_FONT_PART);
         int luminance = (inside.r * 299 + inside.g * 587 + inside.b * 114) / 1000;
         textColor = luminance > DARK_TEXT_LUMINANCE ? Color3B(0, 0, 0) : Color3B(255, 255, 255);
     }
@@ -768,8 +771,8 @@ void SdlRenderer::beginTarget(const Texture2D* target)
         const Size& size = target->getContentSize();
         int w = std::max(1, std::min(MAX_TARGET_SIDE, static_cast<int>(std::lround(size.width))));
         int h = std::max(1, std::min(MAX_TARGET_SIDE, static_cast<int>(std::lround(size.height))));
-        Picture made{SDL_CreateTexture(m_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h),
-                     w, h};
+        Picture made{SDL_CreateTexture(m_renderer, PIXEL_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h), w,
+                     h};
         if (made.texture)
         {
             SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);

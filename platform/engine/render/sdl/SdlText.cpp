@@ -21,7 +21,11 @@ const char REPLACEMENT = '?';
 std::size_t sequenceLength(const std::string& s, std::size_t i)
 {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
     if (len == 0 || i + len > s.size())
     {
         return 0;
@@ -113,12 +117,13 @@ SDL_Texture* SdlText::render(SDL_Renderer* renderer, const std::string& text, in
     }
     pixelSize = std::min(pixelSize, MAX_PIXEL_SIZE);
     wrapPixels = std::max(0, std::min(wrapPixels, MAX_WRAP_PIXELS));
-    int align = alignX < 0.25f ? TTF_WRAPPED_ALIGN_LEFT
+    int align = alignX < 0.25f   ? TTF_WRAPPED_ALIGN_LEFT
                 : alignX > 0.75f ? TTF_WRAPPED_ALIGN_RIGHT
                                  : TTF_WRAPPED_ALIGN_CENTER;
     std::string key = text;
     key += '\0';
-    key += std::to_string(pixelSize) + ":" + std::to_string(wrapPixels) + ":" + std::to_string(align);
+    key +=
+        std::to_string(pixelSize) + ":" + std::to_string(wrapPixels) + ":" + std::to_string(align);
     auto it = m_cache.find(key);
     if (it != m_cache.end())
     {
