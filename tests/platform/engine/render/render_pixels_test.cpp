@@ -10,7 +10,10 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/PlaceholderArt.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/SdlText.h"
 #include "engine/textures/SpriteFrame.h"
+#include "engine/widgets/EditBox.h"
+#include "engine/widgets/MenuItemLabel.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/ScrollView.h"
 #include "support/ScopedTempDir.h"
@@ -426,6 +429,59 @@ TEST_F(RenderPixelsTest, ParticlesAreDrawnInTheirColour)
     }
     EXPECT_GT(red, 0);
     EXPECT_EQ(red, litPixels(0, 0, WIDTH, HEIGHT));
+}
+
+TEST_F(RenderPixelsTest, PasswordIsDrawnAsStarsAndADisabledLabelItemInGrey)
+{
+    EditBox* password = EditBox::create(Size(200, 40), nullptr);
+    password->setInputFlag(EditBox::InputFlag::PASSWORD);
+    password->setText("s3cr\xc3\xa9t");
+    password->setPosition(300, 500);
+    m_scene->addChild(password);
+    EditBox* stars = EditBox::create(Size(200, 40), nullptr);
+    stars->setText("******");
+    stars->setPosition(300, 400);
+    m_scene->addChild(stars);
+
+    MenuItemLabel* item =
+        MenuItemLabel::create(LayerColor::create(WHITE, 20, 20), nullptr, nullptr);
+    item->setPosition(600, 300);
+    m_scene->addChild(item);
+    item->setEnabled(false);
+    frame();
+    int drawn = 0;
+    for (int y = -20; y < 20; ++y)
+    {
+        for (int x = -100; x < 100; ++x)
+        {
+            Color4B a = at(300.0f + x, 500.0f + y);
+            Color4B b = at(300.0f + x, 400.0f + y);
+            ASSERT_TRUE(a == b) << x << "," << y;
+            drawn += a.r > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(near(Color4B(126, 126, 126, 255), at(600, 300)));
+    item->setEnabled(true);
+    frame();
+    EXPECT_TRUE(near(WHITE, at(600, 300)));
+}
+
+TEST(SdlTextTest, TextThatIsNotUtf8IsDrawnWithReplacements)
+{
+    struct Case
+    {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},           {"\xe4\xbd\xa0\xe5\xa5\xbd", "\xe4\xbd\xa0\xe5\xa5\xbd"},
+        {"\xc4\xe3\xba\xc3", "????"}, // GBK bytes
+        {"cut \xe4\xbd", "cut ??"},   {"\xff", "?"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.out, SdlText::sanitize(c.in)) << c.in;
+    }
 }
 
 TEST(RenderShowAllTest, DesignAreaIsScaledWholeIntoTheFrameWithBorders)
