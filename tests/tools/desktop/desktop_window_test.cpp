@@ -84,8 +84,12 @@ TEST(DesktopWindowTest, OpensAWindowRendersAndExitsCleanlyOnACloseRequest)
 
     ScopedTempDir dir;
     const std::string shot = dir.path() + "window.png";
-    ChildProcess desktop({desktopPath(), "--size", "640x400", "--screenshot", shot},
-                         {"DISPLAY=" + displayName});
+    // SDL's video layer unloads its X11 libraries before a sanitizer build's
+    // leak check, which then cannot tell their blocks from ours: the leak
+    // check is left to the off-screen run.
+    ChildProcess desktop(
+        {desktopPath(), "--size", "640x400", "--screenshot", shot},
+        {"DISPLAY=" + displayName, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     ASSERT_TRUE(desktop.running());
     std::string line;
     ASSERT_TRUE(desktop.waitForLine("window 640x400", line, START_MS));
