@@ -5,8 +5,9 @@ namespace engine
 
 HeadlessRenderer& HeadlessRenderer::getInstance()
 {
-    static HeadlessRenderer renderer;
-    return renderer;
+    // Never destroyed: textures freed by other statics at exit still tell it.
+    static HeadlessRenderer* renderer = new HeadlessRenderer;
+    return *renderer;
 }
 
 } // namespace engine

@@ -23,7 +23,9 @@ void Renderer::setCurrent(Renderer* renderer)
 Renderer::~Renderer()
 {
     if (g_current == this)
+    {
         g_current = nullptr;
+    }
 }
 
 } // namespace engine

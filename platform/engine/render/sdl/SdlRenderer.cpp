@@ -137,10 +137,6 @@ SdlRenderer::SdlRenderer(int width, int height, SDL_Window* window)
 
 SdlRenderer::~SdlRenderer()
 {
-    if (&Renderer::getCurrent() == this)
-    {
-        Renderer::setCurrent(nullptr);
-    }
     for (auto& entry : m_pictures)
     {
         if (entry.second.texture)
