@@ -1,5 +1,6 @@
 #include "GameApp.h"
 
+#include "HostHandOff.h"
 #include "LocalNetWork.h"
 #include "P2PClient.h"
 #include "P2PServer.h"
@@ -35,6 +36,7 @@ GameApp::~GameApp()
 {
     engine::AudioEngine::getInstance().end();
     removeTickable(this);
+    HostHandOff::getInstance().close();
     releaseSession();
     if (m_app == this)
     {
@@ -84,6 +86,7 @@ bool GameApp::applicationDidFinishLaunching()
     // the engine's count from ever deleting the session.
     m_clientLogic->retain();
     m_clientLogic->init();
+    HostHandOff::getInstance().open();
 
     // Registered once, also when run again.
     removeTickable(this);
@@ -131,6 +134,8 @@ void GameApp::releaseSession()
 
 void GameApp::tick(unsigned long elapsed)
 {
+    // What the host's threads handed over since the last frame comes first.
+    HostHandOff::getInstance().deliver(m_clientLogic.get());
     // A handler may select another transport while this one is running: it
     // stays alive until its call returns.
     if (INetWorkPtr network = m_network)

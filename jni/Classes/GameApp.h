@@ -37,7 +37,8 @@ public:
     using engine::Application::run;
 
     std::string getName() const override { return "App"; }
-    // Ticks the transport, then the session.
+    // Hands the host's session calls over, then ticks the transport, then
+    // the session.
     void tick(unsigned long elapsed) override;
 
     // Stamps the request with the session's player id and sends it.

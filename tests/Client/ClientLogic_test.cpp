@@ -5,9 +5,9 @@
 #include "RSP_RoleReady.h"
 #include "Role.h"
 #include "SEV_PvPRoleJoin.h"
-#include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/http/HttpClient.h"
 #include "support/EventRecorder.h"
@@ -54,8 +54,9 @@ TEST_F(ClientLogicTest, StartsWaitingForTheVersionCheckOnTheFirstMapChoice)
 TEST_F(ClientLogicTest, MissingInterfaceSheetsAreLoggedInOrderAndTheGameGoesOn)
 {
     std::vector<std::string> missing;
-    for (const std::string& line : engine::Platform::getInstance().getLogLines())
+    for (const engine::Logger::Line& entry : engine::Logger::getInstance().getLines())
     {
+        const std::string& line = entry.text;
         if (line.rfind("sprite sheet missing: ", 0) == 0)
         {
             missing.push_back(line.substr(line.find(": ") + 2));

@@ -1,6 +1,6 @@
 #include "ClientLogic.h"
 #include "GameRes.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/http/HttpClient.h"
 #include "support/FakeWebServiceTest.h"
 #include "support/ScopedGameData.h"
@@ -52,7 +52,7 @@ protected:
         GameRes::m_fileCheckState.clear();
         GameRes::s_DataCheckState = GameRes::CHECK_NONE;
         ClientLogic::s_myDomain = m_web.host();
-        engine::Platform::getInstance().clear();
+        engine::Logger::getInstance().clear();
         m_client = new ClientLogic;
         // TODO(startup): the version check answers that the build is current.
         m_client->m_updateUrl.clear();
@@ -115,7 +115,7 @@ protected:
 
     static bool logged(const std::string& line)
     {
-        return engine::Platform::getInstance().hasLogLine(line);
+        return engine::Logger::getInstance().hasLine(line);
     }
 
     ScopedGameData m_data;
@@ -143,9 +143,9 @@ TEST_F(DataCheckChainTest, EveryFileCurrentFinishesTheCheckWithoutDownloads)
     EXPECT_EQ("", list.body);
     EXPECT_TRUE(logged("response code: 200"));
     // Only tagged answers (downloads) log their completion.
-    for (const std::string& line : engine::Platform::getInstance().getLogLines())
+    for (const engine::Logger::Line& line : engine::Logger::getInstance().getLines())
     {
-        EXPECT_EQ(std::string::npos, line.find("completed")) << line;
+        EXPECT_EQ(std::string::npos, line.text.find("completed")) << line.text;
     }
 }
 

@@ -73,6 +73,7 @@ protected:
 
     ServerLogic& server() { return *static_cast<LocalNetWork&>(*app.getNetWork()).serverLogic; }
 
+    engine::TestDriver driver;
     ScopedGameData data;
     GameApp app;
 };

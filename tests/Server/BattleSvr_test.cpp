@@ -34,6 +34,7 @@
 #include "Skill.h"
 #include "Team.h"
 #include "UseSkillCmd.h"
+#include "engine/base/Logger.h"
 #include "support/BoardReplay.h"
 #include "support/EventRecorder.h"
 #include "support/RecordingAction.h"
@@ -529,6 +530,12 @@ TEST_F(BattleSvrTest, StartRefusals)
     start(a);
     EXPECT_FALSE(svr().findBattleWithPlayer(a)->m_running);
     EXPECT_TRUE(deliveriesFrom(mark).empty());
+    // The refusal and its reason are in the debug log.
+    const engine::Logger::Line& refusal = engine::Logger::getInstance().getLines().back();
+    EXPECT_EQ(engine::LogLevel::Debug, refusal.level);
+    EXPECT_EQ("battle service: REQ_StartBattle from player " + std::to_string(a) +
+                  " refused: a side has no hero",
+              refusal.text);
 
     // The joiner is not the creator.
     const int b = playerWithHero();

@@ -2,6 +2,7 @@
 #include "CBejeweledBoardS.h"
 #include "ComputerTurns.h"
 #include "Team.h"
+#include "engine/app/TestDriver.h"
 #include "support/BoardReplay.h"
 #include "support/ComputerBattle.h"
 #include "support/ScopedGameData.h"
@@ -45,6 +46,8 @@ Outcome playChecked(long seed, const ComputerBattleSetup& setup, int toughHp = 0
 
     Outcome out;
     {
+        // A fresh engine for each application, left clean for the next.
+        engine::TestDriver driver;
         GameApp app;
         app.run();
         ComputerBattle run(setup);

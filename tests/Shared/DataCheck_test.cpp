@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "support/FakeWebService.h"
 #include "support/ScopedGameData.h"
@@ -71,7 +71,7 @@ protected:
         GameRes::m_serverDataMd5.clear();
         GameRes::m_fileCheckState.clear();
         GameRes::s_DataCheckState = GameRes::CHECK_NONE;
-        engine::Platform::getInstance().clear();
+        engine::Logger::getInstance().clear();
     }
     void TearDown() override
     {
@@ -88,14 +88,7 @@ protected:
 
     bool logged(const std::string& part) const
     {
-        for (const std::string& line : engine::Platform::getInstance().getLogLines())
-        {
-            if (line.find(part) != std::string::npos)
-            {
-                return true;
-            }
-        }
-        return false;
+        return engine::Logger::getInstance().hasLineContaining(part);
     }
 
     ScopedGameData data;

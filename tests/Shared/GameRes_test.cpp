@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "CommonUI/GameAnimationManager.h"
+#include "Creature.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "support/ScopedGameData.h"
 #include "support/ScopedTempDir.h"
@@ -180,20 +182,84 @@ TEST(GameResLoad, AnimationsComeFromTheShippedFileOnly)
     EXPECT_TRUE(GameAnimationManager::getInstance().findAnimationData(9999) == nullptr);
 }
 
-TEST(GameResLoadDeathTest, FileMissingEverywhereIsAnInvariantFailure)
+// A shipped file that is missing, empty or not whole is named, read not at
+// all and not saved; the other files load as usual, and once the shipped
+// file is whole again the next start reads it.
+TEST(GameResLoad, ShippedFilesThatCannotBeReadAreNamedAndNotSaved)
 {
-    ShippedCopy shipped;
-    shipped.remove("data/quest.xml");
-    ScopedGameData data(false, shipped.root());
-    EXPECT_DEATH(GameRes::loadRes(true), "root");
+    struct Case
+    {
+        const char* file;   // under the resource root
+        const char* text;   // its content; null: removed
+        const char* reason; // what the load says
+    };
+    const std::string quest = readAll(std::string(GAME_SOURCE_DIR) + "/assets/data/quest.xml");
+    const std::string torn = quest.substr(0, quest.size() / 2);
+    const Case cases[] = {
+        {"data/quest.xml", nullptr, "missing"},
+        {"data/quest.xml", "", "empty"},
+        {"data/quest.xml", torn.c_str(), "not a whole XML document"},
+        {"langruage/uimessage.xml", "garbage", "not a whole XML document"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.reason);
+        ShippedCopy shipped;
+        const std::string good = readAll(shipped.root() + c.file);
+        if (c.text)
+        {
+            shipped.put(c.file, c.text);
+        }
+        else
+        {
+            shipped.remove(c.file);
+        }
+        ScopedGameData data(false, shipped.root());
+        engine::Logger::getInstance().clear();
+        EXPECT_FALSE(GameRes::loadRes(true));
+        EXPECT_EQ(shipped.root() + c.file + ": " + c.reason, GameRes::getLoadError());
+        const std::string name = fs::path(c.file).filename().string();
+        EXPECT_TRUE(engine::Logger::getInstance().hasLine(
+            "data file " + name + " could not be read: " + GameRes::getLoadError()));
+        EXPECT_FALSE(fs::exists(data.writableCopy(name)));
+        EXPECT_TRUE(GameRes::resFindQuest(1) == nullptr || name != "quest.xml");
+        EXPECT_TRUE(GameRes::resFindCreatureData(1001) != nullptr);
+
+        shipped.put(c.file, good);
+        EXPECT_TRUE(GameRes::loadRes(false)) << "an incomplete load is not the loaded store";
+        EXPECT_EQ("", GameRes::getLoadError());
+        EXPECT_TRUE(fs::exists(data.writableCopy(name)));
+        EXPECT_TRUE(GameRes::resFindQuest(1) != nullptr);
+    }
 }
 
-TEST(GameResLoadDeathTest, ShippedFileWithoutRootIsAnInvariantFailure)
+// A fighter whose skill has no row in the skill data goes without that skill.
+TEST(GameResLoad, ASkillWithoutItsRowIsSkippedAndLogged)
 {
     ShippedCopy shipped;
-    shipped.put("langruage/uimessage.xml", "garbage");
-    ScopedGameData data(false, shipped.root());
-    EXPECT_DEATH(GameRes::loadRes(true), "root");
+    TiXmlDocument skills;
+    ASSERT_TRUE(skills.LoadFile(shipped.root() + "data/skill.xml"));
+    for (TiXmlElement* row = skills.RootElement()->FirstChildElement(); row;
+         row = row->NextSiblingElement())
+    {
+        if (intAttr(row, "id") == 901)
+        {
+            skills.RootElement()->RemoveChild(row);
+            break;
+        }
+    }
+    ASSERT_TRUE(skills.SaveFile(shipped.root() + "data/skill.xml"));
+    ScopedGameData data(true, shipped.root());
+    ASSERT_TRUE(GameRes::resFindSkillData(901) == nullptr);
+
+    engine::Logger::getInstance().clear();
+    Creature wolf;
+    wolf.import(GameRes::resFindCreatureData(1002));
+    EXPECT_EQ("Grey Wolf", wolf.m_name);
+    EXPECT_TRUE(wolf.m_skills.empty());
+    EXPECT_TRUE(engine::Logger::getInstance().hasLine(
+        "creature 1002: skill 901 is not in the skill data, skipped"));
 }
 
 TEST(GameResLoad, GloryNeedsNoRoot)

@@ -5,7 +5,7 @@
 #include "ItemManager.h"
 #include "Role.h"
 #include "SubTaskGetItem.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "support/ScopedGameData.h"
 
 #include <filesystem>
@@ -49,7 +49,7 @@ protected:
         GameRes::loadRes(true);
         m_app.run();
         DC()->m_localRole.reset(new Role);
-        engine::Platform::getInstance().clear();
+        engine::Logger::getInstance().clear();
     }
 
     // A web-service quest element.
@@ -237,7 +237,7 @@ TEST_F(TaskTest, AQuestIdWithoutDefinitionIsSkippedAndLogged)
         EXPECT_EQ(2u, task.m_rewards.size());
     }
     EXPECT_TRUE(
-        engine::Platform::getInstance().hasLogLine("quest 999 is not in the quest data, skipped"));
+        engine::Logger::getInstance().hasLine("quest 999 is not in the quest data, skipped"));
     // A missing or unreadable id leaves the quest's own id, as for any
     // attribute; a fresh quest's 0 has no row.
     TiXmlElement noId = questElement("", {"True"});

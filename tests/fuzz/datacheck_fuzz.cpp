@@ -4,7 +4,7 @@
 // own data file names, and whatever the store accepts as a download must
 // load again.
 #include "GameRes.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 
 #include <cstddef>
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    engine::Platform::getInstance().clear();
+    engine::Logger::getInstance().clear();
     const std::string name = kFiles[data[0] % kFileCount];
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
 

@@ -25,6 +25,7 @@
 #include "Role.h"
 #include "Team.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <tinyxml.h>
 
@@ -37,10 +38,63 @@ std::string rowName(TiXmlElement* row, const std::string& kind, int id)
     return name ? std::string(name) : kind + " " + std::to_string(id);
 }
 
+// How a named property reads: a switch (on above 0) with its two states,
+// or an amount with its name.
+struct PropertyWords
+{
+    const char* name;
+    const char* on;  // the switch turned on, or the amount's name
+    const char* off; // the switch turned off; null for an amount
+    bool percent;
+};
+
+const PropertyWords kPropertyWords[] = {
+    {"m_hp", "hit points", nullptr, false},
+    {"m_damage_rate", "damage dealt", nullptr, true},
+    {"m_addHp", "shield", nullptr, false},
+    {"m_maxHpAdd", "extra maximum hit points", nullptr, false},
+    {"m_hpReg", "hit points regained each round", nullptr, false},
+    {"m_attackAdd", "attack bonus", nullptr, false},
+    {"m_tramp", "tramples", "no longer tramples", false},
+    {"m_attackable", "cannot attack", "can attack again", false},
+    {"m_isStun", "is stunned", "is no longer stunned", false},
+    {"m_firstStrick", "strikes first", "no longer strikes first", false},
+    {"m_damage_take_rate", "damage taken", nullptr, true},
+    {"m_magic_risist", "resists magic", "no longer resists magic", false},
+    {"m_hast", "has haste", "loses haste", false},
+    {"m_physicalDamageRate", "physical damage taken", nullptr, true},
+    {"m_fireDamageRate", "fire damage taken", nullptr, true},
+    {"m_fireArmor", "fire armour", nullptr, false},
+    {"m_swardStome", "strikes back", "no longer strikes back", false},
+    {"m_unBreakAble", "attacks the enemy hero", "no longer attacks the enemy hero", false},
+    {"m_mutipleAttack", "hits every enemy creature", "no longer hits every enemy creature", false},
+    {"m_stealEffect", "steals good effects", "no longer steals good effects", false},
+    {"m_manaMass", "hit points lost per mana spent", nullptr, false},
+    {"m_attackCostMastBlood", "hit points its hero loses per attack", nullptr, false},
+    {"m_lifeDraw", "damage drawn as life", nullptr, true},
+    {"m_lifeLink", "damage drawn as life for its hero", nullptr, true},
+    {"m_soulLink", "shares damage with its side", "no longer shares damage with its side", false},
+    {"m_deathTouch", "kills with every hit", "no longer kills with every hit", false},
+    {"m_apAdd", "ability power bonus", nullptr, false},
+    {"m_healRate", "healing received", nullptr, true},
+    {"m_aloneDamageRate", "extra damage taken alone", nullptr, true},
+    {"m_painReflex", "damage dealt back to every enemy", nullptr, true},
+    {"m_doubleStrick", "strikes twice", "no longer strikes twice", false},
+    {"m_skillSteal", "may cast the enemy hero's skills", "no longer casts the enemy hero's skills",
+     false},
+};
+
+// The hero's five mana colours, in the order the log names them.
+const int kManaColours[] = {Role::MANA_WHITE, Role::MANA_RED, Role::MANA_BLUE, Role::MANA_GREEN,
+                            Role::MANA_BLACK};
+
 } // namespace
 
-BattleLog::BattleLog(std::ostream& out)
+BattleLog::BattleLog(std::ostream& out, const std::string& settings, bool showBoard)
     : m_out(out)
+    , m_discard(nullptr)
+    , m_settings(settings)
+    , m_showBoard(showBoard)
     , m_heroOid(0)
     , m_ended(false)
     , m_winnerOid(0)
@@ -73,7 +127,7 @@ void BattleLog::install(GameApp& app)
 std::ostream& BattleLog::line()
 {
     ++m_events;
-    return m_out;
+    return m_ended ? m_discard : m_out;
 }
 
 std::string BattleLog::who(int oid) const
@@ -92,9 +146,58 @@ std::string BattleLog::effectName(int effectId)
     return rowName(GameRes::resFindEffectData(effectId), "effect", effectId);
 }
 
-void BattleLog::onJoin(RSP_JoinBattle* e)
+std::string BattleLog::propertyChange(const std::string& name, const std::string& value)
 {
-    line() << "joined battle " << e->battleId << "\n";
+    for (const PropertyWords& words : kPropertyWords)
+    {
+        if (name != words.name)
+        {
+            continue;
+        }
+        if (words.off)
+        {
+            return std::atoi(value.c_str()) > 0 ? words.on : words.off;
+        }
+        return std::string(words.on) + " is now " + value + (words.percent ? "%" : "");
+    }
+    return name + " is now " + value;
+}
+
+std::string BattleLog::hero(Role& role) const
+{
+    std::ostringstream text;
+    text << who(role.m_oid) << " (" << role.m_hp << " hp, " << role.m_ad + role.m_attackAdd
+         << " attack, mana";
+    std::ostringstream each;
+    bool same = true;
+    for (int colour : kManaColours)
+    {
+        const std::string amount = std::to_string(role.getCurrentMana(colour)) + "/" +
+                                   std::to_string(role.getMaxMana(colour));
+        const std::string first = std::to_string(role.getCurrentMana(kManaColours[0])) + "/" +
+                                  std::to_string(role.getMaxMana(kManaColours[0]));
+        same = same && amount == first;
+        each << (each.tellp() > 0 ? ", " : " ") << BoardView::colourName(colour) << " " << amount;
+    }
+    if (same)
+    {
+        text << " " << role.getCurrentMana(kManaColours[0]) << "/"
+             << role.getMaxMana(kManaColours[0]) << " of each colour)";
+    }
+    else
+    {
+        text << each.str() << ")";
+    }
+    return text.str();
+}
+
+bool BattleLog::firstDeath(int oid)
+{
+    return m_dead.insert(oid).second;
+}
+
+void BattleLog::onJoin(RSP_JoinBattle*)
+{
 }
 
 void BattleLog::onRoleReady(RSP_RoleReady* e)
@@ -103,7 +206,6 @@ void BattleLog::onRoleReady(RSP_RoleReady* e)
     {
         m_heroOid = e->roleOid;
     }
-    line() << "ready: hero #" << e->roleOid << " on side " << e->side << "\n";
 }
 
 void BattleLog::onBegin(NTF_BattleBegin* e)
@@ -122,19 +224,22 @@ void BattleLog::onBegin(NTF_BattleBegin* e)
             {
                 continue;
             }
-            sides << (s ? " against" : "") << " side " << (s + 1) << ":";
-            for (std::list<RolePtr>::const_iterator it = teams[s]->m_roles.begin();
-                 it != teams[s]->m_roles.end(); ++it)
+            for (const RolePtr& role : teams[s]->m_roles)
             {
-                if (*it)
+                if (role)
                 {
-                    m_names[(*it)->m_oid] = (*it)->m_name;
-                    sides << " " << who((*it)->m_oid) << " (" << (*it)->m_hp << " hp)";
+                    m_names[role->m_oid] = role->m_name;
+                    sides << (sides.tellp() > 0 ? (s ? " against " : " and ") : "") << hero(*role);
                 }
             }
         }
     }
-    line() << "battle begins:" << sides.str() << "\n";
+    line() << sides.str() << "\n";
+    line() << m_settings << "\n";
+    if (m_showBoard)
+    {
+        line() << m_board.picture();
+    }
 }
 
 void BattleLog::onTurn(NTF_ChangeTurn* e)
@@ -146,6 +251,10 @@ void BattleLog::onTurn(NTF_ChangeTurn* e)
 void BattleLog::onMove(NTF_BBAnalysis* e)
 {
     line() << "move: " << m_board.play(e->analysis) << "\n";
+    if (m_showBoard)
+    {
+        line() << m_board.picture();
+    }
 }
 
 void BattleLog::onMana(EV_ManaChange* e)
@@ -224,22 +333,28 @@ void BattleLog::onTrigerEffect(NTF_TrigerEffect* e)
 
 void BattleLog::onProperty(EV_PropertyChange* e)
 {
-    line() << "change: " << who(e->oid) << " " << e->name << " = " << e->value << "\n";
+    line() << "change: " << who(e->oid) << " " << propertyChange(e->name, e->value) << "\n";
 }
 
+// A hero's death comes both as a fighter's and as a hero's; it is told once.
 void BattleLog::onCreatureDie(EV_CreatureDie* e)
 {
-    line() << "death: " << who(e->oid) << " falls\n";
+    if (firstDeath(e->oid))
+    {
+        line() << "death: " << who(e->oid) << " falls\n";
+    }
 }
 
 void BattleLog::onRoleDie(EV_RoleDie* e)
 {
-    line() << "death: hero " << who(e->oid) << " falls\n";
+    if (firstDeath(e->oid))
+    {
+        line() << "death: " << who(e->oid) << " falls\n";
+    }
 }
 
 void BattleLog::onEnd(NTF_BattleEnd* e)
 {
-    m_ended = true;
     m_winnerOid = e->winnerOid;
     if (e->winnerOid)
     {
@@ -249,4 +364,5 @@ void BattleLog::onEnd(NTF_BattleEnd* e)
     {
         line() << "battle over: no winner after " << m_turns << " turns\n";
     }
+    m_ended = true;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 class GameApp;
@@ -26,12 +27,16 @@ class EV_PropertyChange;
 class RSP_RoleReady;
 class RSP_JoinBattle;
 
+class Role;
+
 // Writes one readable line for every server event of a battle that the
 // client receives, and remembers what the host needs to drive the battle.
+// The first line names both sides' heroes with their hit points, attack and
+// mana, the second the settings; nothing follows the winner.
 class BattleLog
 {
 public:
-    explicit BattleLog(std::ostream& out);
+    BattleLog(std::ostream& out, const std::string& settings, bool showBoard);
 
     // Installs the handlers on the application's server-event dispatch.
     void install(GameApp& app);
@@ -66,13 +71,24 @@ public:
     std::string who(int oid) const;
     static std::string skillName(int skillId);
     static std::string effectName(int effectId);
+    // A change of a named property in words, as "cannot attack" or
+    // "attack bonus is now 5".
+    static std::string propertyChange(const std::string& name, const std::string& value);
 
 private:
     std::ostream& line();
+    std::string hero(Role& role) const;
+    // The first report of a death; false when it was told already.
+    bool firstDeath(int oid);
 
     std::ostream& m_out;
+    // Where lines go once the winner is known.
+    std::ostream m_discard;
+    std::string m_settings;
+    bool m_showBoard;
     BoardView m_board;
     std::map<int, std::string> m_names;
+    std::set<int> m_dead;
     int m_heroOid;
     bool m_ended;
     int m_winnerOid;

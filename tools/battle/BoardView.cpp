@@ -41,6 +41,81 @@ std::string BoardView::colourName(int colour)
     }
 }
 
+namespace
+{
+
+// The mark of an exploding stone's own cell in a blast list.
+const int BLAST_SQUARE = 2;
+const int BLAST_CROSS = 3;
+
+char colourLetter(int colour)
+{
+    switch (colour)
+    {
+    case BC_RED:
+        return 'R';
+    case BC_BLUE:
+        return 'B';
+    case BC_GREEN:
+        return 'G';
+    case BC_GREY:
+        return 'Y';
+    case BC_WHITE:
+        return 'W';
+    case BC_BLACK:
+        return 'K';
+    default:
+        return '?';
+    }
+}
+
+// A cell as two characters.
+std::string cellText(int typeId)
+{
+    const CBejeweledTable* type = CBejeweledTableMap::find(typeId);
+    if (!type)
+    {
+        return ". ";
+    }
+    if (type->m_eUse & BU_WILDCARD)
+    {
+        return "??";
+    }
+    std::string text(1, colourLetter(type->m_eColour));
+    if (type->m_eUse & BU_SQUARE)
+    {
+        return text + "*";
+    }
+    if (type->m_eUse & BU_CROSS)
+    {
+        return text + "+";
+    }
+    return text + " ";
+}
+
+} // namespace
+
+std::string BoardView::picture() const
+{
+    std::ostringstream out;
+    out << "   ";
+    for (int x = 0; x < BB_SIZE_X; ++x)
+    {
+        out << " " << x << " ";
+    }
+    out << "\n";
+    for (int y = 0; y < BB_SIZE_Y; ++y)
+    {
+        out << " " << y << " ";
+        for (int x = 0; x < BB_SIZE_X; ++x)
+        {
+            out << " " << cellText(m_tid[y][x]);
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
 std::string BoardView::stone(int typeId)
 {
     const CBejeweledTable* type = CBejeweledTableMap::find(typeId);
@@ -81,6 +156,20 @@ std::string BoardView::runs(const CCXYZTOPtrVrVr& lists) const
     return out.str();
 }
 
+std::string BoardView::blaster(const CCXYZTOPtrVr& blast) const
+{
+    // The exploding stone's own cell is recorded with its kind of blast.
+    for (const CCXYZTOPtr& c : blast)
+    {
+        const bool inside = c && c->x >= 0 && c->x < BB_SIZE_X && c->y >= 0 && c->y < BB_SIZE_Y;
+        if (inside && (c->z == BLAST_SQUARE || c->z == BLAST_CROSS))
+        {
+            return "a " + stone(m_tid[c->y][c->x]);
+        }
+    }
+    return "a blast";
+}
+
 std::string BoardView::describe(const CCAnalysisPtrVr& group) const
 {
     std::ostringstream out;
@@ -99,7 +188,7 @@ std::string BoardView::describe(const CCAnalysisPtrVr& group) const
                    ")<->(" + std::to_string(s->m_CXY2.x) + "," + std::to_string(s->m_CXY2.y) + ")";
             break;
         case AT_ELIMINATE:
-            part = "eliminates " + runs(s->m_Eliminate);
+            part = "matches " + runs(s->m_Eliminate);
             break;
         case AT_COMBIN:
         {
@@ -109,16 +198,27 @@ std::string BoardView::describe(const CCAnalysisPtrVr& group) const
             {
                 if (!s->m_Combin[i].empty() && s->m_Combin[i][0])
                 {
-                    made << (made.tellp() > 0 ? ", " : "") << s->m_Combin[i].size() << " into a "
-                         << stone(s->m_Combin[i][0]->t);
+                    made << (made.tellp() > 0 ? ", " : "") << s->m_Combin[i].size()
+                         << " stones combine into a " << stone(s->m_Combin[i][0]->t);
                 }
             }
-            part = "combination " + made.str();
+            part = made.str();
             break;
         }
         case AT_EXPLODE:
-            part = "explodes " + runs(s->m_Explode);
+        {
+            std::ostringstream blasts;
+            for (const CCXYZTOPtrVr& list : s->m_Explode)
+            {
+                if (!list.empty())
+                {
+                    blasts << (blasts.tellp() > 0 ? ", " : "") << blaster(list) << " blasts "
+                           << list.size() << (list.size() == 1 ? " cell" : " cells");
+                }
+            }
+            part = blasts.str();
             break;
+        }
         case AT_CHANGE:
         {
             std::ostringstream changed;

@@ -1,11 +1,6 @@
 #include "DesktopInput.h"
 
-#include "engine/app/Application.h"
-#include "engine/app/View.h"
-#include "engine/input/KeypadDispatcher.h"
-#include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchEvent.h"
+#include "engine/app/HostEntries.h"
 
 #include <SDL.h>
 
@@ -16,6 +11,7 @@ DesktopInput::~DesktopInput()
 
 void DesktopInput::handle(const SDL_Event& event)
 {
+    engine::HostEntries& host = engine::HostEntries::getInstance();
     switch (event.type)
     {
     case SDL_QUIT:
@@ -24,25 +20,33 @@ void DesktopInput::handle(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)
         {
-            touchBegan(event.button.x, event.button.y);
+            m_touching = true;
+            m_x = static_cast<float>(event.button.x);
+            m_y = static_cast<float>(event.button.y);
+            // A touch still down (its release was outside) ends first.
+            host.touchBegan(TOUCH_ID, m_x, m_y);
         }
         break;
     case SDL_MOUSEMOTION:
-        if (m_touch)
+        if (m_touching)
         {
-            touchMoved(event.motion.x, event.motion.y);
+            m_x = static_cast<float>(event.motion.x);
+            m_y = static_cast<float>(event.motion.y);
+            host.touchMoved(TOUCH_ID, m_x, m_y);
         }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && m_touch)
+        if (event.button.button == SDL_BUTTON_LEFT && m_touching)
         {
-            touchEnded(event.button.x, event.button.y);
+            m_touching = false;
+            host.touchEnded(TOUCH_ID, static_cast<float>(event.button.x),
+                            static_cast<float>(event.button.y));
         }
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0)
         {
-            engine::KeypadDispatcher::getInstance().dispatchBackKey();
+            host.backKey();
         }
         break;
     case SDL_WINDOWEVENT:
@@ -57,17 +61,11 @@ void DesktopInput::handle(const SDL_Event& event)
         else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
         {
             touchCancelled();
-            if (engine::Application* app = engine::Application::getCurrent())
-            {
-                app->enterBackground();
-            }
+            host.pause();
         }
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
         {
-            if (engine::Application* app = engine::Application::getCurrent())
-            {
-                app->enterForeground();
-            }
+            host.resume();
         }
         break;
     default:
@@ -75,50 +73,12 @@ void DesktopInput::handle(const SDL_Event& event)
     }
 }
 
-void DesktopInput::place(int x, int y)
-{
-    // Window pixels to view space: design units from the design area's
-    // top-left corner.
-    engine::Point view = engine::View::getInstance().frameToDesign(
-        engine::Point(static_cast<float>(x), static_cast<float>(y)));
-    m_touch->setTouchInfo(TOUCH_ID, view.x, view.y);
-}
-
-void DesktopInput::touchBegan(int x, int y)
-{
-    // A press without a release seen (the release was outside): the old
-    // touch ends as cancelled.
-    touchCancelled();
-    m_touch = new engine::Touch;
-    place(x, y);
-    engine::TouchEvent event;
-    engine::TouchDispatcher::getInstance().touchBegan(m_touch, &event);
-}
-
-void DesktopInput::touchMoved(int x, int y)
-{
-    place(x, y);
-    engine::TouchEvent event;
-    engine::TouchDispatcher::getInstance().touchMoved(m_touch, &event);
-}
-
-void DesktopInput::touchEnded(int x, int y)
-{
-    place(x, y);
-    engine::TouchEvent event;
-    engine::TouchDispatcher::getInstance().touchEnded(m_touch, &event);
-    m_touch->release();
-    m_touch = nullptr;
-}
-
 void DesktopInput::touchCancelled()
 {
-    if (!m_touch)
+    if (!m_touching)
     {
         return;
     }
-    engine::TouchEvent event;
-    engine::TouchDispatcher::getInstance().touchCancelled(m_touch, &event);
-    m_touch->release();
-    m_touch = nullptr;
+    m_touching = false;
+    engine::HostEntries::getInstance().touchCancelled(TOUCH_ID, m_x, m_y);
 }

@@ -5,7 +5,9 @@
 #include "GameApp.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/app/HostEntries.h"
 #include "engine/app/View.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
@@ -260,7 +262,7 @@ int runWindow(const Options& o)
                     {
                         break;
                     }
-                    engine::Application::getCurrent()->renderFrame();
+                    engine::HostEntries::getInstance().renderFrame();
                     if (!shown)
                     {
                         std::cout << "window " << o.width << "x" << o.height << std::endl;
@@ -301,6 +303,7 @@ int main(int argc, char** argv)
     {
         return parsed;
     }
+    engine::Logger::getInstance().echoByDefault();
     TempDir writable;
     if (writable.path().empty())
     {

@@ -10,8 +10,8 @@
 #include "RSP_RoleReady.h"
 #include "Role.h"
 #include "SEV_PvPRoleJoin.h"
-#include "engine/app/Platform.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpForm.h"
@@ -66,13 +66,13 @@ bool answerArrived(engine::HttpResponse* response)
     const std::string& tag = response->getHttpRequest()->getTag();
     if (!tag.empty())
     {
-        engine::log("%s completed", tag.c_str());
+        engine::logInfo("%s completed", tag.c_str());
     }
-    engine::log("response code: %ld", response->getResponseCode());
+    engine::logInfo("response code: %ld", response->getResponseCode());
     if (!response->isSucceed())
     {
-        engine::log("response failed");
-        engine::log("error buffer: %s", response->getErrorBuffer().c_str());
+        engine::logWarning("response failed");
+        engine::logWarning("error buffer: %s", response->getErrorBuffer().c_str());
         return false;
     }
     return true;
@@ -276,7 +276,7 @@ void ClientLogic::onGetDataCheckResult(engine::Node* /*node*/, engine::HttpRespo
     TiXmlDocument doc;
     if (!parseAnswer(response, doc))
     {
-        engine::log("data check: the list does not parse");
+        engine::logWarning("data check: the list does not parse");
         return;
     }
     GameRes::getServerData(doc.RootElement());
@@ -301,7 +301,7 @@ void ClientLogic::downLoadDataFile(const std::string& name)
 {
     if (!GameRes::isDataFileName(name))
     {
-        engine::log("data check: refused file name");
+        engine::logWarning("data check: refused file name");
         return;
     }
     GameRes::m_fileCheckState[name] = GameRes::FILE_DOWNLOADING;
@@ -375,6 +375,7 @@ void ClientLogic::realLoginBySid()
     sendRequest("http://" + s_myDomain + "/magic.asmx/loginBySid", engine::HttpRequest::kHttpPost,
                 form.str(), std::string(), this, HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
     m_loginSid.clear();
+    engine::logInfo("login by session id sent");
 }
 
 void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)

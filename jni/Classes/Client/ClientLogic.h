@@ -37,8 +37,9 @@ class Scene;
 // reference to it until each answer has been delivered. The application
 // owns it through a shared pointer and keeps one engine reference on it, so
 // that only the shared pointer deletes it; a session made on its own is let
-// go of with release().
-class ClientLogic : public engine::Tickable, public engine::Object
+// go of with release(). The engine object comes first: the engine calls
+// back through pointers to its members.
+class ClientLogic : public engine::Object, public engine::Tickable
 {
 public:
     ClientLogic();

@@ -4,9 +4,9 @@
 #include "RSP_PlayerEnter.h"
 #include "RelayPacket.h"
 #include "RelaySetting.h"
+#include "engine/base/Logger.h"
 
 #include <cassert>
-#include <iostream>
 
 using namespace RakNet;
 
@@ -37,7 +37,7 @@ int P2PClient::clientInit(const ClientLogicPtr& client, const std::string& room)
     SocketDescriptor socket;
     if (peer->Startup(kMaxConnections, &socket, 1, -99999) != RAKNET_STARTED)
     {
-        std::cout << "Failed to start rakPeer! Quitting" << std::endl;
+        engine::logError("guest transport: the peer layer did not start");
         RakPeerInterface::DestroyInstance(peer);
         peer = NULL;
         return 1;
@@ -92,6 +92,10 @@ void P2PClient::handlePacket(Packet* packet)
     // The relay server is the guest's one connection; nothing else is heard.
     if (!packet->data || packet->length == 0 || packet->systemAddress != relayServerAddress())
     {
+        engine::logDebug("guest transport: packet from %s refused: %s",
+                         packet->systemAddress.ToString(true, '|').c_str(),
+                         packet->systemAddress != relayServerAddress() ? "not from the relay server"
+                                                                       : "empty");
         return;
     }
     switch (packet->data[0])
@@ -134,6 +138,8 @@ void P2PClient::handleServerEvent(Packet* packet)
     GameEventPtr event = RelayPacket::readEvent(packet);
     if (!event || !clientLogic)
     {
+        engine::logDebug("guest transport: event from the host dropped: %s",
+                         event ? "no client" : "not readable");
         return;
     }
     clientLogic->receiveServerEvent(event);

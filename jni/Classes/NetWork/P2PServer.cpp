@@ -4,6 +4,7 @@
 #include "LocalNetWork.h"
 #include "RelayPacket.h"
 #include "RelaySetting.h"
+#include "engine/base/Logger.h"
 
 using namespace RakNet;
 
@@ -82,6 +83,7 @@ void P2PServer::sentToClient(const GameEventPtr& event, int playerId)
     PlayerMap::const_iterator it = players.find(playerId);
     if (it == players.end() || !event)
     {
+        engine::logDebug("host transport: event for player %d dropped: no such player", playerId);
         return;
     }
     if (it->second.isLocal)
@@ -131,6 +133,9 @@ void P2PServer::handlePacket(Packet* packet)
 {
     if (!packet->data || packet->length == 0 || !fromRelay(packet))
     {
+        engine::logDebug("host transport: packet from %s refused: %s",
+                         addressText(packet->systemAddress).c_str(),
+                         fromRelay(packet) ? "empty" : "not from the relay server");
         return;
     }
     switch (packet->data[0])
@@ -160,9 +165,15 @@ void P2PServer::handlePacket(Packet* packet)
         const int sender = admittedPlayer(packet->systemAddress);
         if (sender < 0)
         {
+            engine::logDebug("host transport: event from %s refused: not an admitted guest",
+                             addressText(packet->systemAddress).c_str());
             break;
         }
         GameEventPtr event = RelayPacket::readEvent(packet);
+        if (!event)
+        {
+            engine::logDebug("host transport: event from player %d refused: not readable", sender);
+        }
         if (event && serverLogic)
         {
             event->m_playerId = sender;

@@ -4,12 +4,12 @@
 #include "MemoryFactory.h"
 #include "OutputStream.h"
 #include "StreamOperators.h"
+#include "engine/base/Logger.h"
 #include "peer/Router2.h"
 
 #include <cassert>
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 
 using namespace RakNet;
 
@@ -59,7 +59,7 @@ bool commonP2PFrameWork::connectToMasterServer(RakPeerInterface* peer)
     {
         return false;
     }
-    std::cout << "Connecting..." << std::endl;
+    engine::logInfo("connecting to the relay server %s|%d", m_relayHost.c_str(), m_relayPort);
     auto deadline =
         std::chrono::steady_clock::now() +
         std::chrono::milliseconds(kConnectAttempts * kAttemptIntervalMs + kAnswerMarginMs);

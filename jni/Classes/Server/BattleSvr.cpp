@@ -34,6 +34,7 @@
 #include "Skill.h"
 #include "Team.h"
 #include "UseSkillCmd.h"
+#include "engine/base/Logger.h"
 
 #include <cstdlib>
 #include <vector>
@@ -59,6 +60,13 @@ int roleCount(const TeamPtr& team)
 RolePtr firstRole(const TeamPtr& team)
 {
     return team ? team->getRoleByIndex(0) : RolePtr();
+}
+
+// A request that fails a check is dropped without an answer; the debug log
+// says which and why.
+void refuse(const char* request, int playerId, const char* reason)
+{
+    engine::logDebug("battle service: %s from player %d refused: %s", request, playerId, reason);
 }
 
 // The stage codes that deal the fixed tutorial board.
@@ -220,6 +228,7 @@ void BattleSvr::handelReqCreateBattle(REQ_CreateBattle* e)
     PlayerPtr player = App()->findPlayer(e->m_playerId);
     if (!player)
     {
+        refuse("REQ_CreateBattle", e->m_playerId, "unknown player");
         return;
     }
     // A hero is in one battle at a time: the one it leaves is closed first.
@@ -244,6 +253,7 @@ void BattleSvr::handelReqCreateBattle(REQ_CreateBattle* e)
     BattlePtr battle = initBattle(e->mode, e->roleDataId, e->m_playerId, e->level, e->power);
     if (!battle)
     {
+        refuse("REQ_CreateBattle", e->m_playerId, "no battle id left");
         return;
     }
     if (e->mode == 2 && e->role)
@@ -257,6 +267,7 @@ void BattleSvr::handelReqCreateBattle(REQ_CreateBattle* e)
     RolePtr hero = player->getCurrentRole();
     if (!hero)
     {
+        refuse("REQ_CreateBattle", e->m_playerId, "no hero selected");
         return;
     }
     battle->addRole(1, hero);
@@ -269,12 +280,14 @@ void BattleSvr::handelReqRandomJoin(REQ_RandomJoinBattle* e)
 {
     if (m_battles.empty())
     {
+        refuse("REQ_RandomJoinBattle", e->m_playerId, "no battle to join");
         return;
     }
     PlayerPtr player = App()->findPlayer(e->m_playerId);
     RolePtr hero = player ? player->getCurrentRole() : RolePtr();
     if (!hero)
     {
+        refuse("REQ_RandomJoinBattle", e->m_playerId, "no hero selected");
         return;
     }
     // Only a battle that waits for its second side, and is not the
@@ -296,6 +309,7 @@ void BattleSvr::handelReqRandomJoin(REQ_RandomJoinBattle* e)
     }
     if (open.empty())
     {
+        refuse("REQ_RandomJoinBattle", e->m_playerId, "no battle waits for a second side");
         return;
     }
     const unsigned long pick =
@@ -316,17 +330,20 @@ void BattleSvr::handelReqStartBattleBegin(REQ_StartBattle* e)
     BattlePtr battle = findBattleWithPlayer(e->m_playerId);
     if (!battle || battle->m_creatorPid != e->m_playerId)
     {
+        refuse("REQ_StartBattle", e->m_playerId, "not in a battle of the sender's");
         return;
     }
     // A battle starts once, with a hero on each side.
     if (battle->m_running || battle->m_ended)
     {
+        refuse("REQ_StartBattle", e->m_playerId, "the battle has started already");
         return;
     }
     RolePtr first = firstRole(battle->m_team1);
     RolePtr second = firstRole(battle->m_team2);
     if (!first || !second)
     {
+        refuse("REQ_StartBattle", e->m_playerId, "a side has no hero");
         return;
     }
     Working working(*this, battle->m_id);
@@ -570,6 +587,7 @@ void BattleSvr::onEventC2SAnalysis(REQ_BBAnalysis* e)
     RolePtr role;
     if (!findPlayerBattle(e->m_playerId, battle, role) || !hasMove(battle, role))
     {
+        refuse("REQ_BBAnalysis", e->m_playerId, "not the sender's move");
         return;
     }
     // Clients send swaps of two neighbouring cells and nothing else.
@@ -577,6 +595,7 @@ void BattleSvr::onEventC2SAnalysis(REQ_BBAnalysis* e)
     if (request.m_Type != AT_SWAP || !onBoard(request.m_CXY1) || !onBoard(request.m_CXY2) ||
         !neighbours(request.m_CXY1, request.m_CXY2))
     {
+        refuse("REQ_BBAnalysis", e->m_playerId, "not a swap of two neighbouring cells");
         return;
     }
     Working working(*this, battle->m_id);
@@ -622,11 +641,13 @@ void BattleSvr::handelReqUseSkill(REQ_UseSkill* e)
     RolePtr role;
     if (!findSenderRole(e->m_playerId, e->roleOid, battle, role) || !hasMove(battle, role))
     {
+        refuse("REQ_UseSkill", e->m_playerId, "not the sender's move");
         return;
     }
     SkillPtr skill = role->findSkill(e->skillId, false);
     if (!skill)
     {
+        refuse("REQ_UseSkill", e->m_playerId, "the hero has no such skill");
         return;
     }
     Working working(*this, battle->m_id);
@@ -652,6 +673,7 @@ void BattleSvr::handelReqUseSkill(REQ_UseSkill* e)
         target = battle->getEnemyRole(role->m_oid, 0);
         if (!target)
         {
+            refuse("REQ_UseSkill", e->m_playerId, "no enemy hero to target");
             return;
         }
     }
@@ -709,21 +731,25 @@ void BattleSvr::onSelectTargetOk(REQ_SelectTargetOk* e)
     RolePtr role;
     if (!findSenderRole(e->m_playerId, e->roleOid, battle, role) || !hasMove(battle, role))
     {
+        refuse("REQ_SelectTargetOk", e->m_playerId, "not the sender's move");
         return;
     }
     BattleCmdPtr cmd = battle->m_pendingCmd;
     if (!cmd)
     {
+        refuse("REQ_SelectTargetOk", e->m_playerId, "no skill waits for a target");
         return;
     }
     UseSkillCmd* use = dynamic_cast<UseSkillCmd*>(cmd.get());
     if (!use || use->m_roleId != role->m_oid)
     {
+        refuse("REQ_SelectTargetOk", e->m_playerId, "the waiting skill is not the hero's");
         return;
     }
     SkillPtr skill = role->findSkill(use->m_skillId, false);
     if (!skill || !targetFits(*battle, *role, *skill, *e))
     {
+        refuse("REQ_SelectTargetOk", e->m_playerId, "the target does not fit the skill");
         return;
     }
     Working working(*this, battle->m_id);
@@ -738,11 +764,13 @@ void BattleSvr::handelReqCancleSkill(REQ_CancleSkill* e)
     RolePtr role;
     if (!findPlayerBattle(e->m_playerId, battle, role) || !hasMove(battle, role))
     {
+        refuse("REQ_CancleSkill", e->m_playerId, "not the sender's move");
         return;
     }
     UseSkillCmd* use = dynamic_cast<UseSkillCmd*>(battle->m_pendingCmd.get());
     if (!use || use->m_roleId != role->m_oid)
     {
+        refuse("REQ_CancleSkill", e->m_playerId, "no skill of the hero's waits");
         return;
     }
     battle->m_pendingCmd.reset();
@@ -754,6 +782,7 @@ void BattleSvr::onEventC2SBkControl(REQ_BackControl* e)
     RolePtr role;
     if (!findSenderRole(e->m_playerId, e->roleOid, battle, role))
     {
+        refuse("REQ_BackControl", e->m_playerId, "not the sender's hero");
         return;
     }
     if (role->m_hosting)
@@ -782,19 +811,23 @@ void BattleSvr::onEventC2SChangeTurn(REQ_ChangeTurn* e)
     RolePtr role;
     if (!findPlayerBattle(e->m_playerId, battle, role))
     {
+        refuse("REQ_ChangeTurn", e->m_playerId, "not in a battle");
         return;
     }
     if (e->side != battle->m_curSide || role->m_side != e->side)
     {
+        refuse("REQ_ChangeTurn", e->m_playerId, "not the sender's side's turn");
         return;
     }
     if (!battle->m_running || battle->m_ended)
     {
+        refuse("REQ_ChangeTurn", e->m_playerId, "the battle is not running");
         return;
     }
     RolePtr current = battle->getCurrentRole();
     if (!current)
     {
+        refuse("REQ_ChangeTurn", e->m_playerId, "no hero to move");
         return;
     }
     Working working(*this, battle->m_id);

@@ -4,6 +4,7 @@
 #include "InputStream.h"
 #include "MemoryFactory.h"
 #include "OutputStream.h"
+#include "engine/base/Logger.h"
 
 LocalNetWork::LocalNetWork(const ClientLogicPtr& client)
     : clientLogic(client)
@@ -35,6 +36,11 @@ GameEventPtr LocalNetWork::copyEvent(const GameEventPtr& event)
 void LocalNetWork::sentToServer(const GameEventPtr& event)
 {
     GameEventPtr copy = copyEvent(event);
+    if (!copy)
+    {
+        engine::logDebug("in-process transport: request refused: no readable event");
+        return;
+    }
     serverLogic->receiveClientEvent(copy.get());
 }
 

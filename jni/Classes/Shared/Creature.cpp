@@ -19,6 +19,7 @@
 #include "SkillEffect.h"
 #include "StreamOperators.h"
 #include "Team.h"
+#include "engine/base/Logger.h"
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -121,8 +122,15 @@ void Creature::import(TiXmlElement* row)
         {
             int skillId = 0;
             e->QueryIntAttribute("id", &skillId);
+            TiXmlElement* data = GameRes::resFindSkillData(skillId);
+            if (!data)
+            {
+                engine::logWarning("creature %d: skill %d is not in the skill data, skipped",
+                                   m_dataId, skillId);
+                continue;
+            }
             SkillPtr skill(new Skill);
-            skill->import(GameRes::resFindSkillData(skillId));
+            skill->import(data);
             equipSkill(skill, 0);
         }
     }

@@ -10,7 +10,7 @@
 #include <cryptopp/md5.h>
 
 #include "CommonUI/GameAnimationManager.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 
 TiXmlDocument GameRes::doc_creature;
@@ -55,6 +55,7 @@ std::map<std::string, std::string> GameRes::m_serverDataMd5;
 std::map<std::string, int> GameRes::m_fileCheckState;
 int GameRes::s_DataCheckState = GameRes::CHECK_NONE;
 bool GameRes::s_loaded = false;
+std::string GameRes::s_loadError;
 
 namespace
 {
@@ -215,7 +216,9 @@ bool parseWhole(TiXmlDocument& doc, const std::string& text)
     return !doc.Error() && doc.RootElement() != nullptr;
 }
 
-void loadFile(const DataFile& file)
+// Reads one file into its document and table. An empty text on success; else
+// why the file could not be read, as "PATH: REASON".
+std::string loadFile(const DataFile& file)
 {
     FileUtils& fu = FileUtils::getInstance();
     file.clear();
@@ -223,40 +226,57 @@ void loadFile(const DataFile& file)
     const std::string writable = fu.getWritablePath() + "data/" + file.name;
     std::string text;
     bool fromShipped = true;
+    bool whole = false;
     if (fu.getFileData(writable, text))
     {
         if (parseWhole(*file.doc, text))
         {
             fromShipped = false;
+            whole = true;
         }
         else
         {
-            std::fprintf(stderr, "data file %s is damaged, using the shipped copy\n",
-                         writable.c_str());
+            engine::logWarning("data file %s is damaged, using the shipped copy", writable.c_str());
         }
     }
+    std::string failure;
     if (fromShipped)
     {
-        fu.getFileData(fu.fullPathForFilename(file.shipped), text);
-        file.doc->Clear();
-        file.doc->ClearError();
-        file.doc->Parse(text.c_str());
+        const std::string shipped = fu.fullPathForFilename(file.shipped);
+        text.clear();
+        if (!fu.getFileData(shipped, text))
+        {
+            failure = shipped + ": missing";
+            file.doc->Clear();
+        }
+        else if (text.empty())
+        {
+            failure = shipped + ": empty";
+            file.doc->Clear();
+        }
+        else if (!(whole = parseWhole(*file.doc, text)))
+        {
+            failure = shipped + ": not a whole XML document";
+        }
     }
 
-    TiXmlElement* root = file.doc->RootElement();
-    if (file.needsRoot)
+    if (file.needsRoot && !whole)
     {
-        assert(root);
+        // Nothing of a file that is not whole is used.
+        file.doc->Clear();
+        engine::logError("data file %s could not be read: %s", file.name, failure.c_str());
     }
+    TiXmlElement* root = file.doc->RootElement();
     if (root != nullptr && file.fill != nullptr)
     {
         file.fill(root);
     }
-    if (fromShipped && root != nullptr)
+    if (fromShipped && whole)
     {
         GameRes::saveDataFile(*file.doc, file.name);
     }
     GameRes::m_fieMd5Map[file.name] = GameRes::fileMd5(writable);
+    return file.needsRoot ? failure : std::string();
 }
 
 // A name from outside, fit for one log line: at most 64 characters, anything
@@ -282,19 +302,25 @@ TiXmlElement* findRow(const GameRes::RowMap& table, int id)
 }
 } // namespace
 
-void GameRes::loadRes(bool force)
+bool GameRes::loadRes(bool force)
 {
     if (!force && s_loaded)
     {
-        return;
+        return true;
     }
     createDirectory(FileUtils::getInstance().getWritablePath() + "data");
+    s_loadError.clear();
     for (const DataFile& file : kDataFiles)
     {
-        loadFile(file);
+        const std::string failure = loadFile(file);
+        if (s_loadError.empty())
+        {
+            s_loadError = failure;
+        }
     }
     GameAnimationManager::getInstance().load();
-    s_loaded = true;
+    s_loaded = s_loadError.empty();
+    return s_loaded;
 }
 
 bool GameRes::createDirectory(const std::string& path)
@@ -392,7 +418,7 @@ bool GameRes::saveDataFile(TiXmlDocument& doc, const std::string& fileName)
                                                                  { return doc.SaveFile(fp); });
     if (!ok)
     {
-        std::fprintf(stderr, "could not save data file %s\n", path.c_str());
+        engine::logError("could not save data file %s", path.c_str());
     }
     return ok;
 }
@@ -414,7 +440,7 @@ std::string GameRes::fileMd5(const std::string& path)
     }
     catch (const CryptoPP::Exception& e)
     {
-        std::fprintf(stderr, "could not read %s: %s\n", path.c_str(), e.what());
+        engine::logError("could not read %s: %s", path.c_str(), e.what());
         return std::string();
     }
     return digest;
@@ -448,7 +474,7 @@ bool GameRes::getServerData(TiXmlElement* root)
         const std::string fileName = name != nullptr ? name : "";
         if (!isDataFileName(fileName))
         {
-            engine::log("data check: refused file name \"%s\"", loggable(fileName).c_str());
+            engine::logWarning("data check: refused file name \"%s\"", loggable(fileName).c_str());
             continue;
         }
         const std::string md5 = value != nullptr ? value : "";
@@ -465,19 +491,19 @@ bool GameRes::saveFile(const std::string& served, const std::string& fileName)
 {
     if (!isDataFileName(fileName))
     {
-        engine::log("data check: refused file name \"%s\"", loggable(fileName).c_str());
+        engine::logWarning("data check: refused file name \"%s\"", loggable(fileName).c_str());
         return false;
     }
     TiXmlDocument doc;
     if (!parseWhole(doc, served))
     {
-        engine::log("data check: %s does not parse, not saved", fileName.c_str());
+        engine::logWarning("data check: %s does not parse, not saved", fileName.c_str());
         return false;
     }
     const std::string path = FileUtils::getInstance().getWritablePath() + "data/" + fileName;
     if (!FileUtils::getInstance().writeFileAtomically(path, served))
     {
-        engine::log("data check: could not save %s", fileName.c_str());
+        engine::logWarning("data check: could not save %s", fileName.c_str());
         return false;
     }
     m_fileCheckState[fileName] = FILE_CURRENT;

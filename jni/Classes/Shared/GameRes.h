@@ -11,16 +11,22 @@
 // parsed document with a table of its rows; row pointers stay valid until
 // the next load re-parses the file.
 //
-// A file is read from the writable data folder when a good copy lies there,
-// otherwise from the shipped resources, and then saved to the writable
-// folder so that the next start reads that copy.
+// A file is read from the writable data folder when a whole copy lies there,
+// otherwise from the shipped resources; a whole shipped copy is then saved
+// to the writable folder so that the next start reads that copy. A file that
+// is whole in neither place is logged as an error, named by getLoadError, and
+// leaves its table empty.
 class GameRes
 {
 public:
     typedef std::map<int, TiXmlElement*> RowMap;
 
-    // Loads every data file; without force only the first call does the work.
-    static void loadRes(bool force);
+    // Loads every data file; without force only the first complete load does
+    // the work. False when a file could not be read.
+    static bool loadRes(bool force);
+    // The first file the last load could not read and why, as
+    // "PATH: REASON"; empty after a complete load.
+    static const std::string& getLoadError() { return s_loadError; }
 
     // Creates one directory with mode 0777; true when it exists afterwards
     // as the result of this call or an earlier one.
@@ -137,6 +143,7 @@ public:
 
 private:
     static bool s_loaded;
+    static std::string s_loadError;
 };
 
 #endif

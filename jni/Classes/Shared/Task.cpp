@@ -2,7 +2,7 @@
 
 #include "GameRes.h"
 #include "SubTaskGetItem.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 
 #include <cassert>
 
@@ -26,7 +26,7 @@ bool Task::fillData(TiXmlElement* element)
     TiXmlElement* definition = GameRes::resFindQuest(id);
     if (definition == nullptr)
     {
-        engine::log("quest %d is not in the quest data, skipped", id);
+        engine::logWarning("quest %d is not in the quest data, skipped", id);
         return false;
     }
     m_id = id;

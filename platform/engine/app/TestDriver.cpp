@@ -52,6 +52,7 @@ void TestDriver::resetEngine()
     AutoreleasePool::getInstance().drainAll();
     AudioEngine::getInstance().clear();
     Platform::getInstance().clear();
+    Logger::getInstance().clear();
     View& view = View::getInstance();
     view.setFrameSize(960, 640);
     view.setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);

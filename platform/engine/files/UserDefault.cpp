@@ -1,6 +1,6 @@
 #include "engine/files/UserDefault.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 
 #include <cstdio>
@@ -90,7 +90,7 @@ bool UserDefault::flush()
     {
         return true;
     }
-    log("UserDefault: cannot write %s", m_path.c_str());
+    logError("UserDefault: cannot write %s", m_path.c_str());
     return false;
 }
 
@@ -103,7 +103,7 @@ void UserDefault::load()
     }
     if (!parse(data, m_values))
     {
-        log("UserDefault: %s is damaged, %zu entries kept", m_path.c_str(), m_values.size());
+        logWarning("UserDefault: %s is damaged, %zu entries kept", m_path.c_str(), m_values.size());
     }
 }
 

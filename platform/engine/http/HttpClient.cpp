@@ -1,7 +1,7 @@
 #include "engine/http/HttpClient.h"
 
-#include "engine/app/Platform.h"
 #include "engine/app/Scheduler.h"
+#include "engine/base/Logger.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
 
@@ -88,7 +88,7 @@ void HttpClient::send(HttpRequest* request)
     assert(request != nullptr);
     if (m_stopped)
     {
-        log("HttpClient: shut down, request to %s dropped", request->getUrl().c_str());
+        logWarning("HttpClient: shut down, request to %s dropped", request->getUrl().c_str());
         return;
     }
     Job job;
@@ -137,7 +137,7 @@ std::size_t HttpClient::dispatchResponses()
     for (Result& result : ready)
     {
         const Delivery& d = result.delivery;
-        log("HTTP Status Code: %ld, tag = %s", result.code, d.request->getTag().c_str());
+        logInfo("HTTP Status Code: %ld, tag = %s", result.code, d.request->getTag().c_str());
         HttpResponse* response = new HttpResponse(d.request, result.succeed, result.code,
                                                   result.error, std::move(result.body));
         if (d.target != nullptr && d.selector != nullptr)

@@ -1,6 +1,6 @@
 #include "engine/layout/FileLoader.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Node.h"
 
@@ -19,13 +19,13 @@ Node* FileLoader::createNode(Node*, LayoutReader* reader, const Properties& prop
     auto it = properties.find("file");
     if (it == properties.end() || it->second.empty())
     {
-        log("layout %s: included layout without a file", reader->getFileName().c_str());
+        logWarning("layout %s: included layout without a file", reader->getFileName().c_str());
         return nullptr;
     }
     if (reader->getDepth() >= LayoutReader::MAX_INCLUDE_DEPTH)
     {
-        log("layout %s: layouts included too deep at %s", reader->getFileName().c_str(),
-            it->second.c_str());
+        logWarning("layout %s: layouts included too deep at %s", reader->getFileName().c_str(),
+                   it->second.c_str());
         return nullptr;
     }
     LayoutReader* sub = new LayoutReader(reader->getLibrary(), reader->getDepth() + 1);

@@ -1,6 +1,6 @@
 #include "engine/layout/LayoutReader.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/layout/FileLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
@@ -78,7 +78,7 @@ Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Object* owner
     FileUtils& files = FileUtils::getInstance();
     if (!files.getFileData(files.fullPathForFilename(file), data))
     {
-        log("layout missing: %s", file.c_str());
+        logError("layout missing: %s", file.c_str());
         return nullptr;
     }
     return readNodeGraphFromText(data, file, owner);
@@ -104,13 +104,13 @@ Node* LayoutReader::readNodeGraphFromText(const std::string& text, const std::st
     const TiXmlElement* layout = doc.RootElement();
     if (doc.Error() || !layout || std::string(layout->Value()) != "layout")
     {
-        log("layout not readable: %s", name.c_str());
+        logError("layout not readable: %s", name.c_str());
         return nullptr;
     }
     const TiXmlElement* rootElement = layout->FirstChildElement("node");
     if (!rootElement)
     {
-        log("layout %s: no root node", name.c_str());
+        logWarning("layout %s: no root node", name.c_str());
         return nullptr;
     }
     Node* root = readNode(rootElement, nullptr);
@@ -136,7 +136,7 @@ Node* LayoutReader::readNode(const TiXmlElement* element, Node* parent)
     NodeLoader* loader = m_library.getNodeLoader(className);
     if (!loader)
     {
-        log("layout %s: no loader for class \"%s\"", m_fileName.c_str(), className.c_str());
+        logWarning("layout %s: no loader for class \"%s\"", m_fileName.c_str(), className.c_str());
         return nullptr;
     }
     NodeLoader::Properties properties;
@@ -193,7 +193,7 @@ void LayoutReader::bind(const TiXmlElement* element, Node* node)
         Object* target = targetFor(attribute(element, "memberTarget"));
         MemberVariableAssigner* assigner = dynamic_cast<MemberVariableAssigner*>(target);
         if (!assigner || !assigner->onAssignMember(target, member.c_str(), node))
-            log("layout %s: member \"%s\" not taken", m_fileName.c_str(), member.c_str());
+            logWarning("layout %s: member \"%s\" not taken", m_fileName.c_str(), member.c_str());
     }
     std::string selector = attribute(element, "selector");
     if (selector.empty())
@@ -224,7 +224,7 @@ void LayoutReader::bind(const TiXmlElement* element, Node* node)
         }
     }
     if (!wired)
-        log("layout %s: selector \"%s\" not resolved", m_fileName.c_str(), selector.c_str());
+        logWarning("layout %s: selector \"%s\" not resolved", m_fileName.c_str(), selector.c_str());
 }
 
 void LayoutReader::readTimelines(const TiXmlElement* layout)
@@ -236,7 +236,7 @@ void LayoutReader::readTimelines(const TiXmlElement* layout)
         float duration = 0;
         if (name.empty() || !NodeLoader::parseFloat(attribute(t, "duration"), duration))
         {
-            log("layout %s: timeline without a name or a duration", m_fileName.c_str());
+            logWarning("layout %s: timeline without a name or a duration", m_fileName.c_str());
             continue;
         }
         m_timelines->addTimeline(name, duration);
@@ -256,8 +256,8 @@ void LayoutReader::readTimelines(const TiXmlElement* layout)
                 keys.push_back(TimelineManager::Key{time, attribute(k, "value")});
             }
             if (!ok || !m_timelines->addTrack(name, it->second, attribute(track, "property"), keys))
-                log("layout %s: track of timeline \"%s\" not used", m_fileName.c_str(),
-                    name.c_str());
+                logWarning("layout %s: track of timeline \"%s\" not used", m_fileName.c_str(),
+                           name.c_str());
         }
     }
 }

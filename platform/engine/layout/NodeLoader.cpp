@@ -1,6 +1,6 @@
 #include "engine/layout/NodeLoader.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Node.h"
 #include "engine/textures/SpriteFrame.h"
@@ -131,8 +131,8 @@ Node* NodeLoader::loadNode(Node* parent, LayoutReader* reader, const Properties&
         if (isReserved(p.first))
             continue;
         if (!onHandleProperty(node, parent, p.first, p.second, reader))
-            log("layout %s: property %s=\"%s\" not used", reader->getFileName().c_str(),
-                p.first.c_str(), p.second.c_str());
+            logWarning("layout %s: property %s=\"%s\" not used", reader->getFileName().c_str(),
+                       p.first.c_str(), p.second.c_str());
     }
     return node;
 }

@@ -6,7 +6,7 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/layout/NodeLoader.h"
 #include "engine/nodes/Node.h"
 
@@ -171,7 +171,7 @@ bool TimelineManager::runTimeline(const std::string& name)
     auto it = m_timelines.find(name);
     if (it == m_timelines.end())
     {
-        log("timeline not found: %s", name.c_str());
+        logWarning("timeline not found: %s", name.c_str());
         return false;
     }
     m_last = name;

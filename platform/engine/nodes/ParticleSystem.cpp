@@ -1,6 +1,6 @@
 #include "engine/nodes/ParticleSystem.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/textures/Texture2D.h"
@@ -33,7 +33,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plist)
     p->m_file = plist;
     if (!p->loadFile(plist))
     {
-        log("particle file not readable: %s", plist.c_str());
+        logWarning("particle file not readable: %s", plist.c_str());
         p->m_total = 10;
         p->m_duration = 0.1f;
         p->m_life = 0.5f;

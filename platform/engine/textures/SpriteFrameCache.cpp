@@ -1,6 +1,6 @@
 #include "engine/textures/SpriteFrameCache.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/TextureCache.h"
@@ -123,13 +123,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     FileUtils& files = FileUtils::getInstance();
     if (!files.getFileData(files.fullPathForFilename(plist), data))
     {
-        log("sprite sheet missing: %s", plist.c_str());
+        logWarning("sprite sheet missing: %s", plist.c_str());
         return false;
     }
     std::vector<std::string> names;
     if (!parse(data, plist, textureFile, nullptr, &names))
     {
-        log("sprite sheet not readable: %s", plist.c_str());
+        logWarning("sprite sheet not readable: %s", plist.c_str());
         return false;
     }
     m_sheets[plist] = names;

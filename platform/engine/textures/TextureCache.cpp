@@ -1,6 +1,6 @@
 #include "engine/textures/TextureCache.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/textures/Texture2D.h"
 
@@ -59,10 +59,10 @@ Texture2D* TextureCache::addImage(const std::string& name)
             known = true;
         }
         if (!known)
-            log("picture not readable: %s", path.c_str());
+            logWarning("picture not readable: %s", path.c_str());
     }
     else
-        log("picture missing: %s", path.c_str());
+        logWarning("picture missing: %s", path.c_str());
     if (!known && !m_placeholders)
         return nullptr;
     if (!known)

@@ -141,17 +141,14 @@ TEST_F(ApplicationTest, AudioIsRecorded)
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
-TEST_F(ApplicationTest, MessageBoxAndLogAreRecorded)
+TEST_F(ApplicationTest, MessageBoxIsRecordedAndLogged)
 {
     messageBox("a.cpp function:f line:3", "Assert error");
-    log("HTTP Status Code: %d, tag = %s", 200, "login");
     Platform& p = Platform::getInstance();
     ASSERT_EQ(1u, p.getMessageBoxes().size());
     EXPECT_EQ("Assert error", p.getMessageBoxes()[0].title);
     EXPECT_EQ("a.cpp function:f line:3", p.getMessageBoxes()[0].text);
-    EXPECT_TRUE(p.hasLogLine("HTTP Status Code: 200, tag = login"));
-    log("%s", std::string(5000, 'x').c_str());
-    EXPECT_EQ(5000u, p.getLogLines().back().size());
+    EXPECT_TRUE(Logger::getInstance().hasLine("message box Assert error: a.cpp function:f line:3"));
 }
 
 } // namespace

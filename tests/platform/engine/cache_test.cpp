@@ -1,5 +1,5 @@
-#include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/textures/SpriteFrame.h"
@@ -143,12 +143,10 @@ TEST_F(CacheTest, MissingOrUnreadablePictureIsLoggedAndStandsIn)
     Texture2D* missing = textures().addImage("nothing/here.png");
     ASSERT_NE(nullptr, missing);
     EXPECT_EQ(TextureCache::MISSING_PICTURE_SIZE, missing->getContentSize());
-    EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("picture missing: " + m_root + "nothing/here.png"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("picture missing: " + m_root + "nothing/here.png"));
     Texture2D* odd = textures().addImage("scene/BJ1.jpg");
     ASSERT_NE(nullptr, odd);
-    EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("picture not readable: " + m_root + "scene/BJ1.jpg"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("picture not readable: " + m_root + "scene/BJ1.jpg"));
 
     textures().setPlaceholdersForMissing(false);
     EXPECT_EQ(nullptr, textures().addImage("nothing/else.png"));
@@ -223,7 +221,7 @@ TEST_F(CacheTest, BrokenSheetsAreRefused)
     for (const char* text : broken)
         EXPECT_FALSE(frames().addSpriteFramesWithText(text, "x.plist", t)) << text;
     EXPECT_FALSE(frames().addSpriteFramesWithFile("effect/none.plist"));
-    EXPECT_TRUE(Platform::getInstance().hasLogLine("sprite sheet missing: effect/none.plist"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("sprite sheet missing: effect/none.plist"));
 }
 
 TEST_F(CacheTest, SpriteFromFrameShowsItsUntrimmedSize)

@@ -1,6 +1,6 @@
 #include "engine/app/Director.h"
-#include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"
@@ -229,7 +229,7 @@ TEST_F(HttpClientTest, TheEngineFrameDeliversTheAnswersUnlessPaused)
     engine::Director::getInstance().resume();
     driver.frame();
     ASSERT_EQ(1u, m_target->m_seen.size());
-    EXPECT_TRUE(engine::Platform::getInstance().hasLogLine("HTTP Status Code: 200, tag = time"));
+    EXPECT_TRUE(engine::Logger::getInstance().hasLine("HTTP Status Code: 200, tag = time"));
     driver.frame();
     EXPECT_EQ(1u, m_target->m_seen.size());
 }

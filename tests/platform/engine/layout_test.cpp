@@ -1,6 +1,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/LayoutReader.h"
@@ -258,8 +259,8 @@ TEST_F(LayoutTest, BuildsTheTreeBindsMembersAndSelectors)
     ASSERT_NE(nullptr, popup->m_ok);
     EXPECT_EQ("OK", popup->m_ok->getCurrentTitle());
     EXPECT_TRUE(boxes().empty());
-    EXPECT_TRUE(Platform::getInstance().hasLogLine(
-        "layout ccb/Popup.ccbi: member \"unknownName\" not taken"));
+    EXPECT_TRUE(
+        Logger::getInstance().hasLine("layout ccb/Popup.ccbi: member \"unknownName\" not taken"));
     EXPECT_EQ((std::vector<std::string>{"loaded popup"}), m_journal);
 
     // The wired handlers answer touches once the popup is on stage.
@@ -387,10 +388,10 @@ TEST_F(LayoutTest, BrokenDocumentsAreRefusedAndLogged)
     {
         write("ccb/X.ccbi", c.text);
         EXPECT_EQ(nullptr, load("ccb/X.ccbi")) << c.text;
-        EXPECT_TRUE(Platform::getInstance().hasLogLine(c.log)) << c.log;
+        EXPECT_TRUE(Logger::getInstance().hasLine(c.log)) << c.log;
     }
     EXPECT_EQ(nullptr, load("ccb/Missing.ccbi"));
-    EXPECT_TRUE(Platform::getInstance().hasLogLine("layout missing: ccb/Missing.ccbi"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("layout missing: ccb/Missing.ccbi"));
 }
 
 TEST_F(LayoutTest, SelfIncludingLayoutStopsAtTheDepthLimit)

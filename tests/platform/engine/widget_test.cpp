@@ -1,6 +1,6 @@
 #include "engine/app/Director.h"
-#include "engine/app/Platform.h"
 #include "engine/app/TestDriver.h"
+#include "engine/base/Logger.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LabelBMFont.h"
@@ -294,8 +294,7 @@ TEST_F(WidgetTest, ParticleSystemFinishesAndRemovesItself)
 
     ParticleSystem* explode = ParticleSystem::create("effect/explode.plist");
     ASSERT_NE(nullptr, explode);
-    EXPECT_TRUE(
-        Platform::getInstance().hasLogLine("particle file not readable: effect/explode.plist"));
+    EXPECT_TRUE(Logger::getInstance().hasLine("particle file not readable: effect/explode.plist"));
 }
 
 } // namespace

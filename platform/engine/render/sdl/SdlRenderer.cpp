@@ -1,7 +1,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
-#include "engine/app/Platform.h"
 #include "engine/app/View.h"
+#include "engine/base/Logger.h"
 #include "engine/render/PlaceholderArt.h"
 #include "engine/render/sdl/SdlText.h"
 #include "engine/textures/Texture2D.h"
@@ -120,7 +120,7 @@ SdlRenderer::SdlRenderer(int width, int height, SDL_Window* window)
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PIXEL_FORMAT);
     if (!m_surface)
     {
-        log("drawing surface not made: %s", SDL_GetError());
+        logError("drawing surface not made: %s", SDL_GetError());
         return;
     }
     SDL_SetSurfaceBlendMode(m_surface, SDL_BLENDMODE_NONE);
@@ -128,7 +128,7 @@ SdlRenderer::SdlRenderer(int width, int height, SDL_Window* window)
     m_renderer = SDL_CreateSoftwareRenderer(m_surface);
     if (!m_renderer)
     {
-        log("software renderer not made: %s", SDL_GetError());
+        logError("software renderer not made: %s", SDL_GetError());
         return;
     }
     m_text.reset(new SdlText(GAME_FONT_FILE));
@@ -262,13 +262,13 @@ bool SdlRenderer::writePng(const std::string& path) const
     std::string temporary = path + ".part-" + std::to_string(getpid());
     if (IMG_SavePNG(m_surface, temporary.c_str()) != 0)
     {
-        log("screenshot not written: %s (%s)", path.c_str(), IMG_GetError());
+        logWarning("screenshot not written: %s (%s)", path.c_str(), IMG_GetError());
         std::remove(temporary.c_str());
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
-        log("screenshot not written: %s", path.c_str());
+        logWarning("screenshot not written: %s", path.c_str());
         std::remove(temporary.c_str());
         return false;
     }
@@ -723,7 +723,7 @@ void SdlRenderer::beginGroup()
                                     m_height);
         if (!m_group)
         {
-            log("cross-fade picture not made: %s", SDL_GetError());
+            logWarning("cross-fade picture not made: %s", SDL_GetError());
         }
     }
     // Without one the group is drawn straight onto what is below.
@@ -778,7 +778,7 @@ void SdlRenderer::beginTarget(const Texture2D* target)
         }
         else
         {
-            log("render texture picture not made: %s", SDL_GetError());
+            logWarning("render texture picture not made: %s", SDL_GetError());
         }
         it = m_pictures.insert_or_assign(target, made).first;
     }

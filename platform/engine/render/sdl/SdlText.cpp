@@ -1,6 +1,7 @@
 #include "engine/render/sdl/SdlText.h"
 
-#include "engine/app/Platform.h"
+#include "engine/base/Logger.h"
+
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -47,7 +48,7 @@ SdlText::SdlText(const std::string& fontFile)
     m_ready = TTF_Init() == 0;
     if (!m_ready)
     {
-        log("text drawing off: %s", TTF_GetError());
+        logWarning("text drawing off: %s", TTF_GetError());
     }
 }
 
@@ -100,7 +101,7 @@ _TTF_Font* SdlText::font(int pixelSize)
     TTF_Font* f = TTF_OpenFont(m_fontFile.c_str(), pixelSize);
     if (!f)
     {
-        log("font not readable: %s (%s)", m_fontFile.c_str(), TTF_GetError());
+        logWarning("font not readable: %s (%s)", m_fontFile.c_str(), TTF_GetError());
         m_failed = true;
         return nullptr;
     }

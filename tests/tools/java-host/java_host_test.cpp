@@ -1,0 +1,195 @@
+// Runs the Java host in a child process: a real Java VM loads libgame.so and
+// drives it through its native entries with a script of steps; the test
+// reads what the host printed and what the engine logged.
+#include "support/FakeWebService.h"
+#include "support/ScopedTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+struct HostRun
+{
+    int status = -1;
+    std::vector<std::string> out;
+    // The engine's log lines (its echo on standard error).
+    std::vector<std::string> log;
+    std::string everything;
+
+    std::size_t count(const std::string& logLine) const
+    {
+        return static_cast<std::size_t>(std::count(log.begin(), log.end(), logLine));
+    }
+    // Where the first such line is in the log, or the log's size.
+    std::size_t firstAt(const std::string& logLine) const
+    {
+        return static_cast<std::size_t>(std::find(log.begin(), log.end(), logLine) - log.begin());
+    }
+};
+
+// Runs the host in the source folder (its resources are the shipped
+// assets/), with a fresh writable folder.
+HostRun runHost(const std::string& script)
+{
+    ScopedTempDir dir;
+    std::filesystem::create_directories(dir.path() + "game");
+    const std::string scriptPath = dir.path() + "script";
+    std::ofstream(scriptPath) << script;
+    const std::string errPath = dir.path() + "stderr";
+    // Under the sanitizers the library needs their runtimes in the VM; the
+    // VM's own signal use stays its own, and its exit is not leak-checked.
+    const std::string preload = GAME_SANITIZER_PRELOAD;
+    const std::string sanitizers =
+        preload.empty() ? std::string()
+                        : "LD_PRELOAD=" + quoted(preload) +
+                              " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:handle_segv=0"
+                              " UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ";
+    const std::string command =
+        "cd " + quoted(GAME_SOURCE_DIR) + " && " + sanitizers +
+        "ENGINE_LOG_ECHO=1 XDG_DATA_HOME=" + quoted(dir.path()) + " " + quoted(GAME_JAVA) +
+        " -cp " + quoted(std::string(GAME_BINARY_DIR) + "/tools/java-host/java-host.jar") +
+        " game.host.HostMain " + quoted(std::string(GAME_BINARY_DIR) + "/libgame.so") + " " +
+        quoted(scriptPath) + " 2>" + quoted(errPath);
+    HostRun r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return r;
+    }
+    std::string out;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+    {
+        out.append(buf, n);
+    }
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = lines(out);
+    const std::string err = readAll(errPath);
+    // Echoed lines read "[level] text".
+    for (const std::string& line : lines(err))
+    {
+        const std::size_t end = line.find("] ");
+        r.log.push_back(line[0] == '[' && end != std::string::npos ? line.substr(end + 2) : line);
+    }
+    r.everything = out + err;
+    return r;
+}
+
+const char* const kHandedLogin = "host: login by session id handed to the session";
+const char* const kHandedLogOut = "host: log-out handed to the session";
+const char* const kLaunched = "sprite sheet missing: ui/UI1.plist";
+
+// The whole road of a start: the library loads (the VM takes the JNI version
+// it answers), the first surface launches the application and a second one
+// changes nothing, frames render, touches, the back key, background and
+// foreground go through, session ids from the SDK's thread before and after
+// the launch reach the session, the log-out too, and the process ends
+// cleanly.
+TEST(JavaHost, StartsTheGameThroughItsNativeEntriesAndRendersFrames)
+{
+    FakeWebService web;
+    web.addGameRoutes();
+    web.start();
+    const HostRun r = runHost("sdk-login sid-before-launch\n"
+                              "init 1920 1080\n"
+                              "init 800 480\n"
+                              "frames 30\n"
+                              "sdk-login sid-after-launch\n"
+                              "sdk-login-null\n"
+                              "frames 2\n"
+                              "touch began 0 960 540\n"
+                              "touch moved 0 980 550\n"
+                              "touch ended 0 980 550\n"
+                              "touch cancelled 1 10 10\n"
+                              "back\n"
+                              "pause\n"
+                              "frames 1\n"
+                              "resume\n"
+                              "sdk-logout\n"
+                              "frames 1\n");
+    ASSERT_EQ(0, r.status) << r.everything;
+    const std::vector<std::string> expected = {
+        "loaded",        "sdk-login",         "init 1920 1080", "init 800 480",  "frames 30",
+        "sdk-login",     "sdk-login-null",    "frames 32",      "touch began 0", "touch moved 0",
+        "touch ended 0", "touch cancelled 1", "back",           "pause",         "frames 33",
+        "resume",        "sdk-logout",        "frames 34",      "done"};
+    EXPECT_EQ(expected, r.out) << r.everything;
+
+    // One application: its launch loaded the interface sheets once.
+    EXPECT_EQ(1u, r.count(kLaunched)) << r.everything;
+    // Both ids were kept and handed over on the game thread after the
+    // launch; the null one was ignored.
+    EXPECT_EQ(2u, r.count(kHandedLogin)) << r.everything;
+    EXPECT_LT(r.firstAt(kLaunched), r.firstAt(kHandedLogin));
+    EXPECT_EQ(1u, r.count(kHandedLogOut)) << r.everything;
+    EXPECT_LT(r.firstAt(kHandedLogin), r.firstAt(kHandedLogOut));
+    // The ids are credentials: nowhere in the output. Without the start-up
+    // chain no login goes out.
+    EXPECT_EQ(std::string::npos, r.everything.find("sid-before-launch"));
+    EXPECT_EQ(std::string::npos, r.everything.find("sid-after-launch"));
+    EXPECT_EQ(0u, r.count("login by session id sent"));
+    EXPECT_EQ(0u, web.requestCount());
+}
+
+// A log-out before the session exists has nothing to log out of: it drops
+// the login that waited before it and is itself dropped.
+TEST(JavaHost, ALogOutBeforeTheLaunchDropsTheWaitingLogin)
+{
+    const HostRun r = runHost("sdk-login sid-dropped\n"
+                              "sdk-logout\n"
+                              "init 960 640\n"
+                              "frames 3\n"
+                              "sdk-login sid-kept\n"
+                              "frames 1\n");
+    ASSERT_EQ(0, r.status) << r.everything;
+    EXPECT_EQ("done", r.out.back());
+    EXPECT_EQ(1u, r.count(kHandedLogin)) << r.everything;
+    EXPECT_EQ(0u, r.count(kHandedLogOut)) << r.everything;
+}
+
+TEST(JavaHost, ABadScriptEndsWithStatusTwo)
+{
+    const HostRun r = runHost("init 960 640\nfly away\n");
+    EXPECT_EQ(2, r.status) << r.everything;
+    EXPECT_EQ("bad step: fly away", r.out.back());
+}
+
+} // namespace
