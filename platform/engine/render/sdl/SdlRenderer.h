@@ -26,7 +26,9 @@ class SdlText;
 // window. Pictures are loaded from their files (PNG) on first use; one that
 // cannot be loaded is drawn as its placeholder (see PlaceholderArt).
 // Labels are drawn in one TrueType font, text larger than its box scaled
-// down to fit it.
+// down to fit it. It keeps what it made for a texture until the texture
+// tells it that it goes, so it is to be the current renderer for as long as
+// it lives.
 class SdlRenderer : public Renderer
 {
 public:
