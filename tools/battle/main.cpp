@@ -341,7 +341,11 @@ int main(int argc, char** argv)
     int status = EXIT_NO_END;
     {
         GameApp app;
+        // The launch loads the interface sprite sheets, which only a host
+        // with screens ships: their absence is not this tool's news.
+        engine::Logger::getInstance().setEcho(false);
         app.run();
+        engine::Logger::getInstance().echoByDefault();
         BattleLog log(std::cout, settings, o.board);
         log.install(app);
 
