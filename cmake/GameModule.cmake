@@ -2,17 +2,21 @@
 
 set(GAME_MODULES "" CACHE INTERNAL "")
 
-# game_module(<name> <dir> [RECURSE] [INCLUDE <dir>] [DEPENDS <modules...>] [LIBS <libraries...>])
+# game_module(<name> <dir> [RECURSE] [INCLUDE <dir>] [EXCLUDE <subdir>] [DEPENDS <modules...>]
+#             [LIBS <libraries...>])
 # A static library game_<name> over the .cpp files of <dir> (RECURSE takes
-# subfolders too). Its users see INCLUDE (default: <dir>) for its headers;
+# subfolders too, but not EXCLUDE). Its users see INCLUDE (default: <dir>) for its headers;
 # DEPENDS names the game modules it uses, LIBS the third-party libraries.
 # The game's modules use each other both ways (the shared records call the
 # application, the application owns the server), which static libraries
 # allow. A folder with no sources yet makes no library.
 function(game_module name dir)
-  cmake_parse_arguments(ARG "RECURSE" "INCLUDE" "DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "INCLUDE;EXCLUDE" "DEPENDS;LIBS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    if(ARG_EXCLUDE)
+      list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/${ARG_EXCLUDE}/")
+    endif()
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   endif()

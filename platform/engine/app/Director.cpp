@@ -7,6 +7,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/Renderer.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 
@@ -223,13 +224,38 @@ void Director::mainLoop(float dt)
             ActionManager::getInstance().update(dt);
             advanceTransition(dt);
         }
-        if (m_outScene)
-            m_outScene->visit();
-        if (m_runningScene)
-            m_runningScene->visit();
+        drawScenes();
         ++m_totalFrames;
     }
     AutoreleasePool::getInstance().drain();
+}
+
+void Director::drawScenes()
+{
+    Renderer& renderer = Renderer::getCurrent();
+    renderer.beginFrame();
+    if (m_outScene)
+    {
+        m_outScene->visit();
+    }
+    if (m_runningScene)
+    {
+        // The new scene fades in over the old one as one picture.
+        bool fading = m_outScene && m_transitionType == TransitionType::CROSS_FADE;
+        if (fading)
+        {
+            renderer.beginGroup();
+        }
+        m_runningScene->visit();
+        if (fading)
+        {
+            float progress = m_transitionDuration > 0
+                                 ? std::min(1.0f, m_transitionElapsed / m_transitionDuration)
+                                 : 1.0f;
+            renderer.endGroup(static_cast<uint8_t>(progress * 255 + 0.5f));
+        }
+    }
+    renderer.endFrame();
 }
 
 void Director::purge()

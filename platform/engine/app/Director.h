@@ -79,8 +79,8 @@ public:
     bool isDisplayStats() const { return m_displayStats; }
 
     // One frame with dt seconds of real time: the pending scene switch, the
-    // scheduled calls, the actions, the transition, drawing, and last the
-    // autorelease pool.
+    // scheduled calls, the actions, the transition, drawing (through the
+    // current renderer), and last the autorelease pool.
     void mainLoop(float dt);
     unsigned int getTotalFrames() const { return m_totalFrames; }
 
@@ -97,6 +97,7 @@ private:
     void applyNextScene();
     void advanceTransition(float dt);
     void finishTransition();
+    void drawScenes();
     void leave(Scene* scene);
     bool inStack(const Scene* scene) const;
     void purge();

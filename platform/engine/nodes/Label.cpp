@@ -1,6 +1,7 @@
 #include "engine/nodes/Label.h"
 
 #include "engine/nodes/TextMetrics.h"
+#include "engine/render/Renderer.h"
 
 namespace engine
 {
@@ -58,6 +59,26 @@ void Label::setDimensions(const Size& dimensions)
 {
     m_dimensions = dimensions;
     relayout();
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state)
+{
+    if (m_text.empty())
+    {
+        return;
+    }
+    static const float ALIGN_X[] = {0, 0.5f, 1};
+    static const float ALIGN_Y[] = {1, 0.5f, 0};
+    TextBlock block;
+    block.text = m_text;
+    block.fontSize = m_fontSize;
+    block.box = Rect(0, 0, m_contentSize.width, m_contentSize.height);
+    block.alignX = ALIGN_X[static_cast<int>(m_hAlignment)];
+    block.alignY = ALIGN_Y[static_cast<int>(m_vAlignment)];
+    block.wrap = m_dimensions.width > 0;
+    DrawState text = state;
+    text.blend = m_blendFunc;
+    renderer.drawText(text, block);
 }
 
 void Label::relayout()

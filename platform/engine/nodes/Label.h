@@ -51,6 +51,7 @@ public:
     void setVerticalAlignment(TextVAlignment a) { m_vAlignment = a; }
     TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
 
 private:

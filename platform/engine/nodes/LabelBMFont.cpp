@@ -1,6 +1,7 @@
 #include "engine/nodes/LabelBMFont.h"
 
 #include "engine/files/FileUtils.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +36,21 @@ void LabelBMFont::setString(const std::string& text)
 {
     m_text = text;
     relayout();
+}
+
+void LabelBMFont::draw(Renderer& renderer, const DrawState& state)
+{
+    if (m_text.empty())
+    {
+        return;
+    }
+    TextBlock block;
+    block.text = m_text;
+    block.fontSize = m_lineHeight;
+    block.box = Rect(0, 0, m_contentSize.width, m_contentSize.height);
+    block.alignX = 0.5f;
+    block.alignY = 0.5f;
+    renderer.drawText(state, block);
 }
 
 void LabelBMFont::relayout()

@@ -20,6 +20,8 @@ public:
     const std::string& getString() const { return m_text; }
     const std::string& getFntFile() const { return m_fntFile; }
     float getLineHeight() const { return m_lineHeight; }
+    // Drawn in the system's TrueType font at the line height.
+    void draw(Renderer& renderer, const DrawState& state) override;
 
 private:
     void relayout();

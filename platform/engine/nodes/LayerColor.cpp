@@ -1,6 +1,7 @@
 #include "engine/nodes/LayerColor.h"
 
 #include "engine/app/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace engine
 {
@@ -42,6 +43,13 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const DrawState& state)
+{
+    DrawState fill = state;
+    fill.blend = m_blendFunc;
+    renderer.fillRect(fill, Rect(0, 0, m_contentSize.width, m_contentSize.height));
 }
 
 void LayerColor::changeWidth(float width)

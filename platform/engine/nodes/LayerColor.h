@@ -17,6 +17,8 @@ public:
     bool initWithColor(const Color4B& color);
     bool initWithColor(const Color4B& color, float width, float height);
 
+    void draw(Renderer& renderer, const DrawState& state) override;
+
     void changeWidth(float width);
     void changeHeight(float height);
 

@@ -5,6 +5,7 @@
 #include "engine/app/Scheduler.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/RenderTexture.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -305,17 +306,46 @@ void Node::cleanup()
 void Node::visit()
 {
     if (!m_visible)
+    {
         return;
-    // A node drawn on its own into a render texture counts there once.
-    static int depth = 0;
-    if (depth == 0)
-        if (RenderTexture* target = RenderTexture::getActive())
-            target->countDrawing();
-    ++depth;
-    draw();
-    for (Node* child : m_children)
-        child->visit();
-    --depth;
+    }
+    if (RenderTexture* target = RenderTexture::getActive())
+    {
+        target->countDrawing();
+    }
+    visit(Renderer::getCurrent(), AffineTransform::identity());
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
+{
+    if (!m_visible)
+    {
+        return;
+    }
+    DrawState state = drawState(parentToWorld);
+    auto child = m_children.begin();
+    for (; child != m_children.end() && (*child)->m_zOrder < 0; ++child)
+    {
+        (*child)->visit(renderer, state.transform);
+    }
+    draw(renderer, state);
+    for (; child != m_children.end(); ++child)
+    {
+        (*child)->visit(renderer, state.transform);
+    }
+}
+
+void Node::draw(Renderer&, const DrawState&)
+{
+}
+
+DrawState Node::drawState(const AffineTransform& parentToWorld) const
+{
+    DrawState state;
+    state.transform = nodeToParentTransform().concat(parentToWorld);
+    state.opacity = m_opacity;
+    state.color = m_color;
+    return state;
 }
 
 Action* Node::runAction(Action* action)

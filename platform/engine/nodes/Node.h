@@ -11,7 +11,9 @@ namespace engine
 {
 
 class Action;
+class Renderer;
 class Touch;
+struct DrawState;
 
 const int INVALID_TAG = -1;
 
@@ -114,9 +116,18 @@ public:
     // Stops the actions and scheduled calls of this node and its subtree.
     virtual void cleanup();
 
-    // Drawing; nothing is drawn headless, the walk only counts.
-    virtual void visit();
-    virtual void draw() {}
+    // Drawing. The walk hands each visible node's state to the current
+    // renderer: children with a negative z order are drawn before the node
+    // itself, the others after it. A visit of its own (a scene, or a node
+    // drawn into a render texture) starts from the node's own transform
+    // and counts as one drawing of the active render texture.
+    void visit();
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+    // Draws the node itself; a plain node draws nothing.
+    virtual void draw(Renderer& renderer, const DrawState& state);
+    // The node's world transform, opacity and colour under a parent's
+    // transform.
+    DrawState drawState(const AffineTransform& parentToWorld) const;
 
     // Actions.
     Action* runAction(Action* action);

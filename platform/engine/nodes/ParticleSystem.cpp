@@ -2,9 +2,11 @@
 
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -20,7 +22,7 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned int total)
 {
     ParticleSystem* p = new ParticleSystem;
     p->m_total = total;
-    p->m_lives.reserve(total);
+    p->m_particles.reserve(total);
     p->autorelease();
     return p;
 }
@@ -133,38 +135,98 @@ void ParticleSystem::resetSystem()
     m_active = true;
     m_elapsed = 0;
     m_emitCounter = 0;
-    m_lives.clear();
+    m_particles.clear();
 }
 
 void ParticleSystem::update(float dt)
 {
-    for (std::size_t i = 0; i < m_lives.size();)
+    for (std::size_t i = 0; i < m_particles.size();)
     {
-        m_lives[i] -= dt;
-        if (m_lives[i] <= 1e-6)
+        Particle& p = m_particles[i];
+        p.left -= dt;
+        p.age += dt;
+        if (p.left <= 1e-6)
         {
-            m_lives[i] = m_lives.back();
-            m_lives.pop_back();
+            p = m_particles.back();
+            m_particles.pop_back();
         }
         else
+        {
             ++i;
+        }
     }
     if (m_active && m_emissionRate > 0)
     {
         m_emitCounter += m_emissionRate * dt;
-        while (m_emitCounter >= 1 && m_lives.size() < m_total)
+        while (m_emitCounter >= 1 && m_particles.size() < m_total)
         {
-            m_lives.push_back(m_life > 0 ? m_life : 0);
+            m_particles.push_back(Particle{m_life > 0 ? m_life : 0, 0, m_emitted++});
             m_emitCounter -= 1;
         }
-        if (m_lives.size() >= m_total)
+        if (m_particles.size() >= m_total)
+        {
             m_emitCounter = 0;
+        }
     }
     m_elapsed += dt;
     if (m_active && m_duration >= 0 && m_elapsed + 1e-6 >= m_duration)
+    {
         m_active = false;
+    }
     if (isFinished() && m_autoRemove && getParent())
+    {
         removeFromParent();
+    }
+}
+
+namespace
+{
+// A fixed spread in [-1, 1] for the n-th particle (golden-ratio steps), so
+// that drawing needs no randomness.
+float spread(unsigned int n, double salt)
+{
+    const double golden = 0.6180339887498949;
+    double v = std::fmod((n + 1) * golden + salt, 1.0);
+    return static_cast<float>(v * 2 - 1);
+}
+
+float mix(float from, float to, float t)
+{
+    return from + (to - from) * t;
+}
+} // namespace
+
+void ParticleSystem::draw(Renderer& renderer, const DrawState& state)
+{
+    if (m_particles.empty())
+    {
+        return;
+    }
+    const float endSize = m_endSize == START_SIZE_EQUAL_TO_END_SIZE ? m_startSize : m_endSize;
+    std::vector<PointSprite> points;
+    points.reserve(m_particles.size());
+    for (const Particle& p : m_particles)
+    {
+        float age = static_cast<float>(p.age);
+        float t = m_life > 0 ? std::min(1.0f, age / m_life) : 1;
+        float degrees = m_angle + m_angleVar * spread(p.serial, 0);
+        float speed = m_speed + m_speedVar * spread(p.serial, 0.25);
+        float radians = degrees * static_cast<float>(M_PI) / 180;
+        Point start(m_posVar.x * spread(p.serial, 0.5), m_posVar.y * spread(p.serial, 0.75));
+        float fall = age * age / 2;
+        PointSprite point;
+        point.position = Point(start.x + std::cos(radians) * speed * age + m_gravity.x * fall,
+                               start.y + std::sin(radians) * speed * age + m_gravity.y * fall);
+        point.size = std::max(0.0f, mix(m_startSize, endSize, t));
+        point.color =
+            Color4F(mix(m_startColor.r, m_endColor.r, t), mix(m_startColor.g, m_endColor.g, t),
+                    mix(m_startColor.b, m_endColor.b, t), mix(m_startColor.a, m_endColor.a, t));
+        points.push_back(point);
+    }
+    DrawState particles = state;
+    particles.blend = m_additive ? BlendFunc(BLEND_SRC_ALPHA, BLEND_ONE)
+                                 : BlendFunc(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+    renderer.drawPoints(particles, m_texture, points);
 }
 
 } // namespace engine

@@ -10,12 +10,16 @@ namespace engine
 
 class Texture2D;
 
-// A particle emitter. Headless, particles are counted, not moved: while
-// active (for its duration, or for ever with DURATION_INFINITY) it emits at
-// its emission rate up to its total, and each particle lives its life (the
-// variances are kept but not drawn on, so the count is deterministic). When
-// it is no longer active and the last particle has died it has finished,
-// and removes itself from its parent when told to. It runs while on stage.
+// A particle emitter: while active (for its duration, or for ever with
+// DURATION_INFINITY) it emits at its emission rate up to its total, and
+// each particle lives its life (the variances are kept but not drawn on, so
+// the count is deterministic). When it is no longer active and the last
+// particle has died it has finished, and removes itself from its parent
+// when told to. It runs while on stage.
+// Drawn, each particle is a point (its texture, else a dot) that leaves the
+// emitter in a fixed spread of directions around its angle, falls with the
+// gravity, and turns from the start to the end colour and size over its
+// life.
 class ParticleSystem : public Node
 {
 public:
@@ -31,10 +35,11 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt);
+    void draw(Renderer& renderer, const DrawState& state) override;
 
     bool isActive() const { return m_active; }
-    bool isFinished() const { return !m_active && m_lives.empty(); }
-    unsigned int getParticleCount() const { return static_cast<unsigned int>(m_lives.size()); }
+    bool isFinished() const { return !m_active && m_particles.empty(); }
+    unsigned int getParticleCount() const { return static_cast<unsigned int>(m_particles.size()); }
     void stopSystem() { m_active = false; }
     void resetSystem();
     void setAutoRemoveOnFinish(bool remove) { m_autoRemove = remove; }
@@ -88,6 +93,13 @@ public:
     const std::string& getFile() const { return m_file; }
 
 private:
+    struct Particle
+    {
+        double left;
+        double age;
+        unsigned int serial;
+    };
+
     ParticleSystem() = default;
     bool loadFile(const std::string& plist);
 
@@ -110,7 +122,8 @@ private:
     bool m_autoRemove = false;
     double m_elapsed = 0;
     double m_emitCounter = 0;
-    std::vector<double> m_lives;
+    unsigned int m_emitted = 0;
+    std::vector<Particle> m_particles;
 };
 
 } // namespace engine

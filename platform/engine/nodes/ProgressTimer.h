@@ -34,6 +34,10 @@ public:
     void setReverseDirection(bool reverse) { m_reverse = reverse; }
     bool isReverseDirection() const { return m_reverse; }
 
+    // The bar kind draws the shown part of its sprite's picture; the radial
+    // kind is not drawn.
+    void draw(Renderer& renderer, const DrawState& state) override;
+
 private:
     Sprite* m_sprite = nullptr;
     Type m_type = Type::RADIAL;

@@ -1,6 +1,7 @@
 #include "engine/nodes/RenderTexture.h"
 
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/textures/Texture2D.h"
 
 #include <cassert>
@@ -31,6 +32,10 @@ RenderTexture* RenderTexture::create(int width, int height)
     Size size(static_cast<float>(width), static_cast<float>(height));
     r->m_sprite = Sprite::createWithTexture(Texture2D::create(name, size));
     r->m_sprite->retain();
+    // The picture starts clear.
+    Renderer& renderer = Renderer::getCurrent();
+    renderer.beginTarget(r->m_sprite->getTexture());
+    renderer.endTarget();
     r->setContentSize(size);
     r->autorelease();
     return r;
@@ -39,7 +44,10 @@ RenderTexture* RenderTexture::create(int width, int height)
 RenderTexture::~RenderTexture()
 {
     if (g_active == this)
+    {
         g_active = nullptr;
+        Renderer::getCurrent().endTarget();
+    }
     m_sprite->release();
 }
 
@@ -54,6 +62,7 @@ void RenderTexture::begin()
     assert(g_active == nullptr);
     m_drawing = true;
     g_active = this;
+    Renderer::getCurrent().beginTarget(m_sprite->getTexture());
 }
 
 void RenderTexture::end()
@@ -61,6 +70,16 @@ void RenderTexture::end()
     assert(m_drawing);
     m_drawing = false;
     g_active = nullptr;
+    Renderer::getCurrent().endTarget();
+}
+
+void RenderTexture::draw(Renderer& renderer, const DrawState& state)
+{
+    // Not into itself.
+    if (!m_drawing)
+    {
+        m_sprite->visit(renderer, state.transform);
+    }
 }
 
 void RenderTexture::drawNode(Node* node)

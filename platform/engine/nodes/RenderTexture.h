@@ -9,7 +9,9 @@ class Sprite;
 
 // An off-screen picture that nodes are drawn into between begin and end:
 // every node visited then (drawNode, or a node's own visit) counts as one
-// drawing. Its sprite shows a texture of its size.
+// drawing, drawn with its own transform into the picture's pixels (y
+// upwards from the bottom-left corner). Its sprite shows the picture; the
+// render texture draws that sprite, centred on its position.
 // Creation may fail; tests can force that.
 class RenderTexture : public Node
 {
@@ -31,6 +33,7 @@ public:
     // Called by a top-level visit while one is active.
     void countDrawing() { ++m_drawCount; }
     Sprite* getSprite() const { return m_sprite; }
+    void draw(Renderer& renderer, const DrawState& state) override;
 
 private:
     RenderTexture() = default;

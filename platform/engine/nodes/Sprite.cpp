@@ -1,5 +1,6 @@
 #include "engine/nodes/Sprite.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
@@ -80,6 +81,7 @@ bool Sprite::init()
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect)
 {
+    m_frameName.clear();
     setAnchorPoint(Point(0.5f, 0.5f));
     setTexture(texture);
     setTextureRect(rect);
@@ -109,6 +111,7 @@ void Sprite::setTexture(Texture2D* texture)
 {
     if (texture == m_texture)
         return;
+    m_frameName.clear();
     if (texture)
         texture->retain();
     if (m_texture)
@@ -134,6 +137,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame)
         return;
     setTexture(frame->getTexture());
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    m_frameName = frame->getName();
 }
 
 SpriteFrame* Sprite::displayFrame() const
@@ -141,6 +145,50 @@ SpriteFrame* Sprite::displayFrame() const
     if (!m_texture)
         return nullptr;
     return SpriteFrame::create(m_texture, m_rect, m_rectRotated, Point(), m_contentSize);
+}
+
+std::string Sprite::getPictureName() const
+{
+    if (!m_frameName.empty() || !m_texture)
+    {
+        return m_frameName;
+    }
+    const std::string& path = m_texture->getPath();
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+PictureQuad Sprite::pictureQuad() const
+{
+    PictureQuad quad;
+    quad.texture = m_texture;
+    quad.source = m_rect;
+    quad.rotated = m_rectRotated;
+    // A trimmed part sits in the middle of the untrimmed box.
+    quad.dest = Rect((m_contentSize.width - m_rect.size.width) / 2,
+                     (m_contentSize.height - m_rect.size.height) / 2, m_rect.size.width,
+                     m_rect.size.height);
+    quad.flipX = m_flipX;
+    quad.flipY = m_flipY;
+    quad.name = getPictureName();
+    return quad;
+}
+
+void Sprite::draw(Renderer& renderer, const DrawState& state)
+{
+    if (!m_texture)
+    {
+        return;
+    }
+    PictureQuad quad = pictureQuad();
+    if (!renderer.hasPicture(m_texture))
+    {
+        // The placeholder shows the node's whole box.
+        quad.dest = Rect(0, 0, m_contentSize.width, m_contentSize.height);
+    }
+    DrawState picture = state;
+    picture.blend = m_blendFunc;
+    renderer.drawPicture(picture, quad);
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/nodes/Node.h"
+#include "engine/render/Renderer.h"
 
 #include <string>
 
@@ -51,6 +52,13 @@ public:
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
 
+    // The name of what the sprite shows: its sprite frame's name, else the
+    // base name of its picture file.
+    std::string getPictureName() const;
+    // The picture as it is drawn: the texture's part over the node's box.
+    PictureQuad pictureQuad() const;
+    void draw(Renderer& renderer, const DrawState& state) override;
+
 private:
     Texture2D* m_texture = nullptr;
     Rect m_rect;
@@ -58,6 +66,7 @@ private:
     bool m_flipX = false;
     bool m_flipY = false;
     BlendFunc m_blendFunc;
+    std::string m_frameName;
 };
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 
+#include <string>
+
 namespace engine
 {
 
@@ -25,6 +27,9 @@ public:
     bool isRotated() const { return m_rotated; }
     const Point& getOffset() const { return m_offset; }
     const Size& getOriginalSize() const { return m_originalSize; }
+    // The name the cache knows the frame by; empty for a frame of no sheet.
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
 
 private:
     SpriteFrame() = default;
@@ -34,6 +39,7 @@ private:
     bool m_rotated = false;
     Point m_offset;
     Size m_originalSize;
+    std::string m_name;
 };
 
 } // namespace engine

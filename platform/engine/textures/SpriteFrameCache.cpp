@@ -243,6 +243,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 {
     if (!frame)
         return;
+    if (frame->getName().empty())
+    {
+        frame->setName(name);
+    }
     frame->retain();
     auto it = m_frames.find(name);
     if (it != m_frames.end())

@@ -1,5 +1,7 @@
 #include "engine/textures/Texture2D.h"
 
+#include "engine/render/Renderer.h"
+
 #include <cstring>
 
 namespace engine
@@ -23,6 +25,11 @@ Texture2D* Texture2D::create(const std::string& path, const Size& size)
     t->m_size = size;
     t->autorelease();
     return t;
+}
+
+Texture2D::~Texture2D()
+{
+    Renderer::getCurrent().forgetTexture(this);
 }
 
 void Texture2D::setPVRImagesHavePremultipliedAlpha(bool premultiplied)

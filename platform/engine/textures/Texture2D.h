@@ -14,6 +14,7 @@ class Texture2D : public Object
 {
 public:
     static Texture2D* create(const std::string& path, const Size& size);
+    ~Texture2D() override;
 
     const std::string& getPath() const { return m_path; }
     const Size& getContentSize() const { return m_size; }

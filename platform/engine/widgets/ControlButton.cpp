@@ -3,6 +3,7 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/TextMetrics.h"
+#include "engine/render/Renderer.h"
 #include "engine/textures/SpriteFrame.h"
 #include "engine/widgets/Scale9Sprite.h"
 
@@ -21,6 +22,7 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
 {
     ControlButton* b = create();
     b->setTitleForState(title, STATE_NORMAL);
+    b->setTitleFontSize(fontSize);
     b->setContentSize(TextMetrics::measure(title, fontSize));
     return b;
 }
@@ -61,6 +63,25 @@ void ControlButton::onExit()
     m_pushed = false;
     m_highlighted = false;
     Node::onExit();
+}
+
+void ControlButton::draw(Renderer& renderer, const DrawState& state)
+{
+    Scale9Sprite::drawSlices(renderer, state, getCurrentBackground(), Rect(), m_contentSize);
+    std::string title = getCurrentTitle();
+    if (title.empty())
+    {
+        return;
+    }
+    TextBlock block;
+    block.text = title;
+    block.fontSize = m_titleFontSize;
+    block.box = Rect(0, 0, m_contentSize.width, m_contentSize.height);
+    block.alignX = 0.5f;
+    block.alignY = 0.5f;
+    DrawState text = state;
+    text.color = getTitleColorForState(getState());
+    renderer.drawText(text, block);
 }
 
 void ControlButton::setTitleForState(const std::string& title, State state)

@@ -39,6 +39,7 @@ public:
         EVENT_TOUCH_CANCEL = 128
     };
     static constexpr int DEFAULT_TOUCH_PRIORITY = 1;
+    static constexpr float DEFAULT_TITLE_FONT_SIZE = 12;
 
     static ControlButton* create();
     static ControlButton* create(const std::string& title, const std::string& fontName,
@@ -72,6 +73,12 @@ public:
     void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
     bool isHighlighted() const { return m_highlighted; }
     void setPreferredSize(const Size& size) { setContentSize(size); }
+    void setTitleFontSize(float size) { m_titleFontSize = size; }
+    float getTitleFontSize() const { return m_titleFontSize; }
+
+    // The current state's background in nine slices over the button, and
+    // its title in the middle.
+    void draw(Renderer& renderer, const DrawState& state) override;
 
     void setDefaultTouchPriority(int priority);
     int getDefaultTouchPriority() const { return m_touchPriority; }
@@ -108,6 +115,7 @@ private:
     bool m_highlighted = false;
     bool m_pushed = false;
     int m_touchPriority = DEFAULT_TOUCH_PRIORITY;
+    float m_titleFontSize = DEFAULT_TITLE_FONT_SIZE;
 };
 
 } // namespace engine

@@ -40,6 +40,10 @@ public:
     int getMaxLength() const { return m_maxLength; }
     Scale9Sprite* getBackground() const { return m_background; }
 
+    // The background, then the text (a password as one '*' a character) or,
+    // when there is none, the placeholder in grey.
+    void draw(Renderer& renderer, const DrawState& state) override;
+
 private:
     Scale9Sprite* m_background = nullptr;
     std::string m_text;

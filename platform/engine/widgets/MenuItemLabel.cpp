@@ -5,6 +5,8 @@
 namespace engine
 {
 
+const Color3B MenuItemLabel::DISABLED_COLOR(126, 126, 126);
+
 MenuItemLabel* MenuItemLabel::create(Node* label, Object* target, SEL_MenuHandler selector)
 {
     MenuItemLabel* item = new MenuItemLabel;
@@ -20,10 +22,32 @@ void MenuItemLabel::setLabel(Node* label)
     if (m_label)
         removeChild(m_label, true);
     m_label = label;
+    m_enabledColor = label->getColor();
+    if (!isEnabled())
+    {
+        label->setColor(DISABLED_COLOR);
+    }
     label->setAnchorPoint(Point(0, 0));
     label->setPosition(0, 0);
     addChild(label);
     setContentSize(label->getContentSize());
+}
+
+void MenuItemLabel::setEnabled(bool enabled)
+{
+    if (m_label && enabled != isEnabled())
+    {
+        if (enabled)
+        {
+            m_label->setColor(m_enabledColor);
+        }
+        else
+        {
+            m_enabledColor = m_label->getColor();
+            m_label->setColor(DISABLED_COLOR);
+        }
+    }
+    MenuItem::setEnabled(enabled);
 }
 
 } // namespace engine

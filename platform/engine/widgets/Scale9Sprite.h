@@ -10,7 +10,8 @@ namespace engine
 class SpriteFrame;
 
 // A nine-slice picture: stretched to its preferred size with its corners
-// kept. Headless, it keeps the frame, the insets and the size. Anchor point
+// kept. The cap insets are the middle part, in the frame's pixels from its
+// top-left corner; with none the middle third is stretched. Anchor point
 // (0.5, 0.5).
 class Scale9Sprite : public Node
 {
@@ -28,6 +29,12 @@ public:
     void setCapInsets(const Rect& insets) { m_capInsets = insets; }
     const Rect& getCapInsets() const { return m_capInsets; }
     void setContentSize(const Size& size) override;
+    void draw(Renderer& renderer, const DrawState& state) override;
+
+    // Draws a frame in nine slices over (0, 0, size); a missing picture as
+    // one placeholder.
+    static void drawSlices(Renderer& renderer, const DrawState& state, const SpriteFrame* frame,
+                           const Rect& insets, const Size& size);
 
 private:
     SpriteFrame* m_frame = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 
@@ -83,6 +84,22 @@ Point ScrollView::clamp(const Point& offset) const
     Point hi = maxContainerOffset();
     return Point(std::min(hi.x, std::max(std::min(lo.x, hi.x), offset.x)),
                  std::min(hi.y, std::max(std::min(lo.y, hi.y), offset.y)));
+}
+
+void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
+{
+    if (!isVisible())
+    {
+        return;
+    }
+    if (!m_clipping)
+    {
+        Layer::visit(renderer, parentToWorld);
+        return;
+    }
+    renderer.pushClip(drawState(parentToWorld), Rect(0, 0, m_viewSize.width, m_viewSize.height));
+    Layer::visit(renderer, parentToWorld);
+    renderer.popClip();
 }
 
 void ScrollView::registerWithTouchDispatcher()

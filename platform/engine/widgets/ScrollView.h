@@ -8,7 +8,8 @@ namespace engine
 // A window of viewSize onto a container node that is moved by the content
 // offset (the container's position). Dragging moves it along the direction,
 // kept between the minimum offset (viewSize - content size) and 0. The
-// container is the scroll view's only child; clipping is a flag.
+// container is the scroll view's only child. While clipping (the default)
+// nothing of it is drawn outside the view rectangle.
 class ScrollView : public Layer
 {
 public:
@@ -41,6 +42,9 @@ public:
     void setBounceable(bool bounce) { m_bounceable = bounce; }
     bool isBounceable() const { return m_bounceable; }
     bool isDragging() const { return m_dragging; }
+
+    using Node::visit;
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     void registerWithTouchDispatcher() override;
     bool onTouchBegan(Touch* touch, TouchEvent* event) override;
