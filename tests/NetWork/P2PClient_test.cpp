@@ -259,13 +259,9 @@ TEST(P2PClientUnreachableTest, NotConnectedWhenTheRelayCannotBeReached)
     ScopedGameData data;
     GameApp app;
     app.run();
-    unsigned short port = 0;
-    {
-        // A port that was free a moment ago, with nobody on it now.
-        peertest::PeerHandle probe = peertest::startPeer();
-        ASSERT_TRUE(probe);
-        port = probe->GetMyBoundAddress().GetPort();
-    }
+    peertest::SilentPort silent;
+    const unsigned short port = silent.port();
+    ASSERT_NE(0, port);
     RelaySetting::getInstance().set("127.0.0.1", port);
     app.useP2PClient("nobody");
     RelaySetting::getInstance().reset();

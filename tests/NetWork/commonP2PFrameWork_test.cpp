@@ -199,9 +199,9 @@ TEST(commonP2PFrameWorkTest, GuestSideJoinGetsTheAnswersItExpects)
 
 TEST(commonP2PFrameWorkTest, UnreachableRelayGivesUpWithoutSpinning)
 {
-    PeerHandle silent = peertest::startPeer();
-    unsigned short port = silent->GetMyBoundAddress().GetPort();
-    silent->Shutdown(0);
+    peertest::SilentPort silent;
+    const unsigned short port = silent.port();
+    ASSERT_NE(0, port);
 
     PeerHandle peer = startTransportPeer(0);
     TestFrameWork fw;

@@ -1,8 +1,11 @@
 #include "support/PeerTestKit.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,30 @@ using namespace RakNet;
 
 namespace peertest
 {
+
+SilentPort::SilentPort()
+    : m_fd(::socket(AF_INET, SOCK_DGRAM, 0))
+    , m_port(0)
+{
+    sockaddr_in addr;
+    std::memset(&addr, 0, sizeof(addr));
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(addr);
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+    {
+        m_port = ntohs(addr.sin_port);
+    }
+}
+
+SilentPort::~SilentPort()
+{
+    if (m_fd >= 0)
+    {
+        ::close(m_fd);
+    }
+}
 
 PeerHandle startPeer(unsigned short maxIncoming, unsigned maxConnections, const char* address)
 {

@@ -44,6 +44,24 @@ bool sendTo(RakNet::RakPeerInterface* peer, const std::vector<unsigned char>& by
             const RakNet::SystemAddress& to);
 RakNet::SystemAddress loopback(unsigned short port);
 
+// A loopback UDP port held by a socket that never answers: connection
+// attempts to it run out, and no other test can bind it meanwhile (a port
+// freed a moment ago may be taken by a peer of a test running beside).
+class SilentPort
+{
+public:
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    unsigned short port() const { return m_port; }
+
+private:
+    int m_fd;
+    unsigned short m_port;
+};
+
 // A child process with its standard output (and, when asked, its standard
 // error) on a pipe. Killed (SIGKILL) and reaped by the destructor if still
 // running.

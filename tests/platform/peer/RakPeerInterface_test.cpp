@@ -166,9 +166,9 @@ TEST(RakPeerTest, ConnectResultsForKnownEndpoints)
     EXPECT_EQ(INVALID_PARAMETER, pair.client->Connect("127.0.0.1", 0, nullptr, 0));
     EXPECT_EQ(INVALID_PARAMETER, pair.client->Connect(nullptr, port, nullptr, 0));
 
-    PeerHandle silent = peertest::startPeer();
-    unsigned short silentPort = silent->GetMyBoundAddress().GetPort();
-    silent->Shutdown(0);
+    peertest::SilentPort silent;
+    const unsigned short silentPort = silent.port();
+    ASSERT_NE(0, silentPort);
     EXPECT_EQ(CONNECTION_ATTEMPT_STARTED,
               pair.client->Connect("127.0.0.1", silentPort, nullptr, 0));
     EXPECT_EQ(CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS,
@@ -181,9 +181,9 @@ TEST(RakPeerTest, ConnectResultsForKnownEndpoints)
 TEST(RakPeerTest, UnreachableGivesUpAfterTheAttempts)
 {
     PeerHandle client = peertest::startPeer();
-    PeerHandle silent = peertest::startPeer();
-    unsigned short port = silent->GetMyBoundAddress().GetPort();
-    silent->Shutdown(0);
+    peertest::SilentPort silent;
+    const unsigned short port = silent.port();
+    ASSERT_NE(0, port);
 
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(CONNECTION_ATTEMPT_STARTED,
