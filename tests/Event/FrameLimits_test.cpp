@@ -30,14 +30,6 @@ using namespace testsupport;
 namespace
 {
 
-Bytes header(unsigned short id, int playerId)
-{
-    Bytes b;
-    putShort(b, id);
-    putShort(b, id);
-    putInt(b, playerId);
-    return b;
-}
 
 SkillPtr skillOf(int id)
 {
@@ -117,32 +109,11 @@ GameEventPtr fullBattleStart()
     return begin;
 }
 
-// A Battle record whose first team is a Battle, and so on, depth times:
-// each battle's id, creator and first team, then, from the innermost out,
-// its second team (absent) and mode.
-Bytes nestedBattles(int depth)
-{
-    Bytes b;
-    for (int i = 0; i < depth; ++i)
-    {
-        b.push_back(1);
-        putString(b, "Battle");
-        putInt(b, i);
-        putInt(b, 1);
-    }
-    b.push_back(0);
-    for (int i = 0; i < depth; ++i)
-    {
-        b.push_back(0);
-        putInt(b, 1);
-    }
-    return b;
-}
 
 // A role choice carrying the given record; its role field takes any record.
 Bytes selectRoleWith(const Bytes& record)
 {
-    Bytes b = header(145, 1);
+    Bytes b = frameHeader(145, 1);
     b.insert(b.end(), record.begin(), record.end());
     return b;
 }

@@ -56,9 +56,8 @@ using peertest::TestPhone;
 using testsupport::Bytes;
 using testsupport::EventRecorder;
 using testsupport::frameBytes;
-using testsupport::putInt;
-using testsupport::putShort;
-using testsupport::putString;
+using testsupport::frameHeader;
+using testsupport::nestedBattles;
 using testsupport::readFrame;
 
 namespace
@@ -96,37 +95,6 @@ std::string text(const Bytes& b)
     return std::string(b.begin(), b.end());
 }
 
-Bytes header(unsigned short id)
-{
-    Bytes b;
-    putShort(b, id);
-    putShort(b, id);
-    putInt(b, -1);
-    return b;
-}
-
-// A battle whose first team is a battle, and so on, depth times; about 24
-// bytes a level. Without a check of each record's class before its body,
-// some 60,000 levels overflow a phone's 1 MB stack.
-Bytes nestedBattles(int depth)
-{
-    Bytes b;
-    for (int i = 0; i < depth; ++i)
-    {
-        b.push_back(1);
-        putString(b, "Battle");
-        putInt(b, i);
-        putInt(b, 1);
-    }
-    b.push_back(0);
-    for (int i = 0; i < depth; ++i)
-    {
-        b.push_back(0);
-        putInt(b, 1);
-    }
-    return b;
-}
-
 // A hero claiming 40,000 skills, each a key and an absent record: five bytes
 // on the wire for every node the reader would build.
 RolePtr skillHoarder()
@@ -143,7 +111,7 @@ RolePtr skillHoarder()
 // deep.
 Bytes nestedFrame(unsigned short id, int depth)
 {
-    Bytes b = header(id);
+    Bytes b = frameHeader(id, -1);
     const Bytes body = nestedBattles(depth);
     b.insert(b.end(), body.begin(), body.end());
     return b;
@@ -364,8 +332,9 @@ TEST_F(HostileGuestTest, NestedAndOversizedFramesComeToNothingAndTheBattleGoesOn
     ASSERT_EQ(guestHero, battle->getCurrentRole());
 
     // A hero that is a battle whose team is a battle..., within the frame
-    // bound and far beyond it (2.4 MB, deep enough to overflow the stack);
-    // a hero with 40,000 skills, some 200 KB.
+    // bound and far beyond it (2.4 MB, deep enough to overflow the stack,
+    // which the relay drops as too large to forward); a hero with 40,000
+    // skills, some 200 KB.
     const Bytes nested = nestedFrame(REQ_SelectRole::ID, 2000);
     ASSERT_LT(nested.size(), static_cast<size_t>(GameEvent::kMaxFrameBytes));
     boost::shared_ptr<REQ_SelectRole> hoard(new REQ_SelectRole);

@@ -76,4 +76,32 @@ std::string hex(const Bytes& b)
     return out;
 }
 
+Bytes frameHeader(unsigned short id, int playerId)
+{
+    Bytes b;
+    putShort(b, id);
+    putShort(b, id);
+    putInt(b, playerId);
+    return b;
+}
+
+Bytes nestedBattles(int depth)
+{
+    Bytes b;
+    for (int i = 0; i < depth; ++i)
+    {
+        b.push_back(1);
+        putString(b, "Battle");
+        putInt(b, i);
+        putInt(b, 1);
+    }
+    b.push_back(0);
+    for (int i = 0; i < depth; ++i)
+    {
+        b.push_back(0);
+        putInt(b, 1);
+    }
+    return b;
+}
+
 } // namespace testsupport

@@ -24,6 +24,14 @@ void putString(Bytes& b, const std::string& s);
 
 std::string hex(const Bytes& b);
 
+// A frame's header by hand: the id twice, then the player id.
+Bytes frameHeader(unsigned short id, int playerId);
+
+// A Battle record whose first team is a Battle, and so on, depth times
+// (about 24 bytes a level): each battle's id, creator and first team, then,
+// from the innermost out, its second team (absent) and mode.
+Bytes nestedBattles(int depth);
+
 } // namespace testsupport
 
 #endif
