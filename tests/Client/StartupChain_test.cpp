@@ -4,6 +4,7 @@
 #include "EntranceSetting.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
 #include "engine/base/Logger.h"
@@ -329,6 +330,18 @@ TEST_F(StartupChainTest, TheSessionIdWaitsForTheWholeChain)
     EXPECT_EQ("", session->m_loginSid);
 }
 
+// A refused action's result code shows its interface text in a message box.
+TEST_F(StartupChainTest, AResultKeyShowsItsTextInAMessageBox)
+{
+    engine::Node* scene = engine::Director::getInstance().getRunningScene();
+    WebCall::showResult("TransferringError1", scene);
+    WebCall::showResult("NoSuchKey", scene);
+    EXPECT_EQ(
+        (std::vector<std::string>{GameRes::resGetUIMessage("TransferringError1"), "NoSuchKey"}),
+        screens.messageBoxes());
+    EXPECT_TRUE(screens.shown<MessageBox2>().at(0)->getLink().empty());
+}
+
 // The launch starts the chain: the two entrance calls go out first.
 TEST_F(StartupChainTest, TheLaunchStartsTheChainAndTheLoginFollowsIt)
 {
@@ -340,9 +353,9 @@ TEST_F(StartupChainTest, TheLaunchStartsTheChainAndTheLoginFollowsIt)
     ASSERT_TRUE(screens.deliverAnswers());
     const std::vector<std::string> calls = methods();
     ASSERT_EQ(4u, calls.size());
-    EXPECT_EQ((std::vector<std::string>{"getEntrance", "getUpdateUrl", "getDataCheck",
-                                        "loginBySid"}),
-              calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"getEntrance", "getUpdateUrl", "getDataCheck", "loginBySid"}),
+        calls);
     EXPECT_EQ("10001", DC()->m_uid);
 }
 

@@ -50,9 +50,14 @@ TEST(WebCall, OtherNumbersReadTheirLeadingIntegerOrZero)
         const char* text;
         int value;
     };
-    const Case cases[] = {{"42", 42},       {" 42abc", 42},         {"-7.5", -7},
-                          {"abc", 0},       {"", 0},                {"99999999999", INT_MAX},
-                          {"-99999999999", INT_MIN}, {"+3", 3}};
+    const Case cases[] = {{"42", 42},
+                          {" 42abc", 42},
+                          {"-7.5", -7},
+                          {"abc", 0},
+                          {"", 0},
+                          {"99999999999", INT_MAX},
+                          {"-99999999999", INT_MIN},
+                          {"+3", 3}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.value, WebCall::readNumber(c.text)) << c.text;
@@ -61,17 +66,16 @@ TEST(WebCall, OtherNumbersReadTheirLeadingIntegerOrZero)
 
 TEST(WebCall, ServiceHostsAreAHostAPortAndAPlainPathPrefix)
 {
-    const char* accepted[] = {"127.0.0.1",          "127.0.0.1:8080",    "game.example.com",
+    const char* accepted[] = {"127.0.0.1",           "127.0.0.1:8080",    "game.example.com",
                               "game.example.com/v1", "localhost:80/a/b/", "a-b.c.example/x_y~z",
                               "10.0.0.255:65535"};
     for (const char* text : accepted)
     {
         EXPECT_TRUE(WebCall::isServiceHost(text)) << text;
     }
-    const char* refused[] = {"",           "u@h",      "h?q",       "h#f",   "h\\x",
-                             "h x",        "h\x01",    "http://h",  "h:",    "h:0",
-                             "h:123456",   ":1",       "h..x",      ".h",    "256.1.1.1",
-                             "1.1.1",      "h/%41",    "h/a?b",     "-h",    "h-"};
+    const char* refused[] = {"",          "u@h",   "h?q",   "h#f",      "h\\x", "h x",  "h\x01",
+                             "http://h",  "h:",    "h:0",   "h:123456", ":1",   "h..x", ".h",
+                             "256.1.1.1", "1.1.1", "h/%41", "h/a?b",    "-h",   "h-"};
     for (const char* text : refused)
     {
         EXPECT_FALSE(WebCall::isServiceHost(text)) << text;

@@ -287,8 +287,8 @@ void ClientLogic::downLoadDataFile(const std::string& name)
         return;
     }
     GameRes::m_fileCheckState[name] = GameRes::FILE_DOWNLOADING;
-    WebCall::get(WebCall::dataUrl(name), this, HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult),
-                 name);
+    WebCall::get(WebCall::dataUrl(name), this,
+                 HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult), name);
 }
 
 void ClientLogic::downLoadDataFileResult(engine::Node* /*node*/, engine::HttpResponse* response)

@@ -82,7 +82,8 @@ HostRun runHost(const std::string& script, const std::string& entranceHost = std
                               " UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ";
     const std::string command =
         "cd " + quoted(GAME_SOURCE_DIR) + " && " + sanitizers +
-        (entranceHost.empty() ? std::string() : "GAME_ENTRANCE_HOST=" + quoted(entranceHost) + " ") +
+        (entranceHost.empty() ? std::string()
+                              : "GAME_ENTRANCE_HOST=" + quoted(entranceHost) + " ") +
         "ENGINE_LOG_ECHO=1 XDG_DATA_HOME=" + quoted(dir.path()) + " " + quoted(GAME_JAVA) +
         " -cp " + quoted(std::string(GAME_BINARY_DIR) + "/tools/java-host/java-host.jar") +
         " game.host.HostMain " + quoted(std::string(GAME_BINARY_DIR) + "/libgame.so") + " " +

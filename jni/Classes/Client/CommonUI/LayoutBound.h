@@ -13,8 +13,7 @@ namespace layoutbound
 
 // A new object with its base initialised, autoreleased; null when the
 // initialisation fails.
-template <typename T>
-T* create()
+template <typename T> T* create()
 {
     T* object = new T;
     if (!object->init())
@@ -28,10 +27,10 @@ T* create()
 
 // Reads the layout file and answers its root, with every member bound;
 // null when the file gives no root of class T (logged).
-template <typename T>
-T* load(const char* file)
+template <typename T> T* load(const char* file)
 {
-    engine::LayoutReader* reader = new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
+    engine::LayoutReader* reader =
+        new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
     engine::Node* root = reader->readNodeGraphFromFile(file);
     reader->release();
     T* typed = dynamic_cast<T*>(root);
@@ -43,8 +42,7 @@ T* load(const char* file)
 }
 
 // A loader class named after its class: makes the class's nodes.
-template <typename T, typename Base>
-class Loader : public Base
+template <typename T, typename Base> class Loader : public Base
 {
 public:
     static Loader* loader()
@@ -63,8 +61,7 @@ protected:
 };
 
 // Drops the reference a bound member holds.
-template <typename T>
-void unbind(T*& member)
+template <typename T> void unbind(T*& member)
 {
     if (member != nullptr)
     {
