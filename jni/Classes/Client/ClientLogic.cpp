@@ -58,9 +58,11 @@ engine::HttpForm entranceForm()
     return form;
 }
 
+// The library keeps the loader; a name already taken keeps its first one.
 void registerLoader(const char* name, engine::NodeLoader* loader)
 {
     engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
+    loader->release();
 }
 } // namespace
 

@@ -41,16 +41,15 @@ template <typename T> T* load(const char* file)
     return typed;
 }
 
-// A loader class named after its class: makes the class's nodes.
-template <typename T, typename Base> class Loader : public Base
+// A loader class named after its class: makes the class's nodes. loader()
+// hands the caller the one reference of a new loader; the caller gives it
+// to the library (which takes its own) and releases it, so that the library
+// is its one owner.
+template <typename T, typename Base>
+class Loader : public Base
 {
 public:
-    static Loader* loader()
-    {
-        Loader* l = new Loader;
-        l->autorelease();
-        return l;
-    }
+    static Loader* loader() { return new Loader; }
 
 protected:
     engine::Node* createNode(engine::Node*, engine::LayoutReader*,
