@@ -206,6 +206,22 @@ TEST_F(StartupChainTest, AnUpdateLinkShowsItsBoxAndHoldsTheLoginForTheRun)
     EXPECT_EQ(0u, count("loginBySid"));
 }
 
+TEST_F(StartupChainTest, ALinkThatIsNoWebAddressOnlyClosesItsBox)
+{
+    m_web.setUpdateLink("javascript:alert(1)");
+    session->loginBySid("sid");
+    startChain();
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ("javascript:alert(1)", session->m_updateUrl);
+    ASSERT_EQ(1u, screens.messageBoxes().size());
+    ASSERT_TRUE(screens.tap("ok"));
+    EXPECT_TRUE(screens.messageBoxes().empty());
+    EXPECT_TRUE(logged("message box: the link is not an http or https URL, not opened"));
+    EXPECT_FALSE(logged("JNI: no Java VM for game/host/GameActivity.openUrl"));
+    ticks(2);
+    EXPECT_EQ(0u, count("loginBySid"));
+}
+
 TEST_F(StartupChainTest, AnEmptyVersionRootMeansCurrentAndShowsNothing)
 {
     const char* bodies[] = {"<string xmlns=\"http://tempuri.org/\" />", "<string></string>",
