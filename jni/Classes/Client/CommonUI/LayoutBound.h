@@ -45,8 +45,7 @@ template <typename T> T* load(const char* file)
 // hands the caller the one reference of a new loader; the caller gives it
 // to the library (which takes its own) and releases it, so that the library
 // is its one owner.
-template <typename T, typename Base>
-class Loader : public Base
+template <typename T, typename Base> class Loader : public Base
 {
 public:
     static Loader* loader() { return new Loader; }
