@@ -175,7 +175,11 @@ public:
         applyPerAddressLimit();
         m_stop = false;
         m_wakePending = false;
-        m_thread = std::thread(&Impl::serviceLoop, this, m_host->socket);
+        m_threaded = m_serviceThread;
+        if (m_threaded)
+        {
+            m_thread = std::thread(&Impl::serviceLoop, this, m_host->socket);
+        }
         return RAKNET_STARTED;
     }
 
@@ -364,8 +368,12 @@ public:
                 --m_waiters;
                 return true;
             }
+            // Without a service thread ENet's timers (resends, pings,
+            // time-outs) run in this loop's rounds.
+            int waitMs = m_threaded ? static_cast<int>(left)
+                                    : static_cast<int>(std::min<long long>(left, kServiceWaitMs));
             pollfd fds[2] = {{m_readyFd, POLLIN, 0}, {socket, POLLIN, 0}};
-            ::poll(fds, socket >= 0 ? 2 : 1, static_cast<int>(left));
+            ::poll(fds, socket >= 0 ? 2 : 1, waitMs);
             --m_waiters;
             uint64_t drained = 0;
             while (read(m_readyFd, &drained, sizeof(drained)) > 0)
@@ -410,11 +418,18 @@ public:
                 {
                     break;
                 }
+                if (!m_threaded)
+                {
+                    serviceRound();
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         m_stop = true;
-        m_thread.join();
+        if (m_thread.joinable())
+        {
+            m_thread.join();
+        }
         std::lock_guard<std::mutex> lock(m_net);
         for (const auto& l : m_links)
         {
@@ -470,6 +485,15 @@ public:
         std::lock_guard<std::mutex> lock(m_net);
         m_perAddress = n;
         applyPerAddressLimit();
+    }
+
+    void setServiceThread(bool run)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (!m_host)
+        {
+            m_serviceThread = run;
+        }
     }
 
     void setBacklogLimit(unsigned messages, size_t bytes)
@@ -605,7 +629,7 @@ private:
 
     void wake()
     {
-        if (!m_wakePending.exchange(true))
+        if (m_threaded && !m_wakePending.exchange(true))
         {
             uint64_t one = 1;
             ssize_t ignored = write(m_wakeFd, &one, sizeof(one));
@@ -847,6 +871,8 @@ private:
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
     std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called
+    bool m_serviceThread = true;              // for the next Startup
+    std::atomic<bool> m_threaded{false};      // this run has a service thread
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 
@@ -909,6 +935,11 @@ unsigned short RakPeerInterface::GetMaximumIncomingConnections() const
 void RakPeerInterface::SetMaximumConnectionsPerAddress(unsigned short numberAllowed)
 {
     m_impl->setPerAddress(numberAllowed);
+}
+
+void RakPeerInterface::SetServiceThread(bool run)
+{
+    m_impl->setServiceThread(run);
 }
 
 void RakPeerInterface::SetSendBacklogLimit(unsigned messages, size_t bytes)

@@ -39,7 +39,8 @@ enum ConnectionAttemptResult
 // A network peer on ENet (IPv4, UDP): reliable, ordered messages between
 // systems that connected to each other.
 //
-// Threading: Startup starts one service thread per peer. It reads the socket,
+// Threading: Startup starts one service thread per peer (unless
+// SetServiceThread(false) was called). It reads the socket,
 // answers acknowledgements, detects time-outs and puts every received message
 // and library notice into a locked queue, in arrival order. Receive takes from
 // that queue; when it is empty, Receive does one service round itself if no
@@ -105,6 +106,13 @@ public:
     // closing connections together); further requests from it go unanswered.
     // 0 (the start value): no limit of its own.
     void SetMaximumConnectionsPerAddress(unsigned short numberAllowed);
+
+    // Before Startup: with false the next Startup starts no service thread,
+    // and the socket is read and written only by Receive (when the queue is
+    // empty), WaitForPacket and Shutdown; ENet's timers (resends, time-outs)
+    // then run only while the owner polls. For a server whose one thread
+    // polls without pause; a game keeps the thread (the start value: true).
+    void SetServiceThread(bool run);
 
     // What Send may hold for one system that has not acknowledged it yet.
     // A send past either bound drops that system at once (it is told) and
