@@ -39,6 +39,10 @@ const int kServiceWaitMs = 5;
 // ENet slots beyond the connections of Startup, for handshakes that end in a
 // refusal and for connections still closing.
 const unsigned kSpareSlots = 32;
+// A caller whose last service round is this recent counts as polling
+// without pause; the service thread looks again after kBusyCallerWaitMs.
+const std::chrono::milliseconds kBusyCaller(1);
+const int kBusyCallerWaitMs = 1;
 // Received bytes waiting for Receive beyond which the socket is not read.
 const size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 
@@ -291,8 +295,18 @@ public:
         {
             return 0;
         }
-        m_unsent = true;
-        wake();
+        if (m_threaded && !m_sendFlushed)
+        {
+            // The first send of a round goes out at once, without waking
+            // the service thread; later ones wait for a round's one flush.
+            m_sendFlushed = true;
+            enet_host_flush(m_host);
+        }
+        else
+        {
+            m_unsent = true;
+            wake();
+        }
         if (++m_sendNumber == 0)
         {
             ++m_sendNumber;
@@ -333,7 +347,13 @@ public:
         if (lock.owns_lock() && m_host)
         {
             serviceRound();
+            markCallerRound();
         }
+    }
+
+    void markCallerRound()
+    {
+        m_callerRound = std::chrono::steady_clock::now().time_since_epoch().count();
     }
 
     // Waits on the socket itself as well as on the queue, so that a message
@@ -350,6 +370,7 @@ public:
                 {
                     socket = m_host->socket;
                 }
+                markCallerRound();
             }
             if (!queueEmpty())
             {
@@ -579,7 +600,23 @@ private:
             }
             // With the queue full the socket is left alone until Receive
             // makes room; a reliable sender's messages then wait on its side.
-            ::poll(taking ? fds : fds + 1, taking ? 2 : 1, kServiceWaitMs);
+            // A caller that polls without pause, or waits on the socket,
+            // takes in its own packets: this thread then only sends (it is
+            // woken by Send) and keeps ENet's timers, and wakes for no
+            // datagram.
+            int waitMs = kServiceWaitMs;
+            auto sinceCaller = std::chrono::steady_clock::now().time_since_epoch() -
+                               std::chrono::steady_clock::duration(m_callerRound.load());
+            if (m_waiters > 0)
+            {
+                taking = false;
+            }
+            else if (sinceCaller < kBusyCaller)
+            {
+                taking = false;
+                waitMs = kBusyCallerWaitMs;
+            }
+            ::poll(taking ? fds : fds + 1, taking ? 2 : 1, waitMs);
         }
     }
 
@@ -605,6 +642,7 @@ private:
     bool serviceRound()
     {
         m_unsent = false;
+        m_sendFlushed = false;
         if (queueFull())
         {
             enet_host_flush(m_host);
@@ -868,6 +906,8 @@ private:
     int m_wakeFd = -1;
     std::atomic<bool> m_wakePending{false};
     std::atomic<bool> m_unsent{false}; // queued by Send since the last flush
+    bool m_sendFlushed = false;        // Send flushed since the last round
+    std::atomic<std::chrono::steady_clock::rep> m_callerRound{0}; // a caller's last round
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
     std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called

@@ -40,20 +40,24 @@ enum ConnectionAttemptResult
 // systems that connected to each other.
 //
 // Threading: Startup starts one service thread per peer (unless
-// SetServiceThread(false) was called). It reads the socket,
-// answers acknowledgements, detects time-outs and puts every received message
-// and library notice into a locked queue, in arrival order. Receive takes from
+// SetServiceThread(false) was called). It reads the socket, answers
+// acknowledgements, detects time-outs and puts every received message and
+// library notice into a locked queue, in arrival order. Receive takes from
 // that queue; when it is empty, Receive does one service round itself if no
 // other thread is in one, so it never blocks and packets are consumed at the
 // caller's pace (for a game, once per frame). WaitForPacket services and
 // waits on the socket itself, so a waiting caller takes its packets without a
-// thread switch. While 4 MB wait in the queue nothing more is read from the
-// socket: a caller that falls behind holds its senders back (their reliable
-// messages wait on their side) rather than growing the queue. Every call may
-// be made from any thread; calls into ENet are serialised by one lock. Send
-// only queues: what was queued goes on the wire once per round, when the
-// caller next finds the queue empty or waits, or in the service thread's
-// round, which the first send of a burst starts.
+// thread switch. While a caller waits, or has done a round within the last
+// millisecond (it polls without pause), the service thread does not wake for
+// datagrams; it keeps sending and ENet's timers. While 4 MB wait in the queue
+// nothing more is read from the socket: a caller that falls behind holds its
+// senders back (their reliable messages wait on their side) rather than
+// growing the queue. Every call may be made from any thread; calls into ENet
+// are serialised by one lock. Sending: the first send after a service round
+// goes on the wire at once; later ones are queued and go out in one flush,
+// when the caller next finds the queue empty or waits, or in the service
+// thread's round, which they start. Without a service thread every send is
+// queued that way.
 //
 // What Receive hands out:
 // - a library notice is a one-byte packet (ID_...) whose systemAddress is the
