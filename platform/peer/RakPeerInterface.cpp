@@ -12,7 +12,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace RakNet
@@ -81,22 +83,42 @@ RakNetGUID guidOf(const SystemAddress& a)
     return RakNetGUID((uint64_t(a.binaryAddress) << 16) | a.port);
 }
 
+// The address a guid was made from; unassigned for any other guid.
+SystemAddress addressOf(const RakNetGUID& guid)
+{
+    SystemAddress s;
+    if (guid.g >> 48 == 0)
+    {
+        s.binaryAddress = uint32_t(guid.g >> 16);
+        s.port = static_cast<unsigned short>(guid.g & 0xFFFF);
+    }
+    return s;
+}
+
+bool matches(const SystemAddress& address, const AddressOrGUID& target)
+{
+    return target.systemAddress.IsAssigned() ? address == target.systemAddress
+                                             : guidOf(address) == target.rakNetGuid;
+}
+
 Packet* makePacket(const SystemAddress& from, const unsigned char* data, size_t length)
 {
-    Packet* p = new Packet;
+    // One allocation: the packet, then its bytes.
+    unsigned char* block = new unsigned char[sizeof(Packet) + length];
+    Packet* p = new (block) Packet;
     p->systemAddress = from;
     p->guid = guidOf(from);
     p->length = static_cast<unsigned int>(length);
     p->bitSize = p->length * 8;
-    p->data = new unsigned char[length];
+    p->data = block + sizeof(Packet);
     std::memcpy(p->data, data, length);
     return p;
 }
 
 void freePacket(Packet* p)
 {
-    delete[] p->data;
-    delete p;
+    static_assert(std::is_trivially_destructible<Packet>::value, "freed as bytes");
+    delete[] reinterpret_cast<unsigned char*>(p);
 }
 
 // What Send has handed ENet for one slot and ENet has not yet freed (sent
@@ -227,8 +249,8 @@ public:
         // the given attempts would have run out.
         uint64_t limitMs = std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0x7FFFFFFFu);
         enet_peer_timeout(peer, 0, 0x7FFFFFFFu, 0x7FFFFFFFu);
-        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout,
-                             std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)};
+        addLink(peer, Link{target, false, false, timeout ? timeout : m_timeout,
+                           std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)});
         enet_host_flush(m_host);
         return CONNECTION_ATTEMPT_STARTED;
     }
@@ -266,30 +288,42 @@ public:
         {
             return 0;
         }
-        std::vector<ENetPeer*> targets;
-        for (const auto& l : m_links)
-        {
-            if (!l.second.accepted)
-            {
-                continue;
-            }
-            bool match = to.systemAddress.IsAssigned() ? l.second.address == to.systemAddress
-                                                       : guidOf(l.second.address) == to.rakNetGuid;
-            if (match != broadcast)
-            {
-                targets.push_back(l.first);
-            }
-        }
-        if (targets.empty())
-        {
-            return 0;
-        }
         bool reliable = reliability == RELIABLE || reliability == RELIABLE_ORDERED ||
                         reliability == RELIABLE_SEQUENCED;
         bool sent = false;
-        for (ENetPeer* peer : targets)
+        if (broadcast)
         {
-            sent = sendData(peer, data, size_t(length), reliable) || sent;
+            std::vector<ENetPeer*> targets;
+            for (const auto& l : m_links)
+            {
+                if (l.second.accepted && !matches(l.second.address, to))
+                {
+                    targets.push_back(l.first);
+                }
+            }
+            for (ENetPeer* peer : targets)
+            {
+                sent = sendData(peer, data, size_t(length), reliable) || sent;
+            }
+        }
+        else
+        {
+            SystemAddress target = to.systemAddress;
+            if (!target.IsAssigned())
+            {
+                target = addressOf(to.rakNetGuid);
+            }
+            // A send may drop its receiver, which erases only that entry.
+            auto range = m_byAddress.equal_range(target);
+            for (auto a = range.first; a != range.second;)
+            {
+                ENetPeer* peer = (a++)->second;
+                auto link = m_links.find(peer);
+                if (link != m_links.end() && link->second.accepted)
+                {
+                    sent = sendData(peer, data, size_t(length), reliable) || sent;
+                }
+            }
         }
         if (!sent)
         {
@@ -457,7 +491,9 @@ public:
             enet_peer_reset(l.first);
         }
         m_links.clear();
+        m_byAddress.clear();
         m_incoming = 0;
+        m_attempts = 0;
         enet_host_destroy(m_host);
         m_host = nullptr;
         m_backlog.clear();
@@ -752,6 +788,10 @@ private:
 
     void giveUpLateAttempts()
     {
+        if (m_attempts == 0)
+        {
+            return;
+        }
         auto now = std::chrono::steady_clock::now();
         for (auto it = m_links.begin(); it != m_links.end();)
         {
@@ -800,8 +840,7 @@ private:
             return;
         }
         SystemAddress from = toSystemAddress(peer->address);
-        m_links[peer] = Link{from, true, true, m_timeout, {}};
-        ++m_incoming;
+        addLink(peer, Link{from, true, true, m_timeout, {}});
         enet_peer_timeout(peer, 0, m_timeout, m_timeout);
         sendFrame(peer, kFrameWelcome);
         notice(ID_NEW_INCOMING_CONNECTION, from);
@@ -819,6 +858,7 @@ private:
         if (type == kFrameWelcome && !link.incoming && !link.accepted)
         {
             link.accepted = true;
+            --m_attempts;
             enet_peer_timeout(peer, 0, link.timeout, link.timeout);
             notice(ID_CONNECTION_REQUEST_ACCEPTED, link.address);
         }
@@ -857,11 +897,43 @@ private:
         }
     }
 
+    void addLink(ENetPeer* peer, const Link& link)
+    {
+        auto old = m_links.find(peer);
+        if (old != m_links.end())
+        {
+            forget(old);
+        }
+        m_links[peer] = link;
+        m_byAddress.emplace(link.address, peer);
+        if (link.incoming)
+        {
+            ++m_incoming;
+        }
+        else if (!link.accepted)
+        {
+            ++m_attempts;
+        }
+    }
+
     void forget(std::map<ENetPeer*, Link>::iterator it)
     {
         if (it->second.incoming)
         {
             --m_incoming;
+        }
+        else if (!it->second.accepted)
+        {
+            --m_attempts;
+        }
+        auto range = m_byAddress.equal_range(it->second.address);
+        for (auto a = range.first; a != range.second; ++a)
+        {
+            if (a->second == it->first)
+            {
+                m_byAddress.erase(a);
+                break;
+            }
         }
         m_links.erase(it);
     }
@@ -895,6 +967,9 @@ private:
     mutable std::mutex m_net; // guards m_host and everything ENet touches
     ENetHost* m_host = nullptr;
     std::map<ENetPeer*, Link> m_links;
+    // The same links by remote address (two when both sides connected).
+    std::multimap<SystemAddress, ENetPeer*> m_byAddress;
+    unsigned m_attempts = 0; // our attempts not yet accepted
     unsigned short m_maxIncoming = 0;
     unsigned m_incoming = 0;
     unsigned m_maxConnections = 0;

@@ -282,6 +282,26 @@ TEST(RakPeerTest, BroadcastSkipsTheGivenSystem)
     ASSERT_TRUE(peertest::next(reached.get(), r));
     EXPECT_EQ(bytes({7, 7}), r.bytes);
     EXPECT_TRUE(peertest::quiet(skipped.get(), 200));
+
+    // A system's id, as a packet of it carries it, reaches that system
+    // alone; an id of no system, nobody.
+    ASSERT_TRUE(peertest::sendTo(skipped.get(), bytes({9}), peertest::loopback(port)));
+    Packet* p = nullptr;
+    for (int i = 0; i < 100 && !p; ++i)
+    {
+        server->WaitForPacket(50);
+        p = server->Receive();
+    }
+    ASSERT_NE(nullptr, p);
+    RakNetGUID id = p->guid;
+    server->DeallocatePacket(p);
+    const char byId[] = {8, 8};
+    EXPECT_NE(0u, server->Send(byId, 2, HIGH_PRIORITY, RELIABLE_ORDERED, 0, id, false));
+    EXPECT_EQ(0u, server->Send(byId, 2, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNetGUID(~0ull >> 1),
+                               false));
+    ASSERT_TRUE(peertest::next(skipped.get(), r));
+    EXPECT_EQ(bytes({8, 8}), r.bytes);
+    EXPECT_TRUE(peertest::quiet(reached.get(), 200));
 }
 
 TEST(RakPeerTest, ShutdownDiscardsQueuedPacketsAndPluginsStayOwned)
