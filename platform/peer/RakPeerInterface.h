@@ -112,10 +112,11 @@ public:
     void SetMaximumConnectionsPerAddress(unsigned short numberAllowed);
 
     // Before Startup: with false the next Startup starts no service thread,
-    // and the socket is read and written only by Receive (when the queue is
-    // empty), WaitForPacket and Shutdown; ENet's timers (resends, time-outs)
-    // then run only while the owner polls. For a server whose one thread
-    // polls without pause; a game keeps the thread (the start value: true).
+    // and the peer is serviced (socket read, queued sends flushed, ENet's
+    // timers run) only in Receive when the queue is empty, in WaitForPacket
+    // (at least every 5 ms while it waits) and in Shutdown. For a server
+    // whose one thread polls without pause; a game keeps the thread (the
+    // start value: true).
     void SetServiceThread(bool run);
 
     // What Send may hold for one system that has not acknowledged it yet.
