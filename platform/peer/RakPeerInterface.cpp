@@ -12,7 +12,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace RakNet
@@ -39,6 +41,10 @@ const int kServiceWaitMs = 5;
 // ENet slots beyond the connections of Startup, for handshakes that end in a
 // refusal and for connections still closing.
 const unsigned kSpareSlots = 32;
+// A caller whose last service round is this recent counts as polling
+// without pause; the service thread looks again after kBusyCallerWaitMs.
+const std::chrono::milliseconds kBusyCaller(1);
+const int kBusyCallerWaitMs = 1;
 // Received bytes waiting for Receive beyond which the socket is not read.
 const size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 
@@ -77,22 +83,42 @@ RakNetGUID guidOf(const SystemAddress& a)
     return RakNetGUID((uint64_t(a.binaryAddress) << 16) | a.port);
 }
 
+// The address a guid was made from; unassigned for any other guid.
+SystemAddress addressOf(const RakNetGUID& guid)
+{
+    SystemAddress s;
+    if (guid.g >> 48 == 0)
+    {
+        s.binaryAddress = uint32_t(guid.g >> 16);
+        s.port = static_cast<unsigned short>(guid.g & 0xFFFF);
+    }
+    return s;
+}
+
+bool matches(const SystemAddress& address, const AddressOrGUID& target)
+{
+    return target.systemAddress.IsAssigned() ? address == target.systemAddress
+                                             : guidOf(address) == target.rakNetGuid;
+}
+
 Packet* makePacket(const SystemAddress& from, const unsigned char* data, size_t length)
 {
-    Packet* p = new Packet;
+    // One allocation: the packet, then its bytes.
+    unsigned char* block = new unsigned char[sizeof(Packet) + length];
+    Packet* p = new (block) Packet;
     p->systemAddress = from;
     p->guid = guidOf(from);
     p->length = static_cast<unsigned int>(length);
     p->bitSize = p->length * 8;
-    p->data = new unsigned char[length];
+    p->data = block + sizeof(Packet);
     std::memcpy(p->data, data, length);
     return p;
 }
 
 void freePacket(Packet* p)
 {
-    delete[] p->data;
-    delete p;
+    static_assert(std::is_trivially_destructible<Packet>::value, "freed as bytes");
+    delete[] reinterpret_cast<unsigned char*>(p);
 }
 
 // What Send has handed ENet for one slot and ENet has not yet freed (sent
@@ -175,7 +201,11 @@ public:
         applyPerAddressLimit();
         m_stop = false;
         m_wakePending = false;
-        m_thread = std::thread(&Impl::serviceLoop, this, m_host->socket);
+        m_threaded = m_serviceThread;
+        if (m_threaded)
+        {
+            m_thread = std::thread(&Impl::serviceLoop, this, m_host->socket);
+        }
         return RAKNET_STARTED;
     }
 
@@ -219,8 +249,8 @@ public:
         // the given attempts would have run out.
         uint64_t limitMs = std::min<uint64_t>(uint64_t(attempts) * betweenMs, 0x7FFFFFFFu);
         enet_peer_timeout(peer, 0, 0x7FFFFFFFu, 0x7FFFFFFFu);
-        m_links[peer] = Link{target, false, false, timeout ? timeout : m_timeout,
-                             std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)};
+        addLink(peer, Link{target, false, false, timeout ? timeout : m_timeout,
+                           std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs)});
         enet_host_flush(m_host);
         return CONNECTION_ATTEMPT_STARTED;
     }
@@ -258,37 +288,59 @@ public:
         {
             return 0;
         }
-        std::vector<ENetPeer*> targets;
-        for (const auto& l : m_links)
-        {
-            if (!l.second.accepted)
-            {
-                continue;
-            }
-            bool match = to.systemAddress.IsAssigned() ? l.second.address == to.systemAddress
-                                                       : guidOf(l.second.address) == to.rakNetGuid;
-            if (match != broadcast)
-            {
-                targets.push_back(l.first);
-            }
-        }
-        if (targets.empty())
-        {
-            return 0;
-        }
         bool reliable = reliability == RELIABLE || reliability == RELIABLE_ORDERED ||
                         reliability == RELIABLE_SEQUENCED;
         bool sent = false;
-        for (ENetPeer* peer : targets)
+        if (broadcast)
         {
-            sent = sendData(peer, data, size_t(length), reliable) || sent;
+            std::vector<ENetPeer*> targets;
+            for (const auto& l : m_links)
+            {
+                if (l.second.accepted && !matches(l.second.address, to))
+                {
+                    targets.push_back(l.first);
+                }
+            }
+            for (ENetPeer* peer : targets)
+            {
+                sent = sendData(peer, data, size_t(length), reliable) || sent;
+            }
+        }
+        else
+        {
+            SystemAddress target = to.systemAddress;
+            if (!target.IsAssigned())
+            {
+                target = addressOf(to.rakNetGuid);
+            }
+            // A send may drop its receiver, which erases only that entry.
+            auto range = m_byAddress.equal_range(target);
+            for (auto a = range.first; a != range.second;)
+            {
+                ENetPeer* peer = (a++)->second;
+                auto link = m_links.find(peer);
+                if (link != m_links.end() && link->second.accepted)
+                {
+                    sent = sendData(peer, data, size_t(length), reliable) || sent;
+                }
+            }
         }
         if (!sent)
         {
             return 0;
         }
-        m_unsent = true;
-        wake();
+        if (m_threaded && !m_sendFlushed)
+        {
+            // The first send of a round goes out at once, without waking
+            // the service thread; later ones wait for a round's one flush.
+            m_sendFlushed = true;
+            enet_host_flush(m_host);
+        }
+        else
+        {
+            m_unsent = true;
+            wake();
+        }
         if (++m_sendNumber == 0)
         {
             ++m_sendNumber;
@@ -329,7 +381,13 @@ public:
         if (lock.owns_lock() && m_host)
         {
             serviceRound();
+            markCallerRound();
         }
+    }
+
+    void markCallerRound()
+    {
+        m_callerRound = std::chrono::steady_clock::now().time_since_epoch().count();
     }
 
     // Waits on the socket itself as well as on the queue, so that a message
@@ -346,6 +404,7 @@ public:
                 {
                     socket = m_host->socket;
                 }
+                markCallerRound();
             }
             if (!queueEmpty())
             {
@@ -364,8 +423,12 @@ public:
                 --m_waiters;
                 return true;
             }
+            // Without a service thread ENet's timers (resends, pings,
+            // time-outs) run in this loop's rounds.
+            int waitMs = m_threaded ? static_cast<int>(left)
+                                    : static_cast<int>(std::min<long long>(left, kServiceWaitMs));
             pollfd fds[2] = {{m_readyFd, POLLIN, 0}, {socket, POLLIN, 0}};
-            ::poll(fds, socket >= 0 ? 2 : 1, static_cast<int>(left));
+            ::poll(fds, socket >= 0 ? 2 : 1, waitMs);
             --m_waiters;
             uint64_t drained = 0;
             while (read(m_readyFd, &drained, sizeof(drained)) > 0)
@@ -410,18 +473,27 @@ public:
                 {
                     break;
                 }
+                if (!m_threaded)
+                {
+                    serviceRound();
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         m_stop = true;
-        m_thread.join();
+        if (m_thread.joinable())
+        {
+            m_thread.join();
+        }
         std::lock_guard<std::mutex> lock(m_net);
         for (const auto& l : m_links)
         {
             enet_peer_reset(l.first);
         }
         m_links.clear();
+        m_byAddress.clear();
         m_incoming = 0;
+        m_attempts = 0;
         enet_host_destroy(m_host);
         m_host = nullptr;
         m_backlog.clear();
@@ -470,6 +542,15 @@ public:
         std::lock_guard<std::mutex> lock(m_net);
         m_perAddress = n;
         applyPerAddressLimit();
+    }
+
+    void setServiceThread(bool run)
+    {
+        std::lock_guard<std::mutex> lock(m_net);
+        if (!m_host)
+        {
+            m_serviceThread = run;
+        }
     }
 
     void setBacklogLimit(unsigned messages, size_t bytes)
@@ -555,7 +636,23 @@ private:
             }
             // With the queue full the socket is left alone until Receive
             // makes room; a reliable sender's messages then wait on its side.
-            ::poll(taking ? fds : fds + 1, taking ? 2 : 1, kServiceWaitMs);
+            // A caller that polls without pause, or waits on the socket,
+            // takes in its own packets: this thread then only sends (it is
+            // woken by Send) and keeps ENet's timers, and wakes for no
+            // datagram.
+            int waitMs = kServiceWaitMs;
+            auto sinceCaller = std::chrono::steady_clock::now().time_since_epoch() -
+                               std::chrono::steady_clock::duration(m_callerRound.load());
+            if (m_waiters > 0)
+            {
+                taking = false;
+            }
+            else if (sinceCaller < kBusyCaller)
+            {
+                taking = false;
+                waitMs = kBusyCallerWaitMs;
+            }
+            ::poll(taking ? fds : fds + 1, taking ? 2 : 1, waitMs);
         }
     }
 
@@ -581,6 +678,7 @@ private:
     bool serviceRound()
     {
         m_unsent = false;
+        m_sendFlushed = false;
         if (queueFull())
         {
             enet_host_flush(m_host);
@@ -605,7 +703,7 @@ private:
 
     void wake()
     {
-        if (!m_wakePending.exchange(true))
+        if (m_threaded && !m_wakePending.exchange(true))
         {
             uint64_t one = 1;
             ssize_t ignored = write(m_wakeFd, &one, sizeof(one));
@@ -690,6 +788,10 @@ private:
 
     void giveUpLateAttempts()
     {
+        if (m_attempts == 0)
+        {
+            return;
+        }
         auto now = std::chrono::steady_clock::now();
         for (auto it = m_links.begin(); it != m_links.end();)
         {
@@ -738,8 +840,7 @@ private:
             return;
         }
         SystemAddress from = toSystemAddress(peer->address);
-        m_links[peer] = Link{from, true, true, m_timeout, {}};
-        ++m_incoming;
+        addLink(peer, Link{from, true, true, m_timeout, {}});
         enet_peer_timeout(peer, 0, m_timeout, m_timeout);
         sendFrame(peer, kFrameWelcome);
         notice(ID_NEW_INCOMING_CONNECTION, from);
@@ -757,6 +858,7 @@ private:
         if (type == kFrameWelcome && !link.incoming && !link.accepted)
         {
             link.accepted = true;
+            --m_attempts;
             enet_peer_timeout(peer, 0, link.timeout, link.timeout);
             notice(ID_CONNECTION_REQUEST_ACCEPTED, link.address);
         }
@@ -795,11 +897,43 @@ private:
         }
     }
 
+    void addLink(ENetPeer* peer, const Link& link)
+    {
+        auto old = m_links.find(peer);
+        if (old != m_links.end())
+        {
+            forget(old);
+        }
+        m_links[peer] = link;
+        m_byAddress.emplace(link.address, peer);
+        if (link.incoming)
+        {
+            ++m_incoming;
+        }
+        else if (!link.accepted)
+        {
+            ++m_attempts;
+        }
+    }
+
     void forget(std::map<ENetPeer*, Link>::iterator it)
     {
         if (it->second.incoming)
         {
             --m_incoming;
+        }
+        else if (!it->second.accepted)
+        {
+            --m_attempts;
+        }
+        auto range = m_byAddress.equal_range(it->second.address);
+        for (auto a = range.first; a != range.second; ++a)
+        {
+            if (a->second == it->first)
+            {
+                m_byAddress.erase(a);
+                break;
+            }
         }
         m_links.erase(it);
     }
@@ -833,6 +967,9 @@ private:
     mutable std::mutex m_net; // guards m_host and everything ENet touches
     ENetHost* m_host = nullptr;
     std::map<ENetPeer*, Link> m_links;
+    // The same links by remote address (two when both sides connected).
+    std::multimap<SystemAddress, ENetPeer*> m_byAddress;
+    unsigned m_attempts = 0; // our attempts not yet accepted
     unsigned short m_maxIncoming = 0;
     unsigned m_incoming = 0;
     unsigned m_maxConnections = 0;
@@ -844,9 +981,13 @@ private:
     int m_wakeFd = -1;
     std::atomic<bool> m_wakePending{false};
     std::atomic<bool> m_unsent{false}; // queued by Send since the last flush
+    bool m_sendFlushed = false;        // Send flushed since the last round
+    std::atomic<std::chrono::steady_clock::rep> m_callerRound{0}; // a caller's last round
     TimeMS m_timeout = kDefaultTimeoutMs;
     uint32_t m_sendNumber = 0;
     std::vector<PluginInterface2*> m_plugins; // attached, not owned, never called
+    bool m_serviceThread = true;              // for the next Startup
+    std::atomic<bool> m_threaded{false};      // this run has a service thread
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 
@@ -909,6 +1050,11 @@ unsigned short RakPeerInterface::GetMaximumIncomingConnections() const
 void RakPeerInterface::SetMaximumConnectionsPerAddress(unsigned short numberAllowed)
 {
     m_impl->setPerAddress(numberAllowed);
+}
+
+void RakPeerInterface::SetServiceThread(bool run)
+{
+    m_impl->setServiceThread(run);
 }
 
 void RakPeerInterface::SetSendBacklogLimit(unsigned messages, size_t bytes)

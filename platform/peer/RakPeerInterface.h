@@ -39,20 +39,25 @@ enum ConnectionAttemptResult
 // A network peer on ENet (IPv4, UDP): reliable, ordered messages between
 // systems that connected to each other.
 //
-// Threading: Startup starts one service thread per peer. It reads the socket,
-// answers acknowledgements, detects time-outs and puts every received message
-// and library notice into a locked queue, in arrival order. Receive takes from
+// Threading: Startup starts one service thread per peer (unless
+// SetServiceThread(false) was called). It reads the socket, answers
+// acknowledgements, detects time-outs and puts every received message and
+// library notice into a locked queue, in arrival order. Receive takes from
 // that queue; when it is empty, Receive does one service round itself if no
 // other thread is in one, so it never blocks and packets are consumed at the
 // caller's pace (for a game, once per frame). WaitForPacket services and
 // waits on the socket itself, so a waiting caller takes its packets without a
-// thread switch. While 4 MB wait in the queue nothing more is read from the
-// socket: a caller that falls behind holds its senders back (their reliable
-// messages wait on their side) rather than growing the queue. Every call may
-// be made from any thread; calls into ENet are serialised by one lock. Send
-// only queues: what was queued goes on the wire once per round, when the
-// caller next finds the queue empty or waits, or in the service thread's
-// round, which the first send of a burst starts.
+// thread switch. While a caller waits, or has done a round within the last
+// millisecond (it polls without pause), the service thread does not wake for
+// datagrams; it keeps sending and ENet's timers. While 4 MB wait in the queue
+// nothing more is read from the socket: a caller that falls behind holds its
+// senders back (their reliable messages wait on their side) rather than
+// growing the queue. Every call may be made from any thread; calls into ENet
+// are serialised by one lock. Sending: the first send after a service round
+// goes on the wire at once; later ones are queued and go out in one flush,
+// when the caller next finds the queue empty or waits, or in the service
+// thread's round, which they start. Without a service thread every send is
+// queued that way.
 //
 // What Receive hands out:
 // - a library notice is a one-byte packet (ID_...) whose systemAddress is the
@@ -105,6 +110,14 @@ public:
     // closing connections together); further requests from it go unanswered.
     // 0 (the start value): no limit of its own.
     void SetMaximumConnectionsPerAddress(unsigned short numberAllowed);
+
+    // Before Startup: with false the next Startup starts no service thread,
+    // and the peer is serviced (socket read, queued sends flushed, ENet's
+    // timers run) only in Receive when the queue is empty, in WaitForPacket
+    // (at least every 5 ms while it waits) and in Shutdown. For a server
+    // whose one thread polls without pause; a game keeps the thread (the
+    // start value: true).
+    void SetServiceThread(bool run);
 
     // What Send may hold for one system that has not acknowledged it yet.
     // A send past either bound drops that system at once (it is told) and

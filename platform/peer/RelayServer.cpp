@@ -40,6 +40,8 @@ bool RelayServer::start()
     {
         return false;
     }
+    // poll does every round itself: a datagram wakes one thread, not two.
+    m_peer->SetServiceThread(false);
     SocketDescriptor sd(m_options.port, m_options.bindAddress.c_str());
     if (m_peer->Startup(m_options.maxConnections, &sd, 1) != RAKNET_STARTED)
     {
@@ -91,7 +93,8 @@ void RelayServer::poll(unsigned waitMs)
             m_rooms.onMessage(p->systemAddress, p->data, p->length, sends);
         }
         m_peer->DeallocatePacket(p);
-        // Queued only; the peer's service thread sends them in its next round.
+        // Queued only; they go out in one flush when Receive finds the
+        // queue empty.
         for (const RelayRooms::Send& s : sends)
         {
             m_peer->Send(reinterpret_cast<const char*>(s.bytes.data()),

@@ -10,7 +10,8 @@
 #include <string>
 
 // Our relay server on the peer layer: accepts connections, runs the rooms of
-// RelayRooms and sends what they decide. One thread drives it (poll or run).
+// RelayRooms and sends what they decide. One thread drives it (poll or run);
+// its peer has no service thread, so poll does all of the network work.
 //
 // Under abuse: a receiver that holds more than kMaxBacklogMessages or
 // kMaxBacklogBytes unacknowledged is dropped (its partner hears peer-gone); a

@@ -282,6 +282,26 @@ TEST(RakPeerTest, BroadcastSkipsTheGivenSystem)
     ASSERT_TRUE(peertest::next(reached.get(), r));
     EXPECT_EQ(bytes({7, 7}), r.bytes);
     EXPECT_TRUE(peertest::quiet(skipped.get(), 200));
+
+    // A system's id, as a packet of it carries it, reaches that system
+    // alone; an id of no system, nobody.
+    ASSERT_TRUE(peertest::sendTo(skipped.get(), bytes({9}), peertest::loopback(port)));
+    Packet* p = nullptr;
+    for (int i = 0; i < 100 && !p; ++i)
+    {
+        server->WaitForPacket(50);
+        p = server->Receive();
+    }
+    ASSERT_NE(nullptr, p);
+    RakNetGUID id = p->guid;
+    server->DeallocatePacket(p);
+    const char byId[] = {8, 8};
+    EXPECT_NE(0u, server->Send(byId, 2, HIGH_PRIORITY, RELIABLE_ORDERED, 0, id, false));
+    EXPECT_EQ(0u, server->Send(byId, 2, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNetGUID(~0ull >> 1),
+                               false));
+    ASSERT_TRUE(peertest::next(skipped.get(), r));
+    EXPECT_EQ(bytes({8, 8}), r.bytes);
+    EXPECT_TRUE(peertest::quiet(reached.get(), 200));
 }
 
 TEST(RakPeerTest, ShutdownDiscardsQueuedPacketsAndPluginsStayOwned)
@@ -408,4 +428,61 @@ TEST(RakPeerTest, AFullQueueHoldsTheSenderBackAndLosesNothing)
         ASSERT_EQ(m.size(), r.bytes.size());
         ASSERT_EQ(i, r.bytes[0] | (r.bytes[1] << 8));
     }
+}
+
+TEST(RakPeerTest, WithoutServiceThreadTheOwnersCallsDoTheWork)
+{
+    // Connection, time-out and closing all run in Receive and WaitForPacket.
+    PeerHandle server(RakPeerInterface::GetInstance());
+    server->SetServiceThread(false);
+    SocketDescriptor sd(0, "127.0.0.1");
+    ASSERT_EQ(RAKNET_STARTED, server->Startup(4, &sd, 1));
+    server->SetMaximumIncomingConnections(4);
+    server->SetTimeoutTime(1500, UNASSIGNED_SYSTEM_ADDRESS);
+    unsigned short port = server->GetMyBoundAddress().GetPort();
+    SystemAddress serverAddress = peertest::loopback(port);
+
+    PeerHandle lost = peertest::startPeer();
+    PeerHandle closed = peertest::startPeer();
+    for (PeerHandle* c : {&lost, &closed})
+    {
+        ASSERT_TRUE(*c);
+        ASSERT_EQ(CONNECTION_ATTEMPT_STARTED, (*c)->Connect("127.0.0.1", port, nullptr, 0));
+        Received r;
+        ASSERT_TRUE(peertest::next(server.get(), r));
+        EXPECT_EQ(bytes({ID_NEW_INCOMING_CONNECTION}), r.bytes);
+        ASSERT_TRUE(peertest::next(c->get(), r));
+        EXPECT_EQ(bytes({ID_CONNECTION_REQUEST_ACCEPTED}), r.bytes);
+    }
+    SystemAddress closedAddress = peertest::loopback(closed->GetMyBoundAddress().GetPort());
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(peertest::sendTo(closed.get(), bytes({1, i}), serverAddress));
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        Received r;
+        ASSERT_TRUE(peertest::next(server.get(), r));
+        EXPECT_EQ(bytes({1, i}), r.bytes);
+        ASSERT_TRUE(peertest::sendTo(server.get(), bytes({2, i}), closedAddress));
+    }
+    // The owner's round ends when it finds nothing more: the answers go out.
+    EXPECT_EQ(nullptr, server->Receive());
+    for (int i = 0; i < 20; ++i)
+    {
+        Received r;
+        ASSERT_TRUE(peertest::next(closed.get(), r));
+        EXPECT_EQ(bytes({2, i}), r.bytes);
+    }
+
+    lost->Shutdown(0);
+    Received r;
+    ASSERT_TRUE(peertest::next(server.get(), r, 10000));
+    EXPECT_EQ(bytes({ID_CONNECTION_LOST}), r.bytes);
+    EXPECT_EQ(1, server->NumberOfConnections());
+
+    server->Shutdown(500);
+    ASSERT_TRUE(peertest::next(closed.get(), r));
+    EXPECT_EQ(bytes({ID_DISCONNECTION_NOTIFICATION}), r.bytes);
+    EXPECT_EQ(serverAddress, r.from);
 }
