@@ -1,6 +1,8 @@
 #include "GameApp.h"
 
+#include "EntranceSetting.h"
 #include "HostHandOff.h"
+#include "LaunchLayer.h"
 #include "LocalNetWork.h"
 #include "P2PClient.h"
 #include "P2PServer.h"
@@ -79,6 +81,9 @@ bool GameApp::applicationDidFinishLaunching()
 
     setAnimationInterval(kFrameInterval);
 
+    // A host program may point the session at another entrance service.
+    EntranceSetting::getInstance().readEnvironment();
+
     // Run again: the old session goes first.
     releaseSession();
     m_clientLogic.reset(new ClientLogic);
@@ -96,6 +101,7 @@ bool GameApp::applicationDidFinishLaunching()
 
     // TODO(login): the login scene.
     engine::Scene* first = engine::Scene::create();
+    first->addChild(LaunchLayer::create());
     if (director.getRunningScene() == NULL && director.getSceneCount() == 0)
     {
         director.runWithScene(first);

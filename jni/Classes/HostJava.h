@@ -19,7 +19,7 @@ const char* const kOpenUrlSignature = "(Ljava/lang/String;)V";
 // The activity object, whose onExitSdk closes the publisher SDK before the
 // game quits.
 const char* const kGetMainActive = "getMainActive";
-const char* const kGetMainActiveSignature = "()Lgame/host/GameActivity;";
+const char* const kGetMainActiveSignature = "()Ljava/lang/Object;";
 const char* const kOnExitSdk = "onExitSdk";
 const char* const kOnExitSdkSignature = "()V";
 } // namespace hostjava

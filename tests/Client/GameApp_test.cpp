@@ -255,10 +255,11 @@ TEST_F(RunningGameAppTest, TheLaunchSetsUpTheViewSessionTransportAndFirstScene)
     EXPECT_DOUBLE_EQ(1.0 / 60, director.getAnimationInterval());
 
     // The session: held by the application and the transport, plus the one
-    // engine reference that keeps web requests from deleting it.
+    // engine reference that keeps web requests from deleting it, and one
+    // for each of the entrance and version calls under way.
     ASSERT_TRUE(DC());
     EXPECT_EQ(DC().get(), GameApp::DC_c());
-    EXPECT_EQ(2u, DC()->retainCount());
+    EXPECT_EQ(4u, DC()->retainCount());
     EXPECT_TRUE(DC()->m_playerEntered);
     EXPECT_EQ(std::vector<engine::Tickable*>{&app}, app.getTickables());
     ASSERT_TRUE(app.getNetWork());
@@ -372,7 +373,8 @@ TEST(GameAppEnd, EndsTheAudioLeavesTheFrameAndDropsTheSessionsRequests)
         request->setResponseCallback(DC().get(), HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
         engine::HttpClient::getInstance().send(request);
         request->release();
-        EXPECT_EQ(3u, DC()->retainCount());
+        // With the entrance and version calls of the launch.
+        EXPECT_EQ(5u, DC()->retainCount());
         ASSERT_TRUE(web.waitForRequests(1, std::chrono::milliseconds(20000)));
         engine::AudioEngine::getInstance().clear();
     }

@@ -8,6 +8,21 @@
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
 
+// The settable answers, read under the service's lock.
+struct FakeWebServiceRoutes
+{
+    static std::string entranceHost(const FakeWebService& web)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        return web.m_entranceHostSet ? web.m_entranceHost : web.host();
+    }
+    static std::string updateLink(const FakeWebService& web)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        return web.m_updateLink;
+    }
+};
+
 namespace
 {
 // The game's web methods with the answers they give by default. Add a line
@@ -33,10 +48,11 @@ const std::vector<GameRoute>& gameRoutes()
         // The entrance names this same server as the game service.
         {"magic_entrance.asmx", "getEntrance",
          [](const FakeWebService& web, const FakeWebService::Request&)
-         { return xmlAnswer(web.host()); }},
+         { return xmlAnswer(FakeWebServiceRoutes::entranceHost(web)); }},
         // No update needed.
         {"magic_entrance.asmx", "getUpdateUrl",
-         [](const FakeWebService&, const FakeWebService::Request&) { return xmlAnswer(""); }},
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         { return xmlAnswer(FakeWebServiceRoutes::updateLink(web)); }},
         // The data files published with publishDataFile()/listDataFile().
         {"magic.asmx", "getDataCheck",
          [](const FakeWebService& web, const FakeWebService::Request&)
@@ -76,6 +92,7 @@ FakeWebService::FakeWebService()
     , m_failTransfer(false)
     , m_slow(0)
     , m_malformed(false)
+    , m_entranceHostSet(false)
 {
 }
 
@@ -233,6 +250,33 @@ std::string FakeWebService::md5Hex(const std::string& bytes)
         new CryptoPP::HashFilter(md5,
                                  new CryptoPP::HexEncoder(new CryptoPP::StringSink(digest), true)));
     return digest;
+}
+
+void FakeWebService::setEntranceHost(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entranceHostSet = true;
+    m_entranceHost = text;
+}
+
+void FakeWebService::setUpdateLink(const std::string& link)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_updateLink = link;
+}
+
+std::vector<FakeWebService::Request> FakeWebService::entranceRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Request> out;
+    for (const Request& r : m_requests)
+    {
+        if (r.service == "magic_entrance.asmx")
+        {
+            out.push_back(r);
+        }
+    }
+    return out;
 }
 
 std::vector<FakeWebService::Request> FakeWebService::requests() const

@@ -82,6 +82,15 @@ public:
     // Upper-case hexadecimal MD5 of some bytes.
     static std::string md5Hex(const std::string& bytes);
 
+    // The entrance service's answers: getEntrance names this server as the
+    // game service and getUpdateUrl gives no link, unless set otherwise
+    // (the text goes into the single-value answer, escaped).
+    void setEntranceHost(const std::string& text);
+    void setUpdateLink(const std::string& link);
+    // The entrance calls so far (getEntrance and getUpdateUrl), in arrival
+    // order, with their fields.
+    std::vector<Request> entranceRequests() const;
+
     // Every request so far, in arrival order.
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
@@ -124,4 +133,9 @@ private:
     std::chrono::milliseconds m_slow;
     bool m_malformed;
     std::vector<std::pair<std::string, std::string>> m_dataList;
+    bool m_entranceHostSet;
+    std::string m_entranceHost;
+    std::string m_updateLink;
+
+    friend struct FakeWebServiceRoutes;
 };

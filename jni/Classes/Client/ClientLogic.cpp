@@ -1,6 +1,12 @@
 #include "ClientLogic.h"
 
 #include "Battle.h"
+#include "CommonUI/ExitBox.h"
+#include "CommonUI/MessageBox2.h"
+#include "CommonUI/MessageBox3.h"
+#include "CommonUI/MyMessageBox.h"
+#include "CommonUI/Transferring.h"
+#include "EntranceSetting.h"
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
@@ -10,13 +16,16 @@
 #include "RSP_RoleReady.h"
 #include "Role.h"
 #include "SEV_PvPRoleJoin.h"
+#include "WebCall.h"
+#include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
-#include "engine/http/HttpClient.h"
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Scene.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "testGameEvent.h"
 
@@ -26,12 +35,10 @@
 
 namespace
 {
-// Build settings sent with the login.
-const char* const kPlatform = "tavex";
-const char* const kLanguage = "zh";
-
 // The version check's state until it answers.
 const char* const kUpdateUrlWaiting = "wait";
+// The interface text shown with the update link.
+const char* const kNeedUpdate = "needUpdate";
 
 // The interface sprite sheets, in load order.
 const char* const kInterfaceSheets[] = {"ui/UI1.plist", "ui/UI2.plist", "ui/UI3.plist",
@@ -39,59 +46,21 @@ const char* const kInterfaceSheets[] = {"ui/UI1.plist", "ui/UI2.plist", "ui/UI3.
 
 const int kStartChoice = 1;
 
-void sendRequest(const std::string& url, engine::HttpRequest::Type type, const std::string& body,
-                 const std::string& tag, ClientLogic* target, engine::SEL_HttpResponse selector)
+// The body of both entrance calls.
+engine::HttpForm entranceForm()
 {
-    engine::HttpRequest* request = new engine::HttpRequest;
-    request->setUrl(url);
-    request->setRequestType(type);
-    if (type == engine::HttpRequest::kHttpPost)
-    {
-        request->setRequestData(body);
-    }
-    request->setTag(tag);
-    request->setResponseCallback(target, selector);
-    engine::HttpClient::getInstance().send(request);
-    request->release();
+    const EntranceSetting& setting = EntranceSetting::getInstance();
+    engine::HttpForm form;
+    form.add("plantForm", setting.platform())
+        .add("lang", setting.language())
+        .add("vision", setting.version())
+        .add("key", setting.key());
+    return form;
 }
 
-// The common start of every answer: logs it, and false when there is no
-// answer or its transfer failed.
-bool answerArrived(engine::HttpResponse* response)
+void registerLoader(const char* name, engine::NodeLoader* loader)
 {
-    if (response == nullptr)
-    {
-        return false;
-    }
-    const std::string& tag = response->getHttpRequest()->getTag();
-    if (!tag.empty())
-    {
-        engine::logInfo("%s completed", tag.c_str());
-    }
-    engine::logInfo("response code: %ld", response->getResponseCode());
-    if (!response->isSucceed())
-    {
-        engine::logWarning("response failed");
-        engine::logWarning("error buffer: %s", response->getErrorBuffer().c_str());
-        return false;
-    }
-    return true;
-}
-
-std::string bodyText(engine::HttpResponse* response)
-{
-    const std::vector<char>& data = response->getResponseData();
-    return std::string(data.begin(), data.end());
-}
-
-// Parses the answer's body; false unless it is a whole XML document with a
-// root element.
-bool parseAnswer(engine::HttpResponse* response, TiXmlDocument& doc)
-{
-    // Bytes as they are: TinyXML's UTF-8 mode reads past the end of a text
-    // that ends inside a multi-byte character.
-    doc.Parse(bodyText(response).c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    return !doc.Error() && doc.RootElement() != nullptr;
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
 }
 } // namespace
 
@@ -131,14 +100,15 @@ void ClientLogic::init()
 {
     GameApp* app = GameApp::App();
     assert(app != NULL);
-    // TODO(startup): the entrance and the version calls.
+    getMainEntrance();
+    getVisionCheck();
     m_localOperator.install(EventCallback(this, &ClientLogic::handelTestEvent));
     app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPJoinBattle));
     app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPPlayerEnter));
     app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelRSPRoleReady));
     app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelBattleBegin));
     app->installRemoteEventHandle(EventCallback(this, &ClientLogic::handelPvPRoleJoin));
-    // TODO(widgets): the layout loaders of the common widgets.
+    registerLayoutLoaders();
     GameRes::loadRes(false);
     // The sheets ship with the host; a missing one is logged and skipped.
     for (const char* sheet : kInterfaceSheets)
@@ -150,6 +120,19 @@ void ClientLogic::init()
     m_cardMenuOpen = false;
     m_showWelcome = true;
     m_levelsGained = 0;
+}
+
+void ClientLogic::registerLayoutLoaders()
+{
+    // TODO(card): "Card", TODO(battle-widgets): "Body", TODO(header): "Bar", "SmallHead".
+    registerLoader("MagicMessageBox", MyMessageBoxLoader::loader());
+    registerLoader("MessageBox2", MessageBox2Loader::loader());
+    registerLoader("MessageBox3", MessageBox3Loader::loader());
+    registerLoader("ExitBox", ExitBoxLoader::loader());
+    // TODO(header): "RoleInfoView".
+    registerLoader("Transferring", TransferringLoader::loader());
+    // TODO(welcome): "newRegisterLogin", TODO(tutorial): "Tutorial", TODO(reward): "RewardItem",
+    // TODO(tooltip): "ItemTips", TODO(pvp): "PvP".
 }
 
 void ClientLogic::uninstallHandlers()
@@ -262,19 +245,18 @@ void ClientLogic::changeBGM(const std::string& name)
 
 void ClientLogic::dataCheck()
 {
-    sendRequest("http://" + s_myDomain + "/magic.asmx/getDataCheck", engine::HttpRequest::kHttpGet,
-                std::string(), std::string(), this,
-                HTTPRESPONSE_SEL(ClientLogic::onGetDataCheckResult));
+    WebCall::get(WebCall::gameUrl("getDataCheck"), this,
+                 HTTPRESPONSE_SEL(ClientLogic::onGetDataCheckResult));
 }
 
 void ClientLogic::onGetDataCheckResult(engine::Node* /*node*/, engine::HttpResponse* response)
 {
-    if (!answerArrived(response))
+    if (!WebCall::answerArrived(response))
     {
         return;
     }
     TiXmlDocument doc;
-    if (!parseAnswer(response, doc))
+    if (!WebCall::parseAnswer(response, doc))
     {
         engine::logWarning("data check: the list does not parse");
         return;
@@ -305,19 +287,19 @@ void ClientLogic::downLoadDataFile(const std::string& name)
         return;
     }
     GameRes::m_fileCheckState[name] = GameRes::FILE_DOWNLOADING;
-    sendRequest("http://" + s_myDomain + "/data/" + name, engine::HttpRequest::kHttpGet,
-                std::string(), name, this, HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult));
+    WebCall::get(WebCall::dataUrl(name), this, HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult),
+                 name);
 }
 
 void ClientLogic::downLoadDataFileResult(engine::Node* /*node*/, engine::HttpResponse* response)
 {
-    if (!answerArrived(response))
+    if (!WebCall::answerArrived(response))
     {
         return;
     }
     // A body that is not a whole document is not saved: the file stays
     // pending, as after a failed transfer.
-    if (!GameRes::saveFile(bodyText(response), response->getHttpRequest()->getTag()))
+    if (!GameRes::saveFile(WebCall::bodyText(response), response->getHttpRequest()->getTag()))
     {
         return;
     }
@@ -370,28 +352,95 @@ void ClientLogic::realLoginBySid()
     {
         return;
     }
+    const EntranceSetting& setting = EntranceSetting::getInstance();
     engine::HttpForm form;
-    form.add("sid", m_loginSid).add("plantform", kPlatform).add("langurage", kLanguage);
-    sendRequest("http://" + s_myDomain + "/magic.asmx/loginBySid", engine::HttpRequest::kHttpPost,
-                form.str(), std::string(), this, HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
+    form.add("sid", m_loginSid)
+        .add("plantform", setting.platform())
+        .add("langurage", setting.language());
+    WebCall::post(WebCall::gameUrl("loginBySid"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
     m_loginSid.clear();
     engine::logInfo("login by session id sent");
 }
 
 void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)
 {
-    if (!answerArrived(response))
+    if (!WebCall::answerArrived(response))
     {
         return;
     }
     TiXmlDocument doc;
-    if (!parseAnswer(response, doc))
+    if (!WebCall::parseAnswer(response, doc))
     {
         return;
     }
-    const TiXmlNode* text = doc.RootElement()->FirstChild();
-    if (text != nullptr)
+    std::string uid;
+    if (WebCall::singleValue(doc, uid))
     {
-        m_uid = text->ValueStr();
+        m_uid = uid;
     }
+}
+
+void ClientLogic::getMainEntrance()
+{
+    WebCall::post(WebCall::serviceUrl(EntranceSetting::getInstance().host(),
+                                      WebCall::ENTRANCE_SERVICE, "getEntrance"),
+                  entranceForm(), this, HTTPRESPONSE_SEL(ClientLogic::getMainEntranceResult));
+}
+
+void ClientLogic::getMainEntranceResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    std::string host;
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, host) || host.empty())
+    {
+        engine::logWarning("entrance: the answer names no game service");
+        return;
+    }
+    // The host goes into every game-service URL.
+    if (!WebCall::isServiceHost(host))
+    {
+        engine::logWarning("entrance: refused game service host");
+        return;
+    }
+    s_myDomain = host;
+    dataCheck();
+    Transferring::onTransferringClosed();
+}
+
+void ClientLogic::getVisionCheck()
+{
+    WebCall::post(WebCall::serviceUrl(EntranceSetting::getInstance().host(),
+                                      WebCall::ENTRANCE_SERVICE, "getUpdateUrl"),
+                  entranceForm(), this, HTTPRESPONSE_SEL(ClientLogic::getVisionCheckResult));
+}
+
+void ClientLogic::getVisionCheckResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    // A body that is not XML says nothing about the version: as a failed
+    // call, the check stays waiting.
+    if (!WebCall::parseAnswer(response, doc))
+    {
+        engine::logWarning("version check: the answer does not parse");
+        return;
+    }
+    std::string link;
+    WebCall::singleValue(doc, link);
+    m_updateUrl = link;
+    if (m_updateUrl.empty())
+    {
+        return;
+    }
+    engine::logInfo("version check: an update is needed");
+    MessageBox2::onSetMessage(GameRes::resGetUIMessage(kNeedUpdate).c_str(),
+                              engine::Director::getInstance().getRunningScene(), true, m_updateUrl);
 }

@@ -50,9 +50,14 @@ public:
     // are current and the build is current.
     void tick(unsigned long elapsed) override;
 
-    // Loads the game data and the interface sprite sheets and installs the
-    // session's handlers; the application object must exist.
+    // Starts the entrance and the version calls, installs the session's
+    // handlers, registers the common widgets' layout loaders and loads the
+    // game data and the interface sprite sheets; the application object
+    // must exist.
     void init();
+    // Registers the layout loaders of the common widgets in the shared
+    // node-loader library (a name registered already keeps its loader).
+    static void registerLayoutLoaders();
     // Takes the handlers that init installed on the application away again,
     // for a session that is replaced.
     void uninstallHandlers();
@@ -86,6 +91,15 @@ public:
     // Plays "music/<name>.mp3" as looping background music, unless that
     // music is already playing; an empty name changes nothing.
     void changeBGM(const std::string& name);
+
+    // The start-up chain. The entrance names the game service (its host
+    // into s_myDomain), then the data check runs; the version check runs
+    // alongside and keeps an update link in m_updateUrl, shown in a box on
+    // the running scene.
+    void getMainEntrance();
+    void getMainEntranceResult(engine::Node* node, engine::HttpResponse* response);
+    void getVisionCheck();
+    void getVisionCheckResult(engine::Node* node, engine::HttpResponse* response);
 
     // The data check: asks the game service for its list of data files,
     // downloads each file whose MD5 differs from the local copy and reloads

@@ -12,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
+#include "engine/nodes/Node.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 
@@ -143,6 +144,12 @@ void TestDriver::tap(const Point& location, int id)
 {
     touchBegan(location, id);
     touchEnded(location, id);
+}
+
+void TestDriver::tapNode(const Node* node, int id)
+{
+    const Size& size = node->getContentSize();
+    tap(node->convertToWorldSpace(Point(size.width / 2, size.height / 2)), id);
 }
 
 Touch* TestDriver::getTouch(int id) const

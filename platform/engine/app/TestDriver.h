@@ -7,6 +7,7 @@
 namespace engine
 {
 
+class Node;
 class Touch;
 
 // Drives the headless engine from a test: resets it to a fresh state with a
@@ -41,6 +42,8 @@ public:
     void touchCancelled(int id = 0);
     // Began and ended at the same place.
     void tap(const Point& location, int id = 0);
+    // A tap at the centre of the node's bounding box, in design coordinates.
+    void tapNode(const Node* node, int id = 0);
     // The touch in progress with that id, or null.
     Touch* getTouch(int id = 0) const;
 

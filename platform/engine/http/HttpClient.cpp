@@ -156,6 +156,12 @@ bool HttpClient::waitUntilIdle(std::chrono::milliseconds timeout)
     return m_idle.wait_for(lock, timeout, [this] { return m_jobs.empty() && !m_busy; });
 }
 
+std::size_t HttpClient::pending() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_jobs.size() + (m_busy ? 1 : 0) + m_results.size();
+}
+
 std::size_t HttpClient::cancel(Object* target)
 {
     assert(target != nullptr);

@@ -53,6 +53,8 @@ public:
     // answer is then waiting for dispatchResponses()), or the time is up.
     // True when idle.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // Requests sent whose answers have not been delivered yet.
+    std::size_t pending() const;
 
     // Drops every request and undelivered answer whose answer goes to target,
     // without calls, and releases their references; a transfer for it that
@@ -106,7 +108,7 @@ private:
     std::chrono::milliseconds m_connectTimeout;
     std::chrono::milliseconds m_totalTimeout;
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;

@@ -91,6 +91,7 @@ Node* LayoutReader::readNodeGraphFromText(const std::string& text, const std::st
     m_owner = owner;
     m_root = nullptr;
     m_named.clear();
+    m_bound.clear();
     m_loaded.clear();
     if (m_timelines)
         m_timelines->release();
@@ -194,6 +195,16 @@ void LayoutReader::bind(const TiXmlElement* element, Node* node)
         MemberVariableAssigner* assigner = dynamic_cast<MemberVariableAssigner*>(target);
         if (!assigner || !assigner->onAssignMember(target, member.c_str(), node))
             logWarning("layout %s: member \"%s\" not taken", m_fileName.c_str(), member.c_str());
+        else
+        {
+            // A member bound again keeps the later node: the earlier one no
+            // longer answers to the name.
+            Node*& last = m_bound[std::make_pair(target, member)];
+            if (last != nullptr && last != node)
+                last->setMemberName(std::string());
+            last = node;
+            node->setMemberName(member);
+        }
     }
     std::string selector = attribute(element, "selector");
     if (selector.empty())
@@ -225,6 +236,18 @@ void LayoutReader::bind(const TiXmlElement* element, Node* node)
     }
     if (!wired)
         logWarning("layout %s: selector \"%s\" not resolved", m_fileName.c_str(), selector.c_str());
+}
+
+Node* LayoutReader::findMember(Node* root, const std::string& memberName)
+{
+    if (root == nullptr || memberName.empty())
+        return nullptr;
+    if (root->getMemberName() == memberName)
+        return root;
+    for (Node* child : root->getChildren())
+        if (Node* found = findMember(child, memberName))
+            return found;
+    return nullptr;
 }
 
 void LayoutReader::readTimelines(const TiXmlElement* layout)

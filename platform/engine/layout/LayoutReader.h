@@ -44,6 +44,10 @@ public:
     Object* getOwner() const { return m_owner; }
     Node* getRootNode() const { return m_root; }
 
+    // The node under root (root included, depth first) that a layout bound
+    // under that member name; null when there is none.
+    static Node* findMember(Node* root, const std::string& memberName);
+
 private:
     Node* readNode(const TiXmlElement* element, Node* parent);
     void bind(const TiXmlElement* element, Node* node);
@@ -57,6 +61,8 @@ private:
     Node* m_root = nullptr;
     TimelineManager* m_timelines = nullptr;
     std::map<std::string, Node*> m_named;
+    // The node each (target, member) pair was bound to last in this read.
+    std::map<std::pair<Object*, std::string>, Node*> m_bound;
     std::vector<std::pair<Node*, NodeLoader*>> m_loaded;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 
+#include <string>
 #include <vector>
 
 namespace engine
@@ -83,6 +84,10 @@ public:
 
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
+
+    // The member name a layout bound this node under; empty when none.
+    void setMemberName(const std::string& name) { m_memberName = name; }
+    const std::string& getMemberName() const { return m_memberName; }
 
     // Changes the z order, also among the siblings.
     void setZOrder(int zOrder);
@@ -163,6 +168,7 @@ protected:
     bool m_visible = true;
     bool m_ignoreAnchorPointForPosition = false;
     int m_tag = INVALID_TAG;
+    std::string m_memberName;
     int m_zOrder = 0;
     Color3B m_color;
     uint8_t m_opacity = 255;

@@ -99,7 +99,7 @@ TEST_F(JniBridgeTest, StaticAndObjectCallsReachTheHostActivity)
     ASSERT_TRUE(JniBridge::callStaticVoidMethod(kActivity, "openUrl", "(Ljava/lang/String;)V",
                                                 {JniBridge::Arg::string(url)}));
     jobject activity =
-        JniBridge::callStaticObjectMethod(kActivity, "getMainActive", "()Lgame/host/GameActivity;");
+        JniBridge::callStaticObjectMethod(kActivity, "getMainActive", "()Ljava/lang/Object;");
     ASSERT_NE(nullptr, activity);
     EXPECT_TRUE(JniBridge::callVoidMethod(activity, "onExitSdk", "()V"));
     JniBridge::deleteGlobalRef(activity);
@@ -121,7 +121,7 @@ TEST_F(JniBridgeTest, MissingClassesAndMethodsAndThrowingCallsFailCleared)
     EXPECT_TRUE(logged("JNI: static method game/host/GameActivity.openUrl(I)V not found"));
 
     jobject activity =
-        JniBridge::callStaticObjectMethod(kActivity, "getMainActive", "()Lgame/host/GameActivity;");
+        JniBridge::callStaticObjectMethod(kActivity, "getMainActive", "()Ljava/lang/Object;");
     EXPECT_FALSE(JniBridge::callVoidMethod(activity, "onPay", "()V"));
     EXPECT_FALSE(pendingException());
     EXPECT_TRUE(logged("JNI: method onPay()V not found"));

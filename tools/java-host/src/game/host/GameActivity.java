@@ -26,7 +26,7 @@ public final class GameActivity {
         record("openUrl " + url);
     }
 
-    public static GameActivity getMainActive() {
+    public static Object getMainActive() {
         record("getMainActive");
         return MAIN;
     }

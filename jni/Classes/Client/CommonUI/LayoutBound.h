@@ -1,0 +1,78 @@
+#ifndef GAME_CLIENT_COMMONUI_LAYOUTBOUND_H
+#define GAME_CLIENT_COMMONUI_LAYOUTBOUND_H
+
+#include "engine/base/Logger.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Node.h"
+
+// The pieces every layout-bound class shares: its create() and the Load()
+// of its layout file over the shared node-loader library.
+namespace layoutbound
+{
+
+// A new object with its base initialised, autoreleased; null when the
+// initialisation fails.
+template <typename T>
+T* create()
+{
+    T* object = new T;
+    if (!object->init())
+    {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// Reads the layout file and answers its root, with every member bound;
+// null when the file gives no root of class T (logged).
+template <typename T>
+T* load(const char* file)
+{
+    engine::LayoutReader* reader = new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
+    engine::Node* root = reader->readNodeGraphFromFile(file);
+    reader->release();
+    T* typed = dynamic_cast<T*>(root);
+    if (root != nullptr && typed == nullptr)
+    {
+        engine::logWarning("layout %s: the root is not of its class", file);
+    }
+    return typed;
+}
+
+// A loader class named after its class: makes the class's nodes.
+template <typename T, typename Base>
+class Loader : public Base
+{
+public:
+    static Loader* loader()
+    {
+        Loader* l = new Loader;
+        l->autorelease();
+        return l;
+    }
+
+protected:
+    engine::Node* createNode(engine::Node*, engine::LayoutReader*,
+                             const engine::NodeLoader::Properties&) override
+    {
+        return T::create();
+    }
+};
+
+// Drops the reference a bound member holds.
+template <typename T>
+void unbind(T*& member)
+{
+    if (member != nullptr)
+    {
+        member->release();
+        member = nullptr;
+    }
+}
+
+} // namespace layoutbound
+
+#endif
