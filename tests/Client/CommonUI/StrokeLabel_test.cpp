@@ -191,7 +191,7 @@ TEST_F(StrokeLabelTest, ImageSizeIsTheTextGrownByTheOutlineAndTruncated)
         {"abcd", 20, 0, engine::Size(40, 20)},
         // 100.6 x 20.12 with outline 1.
         {"abcdefghij", 20.12f, 1, engine::Size(102, 22)},
-        // An empty text is one line high and no wide.
+        // An empty text: one line high, the ring wide.
         {"", 18, 1, engine::Size(2, 20)},
     };
     for (const Case& c : cases)
