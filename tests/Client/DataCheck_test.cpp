@@ -54,7 +54,7 @@ protected:
         ClientLogic::s_myDomain = m_web.host();
         engine::Logger::getInstance().clear();
         m_client = new ClientLogic;
-        // TODO(startup): the version check answers that the build is current.
+        // As after a version check that found the build current.
         m_client->m_updateUrl.clear();
     }
     void TearDown() override

@@ -35,8 +35,8 @@ bool ScreenDriver::deliverAnswers(std::chrono::milliseconds timeout)
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (http.pending() > 0)
     {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
             return false;
@@ -51,20 +51,22 @@ bool ScreenDriver::deliverAnswers(std::chrono::milliseconds timeout)
 std::vector<std::string> ScreenDriver::messageBoxes() const
 {
     std::vector<std::string> out;
-    collect(root(), [&out](engine::Node* n) {
-        engine::Label* text = nullptr;
-        if (MessageBox2* box = dynamic_cast<MessageBox2*>(n))
-        {
-            text = box->getMessage();
-        }
-        else if (MessageBox3* box3 = dynamic_cast<MessageBox3*>(n))
-        {
-            text = box3->getMessage();
-        }
-        if (text != nullptr)
-        {
-            out.push_back(text->getString());
-        }
-    });
+    collect(root(),
+            [&out](engine::Node* n)
+            {
+                engine::Label* text = nullptr;
+                if (MessageBox2* box = dynamic_cast<MessageBox2*>(n))
+                {
+                    text = box->getMessage();
+                }
+                else if (MessageBox3* box3 = dynamic_cast<MessageBox3*>(n))
+                {
+                    text = box3->getMessage();
+                }
+                if (text != nullptr)
+                {
+                    out.push_back(text->getString());
+                }
+            });
     return out;
 }

@@ -38,16 +38,17 @@ public:
     bool deliverAnswers(std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
     // Nodes of class T on the running scene, in tree order.
-    template <typename T>
-    std::vector<T*> shown() const
+    template <typename T> std::vector<T*> shown() const
     {
         std::vector<T*> out;
-        collect(root(), [&out](engine::Node* n) {
-            if (T* t = dynamic_cast<T*>(n))
-            {
-                out.push_back(t);
-            }
-        });
+        collect(root(),
+                [&out](engine::Node* n)
+                {
+                    if (T* t = dynamic_cast<T*>(n))
+                    {
+                        out.push_back(t);
+                    }
+                });
         return out;
     }
     // The texts of the message and confirmation boxes on the running scene,
@@ -56,8 +57,7 @@ public:
 
 private:
     static engine::Node* root();
-    template <typename F>
-    static void collect(engine::Node* node, const F& visit)
+    template <typename F> static void collect(engine::Node* node, const F& visit)
     {
         if (node == nullptr)
         {

@@ -62,9 +62,11 @@ engine::HttpForm entranceForm()
     return form;
 }
 
+// The library keeps the loader; a name already taken keeps its first one.
 void registerLoader(const char* name, engine::NodeLoader* loader)
 {
     engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
+    loader->release();
 }
 } // namespace
 
@@ -294,8 +296,8 @@ void ClientLogic::downLoadDataFile(const std::string& name)
         return;
     }
     GameRes::m_fileCheckState[name] = GameRes::FILE_DOWNLOADING;
-    WebCall::get(WebCall::dataUrl(name), this, HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult),
-                 name);
+    WebCall::get(WebCall::dataUrl(name), this,
+                 HTTPRESPONSE_SEL(ClientLogic::downLoadDataFileResult), name);
 }
 
 void ClientLogic::downLoadDataFileResult(engine::Node* /*node*/, engine::HttpResponse* response)

@@ -5,6 +5,14 @@
 
 #include <cstdlib>
 
+#ifndef GAME_ENTRANCE_HOST
+// Nothing answers here: a build without the setting calls no outside host.
+#define GAME_ENTRANCE_HOST "127.0.0.1:9"
+#endif
+#ifndef GAME_ENTRANCE_KEY
+#define GAME_ENTRANCE_KEY "q7#Tm2!xKv9$Lp4@"
+#endif
+
 const char* const EntranceSetting::ENVIRONMENT_VARIABLE = "GAME_ENTRANCE_HOST";
 
 EntranceSetting& EntranceSetting::getInstance()
@@ -16,6 +24,11 @@ EntranceSetting& EntranceSetting::getInstance()
 EntranceSetting::EntranceSetting()
 {
     reset();
+}
+
+const char* EntranceSetting::key() const
+{
+    return GAME_ENTRANCE_KEY;
 }
 
 void EntranceSetting::set(const std::string& host)

@@ -3,20 +3,15 @@
 
 #include <string>
 
-// Build settings of the entrance service (-DGAME_ENTRANCE_HOST="...",
-// -DGAME_ENTRANCE_KEY="..."): its host, with any path prefix, and the key
-// sent with both entrance calls. The key is a credential: it goes only into
-// the entrance calls' bodies, never into a log line.
-#ifndef GAME_ENTRANCE_HOST
-#define GAME_ENTRANCE_HOST "127.0.0.1:9"
-#endif
-#ifndef GAME_ENTRANCE_KEY
-#define GAME_ENTRANCE_KEY "q7#Tm2!xKv9$Lp4@"
-#endif
-
-// Where the session finds the entrance service: the build setting unless
-// changed (a test points it at its fake web service; a host program sets
-// the environment value GAME_ENTRANCE_HOST, which the launch reads).
+// Where the session finds the entrance service, and the build settings it
+// sends there. The host and the key are build settings
+// (-DGAME_ENTRANCE_HOST="...", -DGAME_ENTRANCE_KEY="...", defaults in the
+// source file). The key is a credential: it goes only into the entrance
+// calls' bodies, never into a log line.
+//
+// The host stays the build setting unless changed: a test points it at its
+// fake web service, a host program sets the environment value
+// GAME_ENTRANCE_HOST, which the launch reads.
 class EntranceSetting
 {
 public:
@@ -32,7 +27,7 @@ public:
     void readEnvironment();
 
     const std::string& host() const { return m_host; }
-    const char* key() const { return GAME_ENTRANCE_KEY; }
+    const char* key() const;
     // Sent as plantForm and plantform, lang and langurage, vision.
     const char* platform() const { return "tavex"; }
     const char* language() const { return "zh"; }

@@ -180,8 +180,8 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
     std::size_t i = 0;
     for (; prefix[i] != '\0'; ++i)
     {
-        if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i]))
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) !=
+                                    static_cast<unsigned char>(prefix[i]))
         {
             return false;
         }
@@ -208,8 +208,8 @@ std::string WebCall::dataUrl(const std::string& name)
     return std::string(kHttp) + ClientLogic::s_myDomain + "/data/" + name;
 }
 
-void WebCall::get(const std::string& url, engine::Object* target,
-                  engine::SEL_HttpResponse selector, const std::string& tag)
+void WebCall::get(const std::string& url, engine::Object* target, engine::SEL_HttpResponse selector,
+                  const std::string& tag)
 {
     send(url, engine::HttpRequest::kHttpGet, std::string(), tag, target, selector);
 }

@@ -210,7 +210,9 @@ void LayoutReader::bind(const TiXmlElement* element, Node* node)
             // longer answers to the name.
             Node*& last = m_bound[std::make_pair(target, member)];
             if (last != nullptr && last != node)
+            {
                 last->setMemberName(std::string());
+            }
             last = node;
             node->setMemberName(member);
         }
@@ -250,12 +252,20 @@ void LayoutReader::bind(const TiXmlElement* element, Node* node)
 Node* LayoutReader::findMember(Node* root, const std::string& memberName)
 {
     if (root == nullptr || memberName.empty())
+    {
         return nullptr;
+    }
     if (root->getMemberName() == memberName)
+    {
         return root;
+    }
     for (Node* child : root->getChildren())
+    {
         if (Node* found = findMember(child, memberName))
+        {
             return found;
+        }
+    }
     return nullptr;
 }
 

@@ -39,8 +39,8 @@ TEST_F(PopupTest, AMessageBoxTakesEveryTouchWhileItsButtonStillAnswers)
     EXPECT_EQ(touchpriority::kPopupButton, touches.getPriority(box->getOk()));
 
     // Anywhere on the window, on or off the box: the screen below gets nothing.
-    for (const engine::Point& at : {engine::Point(5, 5), engine::Point(480, 320),
-                                    engine::Point(900, 600)})
+    for (const engine::Point& at :
+         {engine::Point(5, 5), engine::Point(480, 320), engine::Point(900, 600)})
     {
         driver.tap(at);
     }
@@ -89,8 +89,7 @@ TEST_F(PopupTest, OkOpensOnlyWebLinksThroughTheHost)
         EXPECT_EQ(c.link, box->getLink());
         ASSERT_TRUE(screens.tap("ok", box));
         // No Java VM here: an attempt shows as the bridge's refusal.
-        EXPECT_EQ(c.opened, logged("JNI: no Java VM for game/host/GameActivity.openUrl"))
-            << c.link;
+        EXPECT_EQ(c.opened, logged("JNI: no Java VM for game/host/GameActivity.openUrl")) << c.link;
         EXPECT_EQ(!c.opened && *c.link != '\0',
                   logged("message box: the link is not an http or https URL, not opened"))
             << c.link;
@@ -200,12 +199,13 @@ TEST_F(PopupTest, TheConfirmationTextGrowsWithItsOneLineWidth)
 // named twice.
 TEST_F(PopupTest, ABindingFailureShowsTheAssertBoxAndLoadingGoesOn)
 {
-    const char* layout = "<layout><node class=\"MessageBox2\" size=\"480,280\">"
-                         "<node class=\"Sprite\" member=\"message\"/>"
-                         "<node class=\"ControlButton\" member=\"ok\" name=\"first\" size=\"10,10\"/>"
-                         "<node class=\"ControlButton\" member=\"ok\" name=\"second\" "
-                         "selector=\"onOk\" size=\"20,20\"/>"
-                         "</node></layout>";
+    const char* layout =
+        "<layout><node class=\"MessageBox2\" size=\"480,280\">"
+        "<node class=\"Sprite\" member=\"message\"/>"
+        "<node class=\"ControlButton\" member=\"ok\" name=\"first\" size=\"10,10\"/>"
+        "<node class=\"ControlButton\" member=\"ok\" name=\"second\" "
+        "selector=\"onOk\" size=\"20,20\"/>"
+        "</node></layout>";
     engine::LayoutReader* reader =
         new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
     MessageBox2* box = dynamic_cast<MessageBox2*>(reader->readNodeGraphFromText(layout, "test"));
@@ -214,7 +214,8 @@ TEST_F(PopupTest, ABindingFailureShowsTheAssertBoxAndLoadingGoesOn)
     const auto& shown = engine::Platform::getInstance().getMessageBoxes();
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("Assert error", shown[0].title);
-    EXPECT_NE(std::string::npos, shown[0].text.find("MessageBox2.cpp function:onAssignMember line:"))
+    EXPECT_NE(std::string::npos,
+              shown[0].text.find("MessageBox2.cpp function:onAssignMember line:"))
         << shown[0].text;
     EXPECT_EQ(nullptr, box->getMessage());
     ASSERT_NE(nullptr, box->getOk());
@@ -252,9 +253,10 @@ TEST_F(PopupTest, TheWidgetLoadersAreRegisteredOnceByName)
 
 TEST_F(PopupTest, AnEmbeddedTextPanelBindsItsLabel)
 {
-    const char* layout = "<layout><node class=\"Layer\">"
-                         "<node class=\"File\" file=\"ccb/MagicMessageBox.ccbi\" position=\"10,20\"/>"
-                         "</node></layout>";
+    const char* layout =
+        "<layout><node class=\"Layer\">"
+        "<node class=\"File\" file=\"ccb/MagicMessageBox.ccbi\" position=\"10,20\"/>"
+        "</node></layout>";
     engine::LayoutReader* reader =
         new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
     engine::Node* root = reader->readNodeGraphFromText(layout, "test");

@@ -30,8 +30,7 @@ TEST_F(PopupTest, TheOverlayTakesEveryTouchAndItsSymbolTurns)
     Transferring* overlay = Transferring::current();
     ASSERT_NE(nullptr, overlay);
     EXPECT_EQ(screen, overlay->getParent());
-    EXPECT_EQ(touchpriority::kOverlay,
-              engine::TouchDispatcher::getInstance().getPriority(overlay));
+    EXPECT_EQ(touchpriority::kOverlay, engine::TouchDispatcher::getInstance().getPriority(overlay));
     // Even the box's button, at the same number but registered earlier,
     // goes first; the box's own delegate is behind the overlay.
     driver.tap(engine::Point(5, 5));

@@ -204,6 +204,7 @@ TEST_F(HttpClientTest, AnswersArriveOnlyThroughTheFrameLoopAndInOrder)
     // Every transfer is done, but nobody has been called yet.
     EXPECT_TRUE(m_target->m_seen.empty());
     EXPECT_EQ(3u, m_web.requestCount());
+    EXPECT_EQ(3u, m_client.pending());
 
     EXPECT_EQ(3u, m_client.dispatchResponses());
     ASSERT_EQ(3u, m_target->m_seen.size());
@@ -214,6 +215,7 @@ TEST_F(HttpClientTest, AnswersArriveOnlyThroughTheFrameLoopAndInOrder)
     EXPECT_EQ(FakeWebService::xmlString(m_web.host()), m_target->m_seen[2].body);
     EXPECT_EQ(0u, m_client.dispatchResponses());
     EXPECT_EQ(3u, m_target->m_seen.size());
+    EXPECT_EQ(0u, m_client.pending());
 }
 
 TEST_F(HttpClientTest, TheEngineFrameDeliversTheAnswersUnlessPaused)

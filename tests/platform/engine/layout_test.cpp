@@ -304,6 +304,30 @@ TEST_F(LayoutTest, SecondBindingOfAMemberKeepsTheSecondNode)
     m_scene->addChild(popup);
     m_driver.frame();
     EXPECT_EQ(1u, first->retainCount()) << "only its parent holds it now";
+    // The name stays with the node the member holds.
+    EXPECT_EQ("", first->getMemberName());
+    EXPECT_EQ(popup->m_message, LayoutReader::findMember(m_scene, "message"));
+}
+
+TEST_F(LayoutTest, BoundNodesKeepTheirMemberNamesForALookup)
+{
+    Popup* popup = dynamic_cast<Popup*>(load("ccb/Popup.ccbi"));
+    ASSERT_NE(nullptr, popup);
+    m_scene->addChild(popup);
+    EXPECT_EQ("message", popup->m_message->getMemberName());
+    EXPECT_EQ(popup->m_ok, LayoutReader::findMember(m_scene, "ok"));
+    EXPECT_EQ(popup->m_ok, LayoutReader::findMember(popup, "ok"));
+    // A name the class did not take is not kept.
+    EXPECT_EQ(nullptr, LayoutReader::findMember(m_scene, "unknownName"));
+    EXPECT_EQ(nullptr, LayoutReader::findMember(m_scene, ""));
+    EXPECT_EQ(nullptr, LayoutReader::findMember(nullptr, "ok"));
+
+    // A tap at the button's centre, wherever its parents put it.
+    popup->setPosition(Point(300, 100));
+    popup->setScale(0.5f);
+    m_journal.clear();
+    m_driver.tapNode(popup->m_ok);
+    EXPECT_EQ((std::vector<std::string>{"ok 32"}), m_journal);
 }
 
 TEST_F(LayoutTest, OwnerTargetsAreBoundOnTheOwner)

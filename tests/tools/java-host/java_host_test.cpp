@@ -65,7 +65,7 @@ struct HostRun
 
 // Runs the host in the source folder (its resources are the shipped
 // assets/), with a fresh writable folder.
-HostRun runHost(const std::string& script)
+HostRun runHost(const std::string& script, const std::string& entranceHost = std::string())
 {
     ScopedTempDir dir;
     std::filesystem::create_directories(dir.path() + "game");
@@ -82,6 +82,8 @@ HostRun runHost(const std::string& script)
                               " UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ";
     const std::string command =
         "cd " + quoted(GAME_SOURCE_DIR) + " && " + sanitizers +
+        (entranceHost.empty() ? std::string()
+                              : "GAME_ENTRANCE_HOST=" + quoted(entranceHost) + " ") +
         "ENGINE_LOG_ECHO=1 XDG_DATA_HOME=" + quoted(dir.path()) + " " + quoted(GAME_JAVA) +
         " -cp " + quoted(std::string(GAME_BINARY_DIR) + "/tools/java-host/java-host.jar") +
         " game.host.HostMain " + quoted(std::string(GAME_BINARY_DIR) + "/libgame.so") + " " +
@@ -161,8 +163,8 @@ TEST(JavaHost, StartsTheGameThroughItsNativeEntriesAndRendersFrames)
     EXPECT_LT(r.firstAt(kLaunched), r.firstAt(kHandedLogin));
     EXPECT_EQ(1u, r.count(kHandedLogOut)) << r.everything;
     EXPECT_LT(r.firstAt(kHandedLogin), r.firstAt(kHandedLogOut));
-    // The ids are credentials: nowhere in the output. Without the start-up
-    // chain no login goes out.
+    // The ids are credentials: nowhere in the output. The build's entrance
+    // host answers nothing here: the chain never ends and no login goes out.
     EXPECT_EQ(std::string::npos, r.everything.find("sid-before-launch"));
     EXPECT_EQ(std::string::npos, r.everything.find("sid-after-launch"));
     EXPECT_EQ(0u, r.count("login by session id sent"));
@@ -183,6 +185,106 @@ TEST(JavaHost, ALogOutBeforeTheLaunchDropsTheWaitingLogin)
     EXPECT_EQ("done", r.out.back());
     EXPECT_EQ(1u, r.count(kHandedLogin)) << r.everything;
     EXPECT_EQ(0u, r.count(kHandedLogOut)) << r.everything;
+}
+
+// Where the boxes' OK buttons are, in view pixels of a 960 x 640 surface:
+// the boxes are centred, their buttons placed by their layouts.
+const char* const kTapMessageOk = "touch began 0 480 400\ntouch ended 0 480 400\n";
+const char* const kTapExitOk = "touch began 0 370 400\ntouch ended 0 370 400\n";
+
+std::vector<std::string> hostCalls(const HostRun& r)
+{
+    std::vector<std::string> out;
+    const std::string prefix = "host call: ";
+    for (const std::string& line : r.out)
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+        {
+            out.push_back(line.substr(prefix.size()));
+        }
+    }
+    return out;
+}
+
+// Started against the fake web service, which asks for an update: the box
+// shows, its OK opens the link through the host; the back key brings the
+// exit box, whose OK closes the SDK and ends the director.
+TEST(JavaHost, TheUpdateBoxOpensItsLinkAndTheExitBoxEndsTheGame)
+{
+    FakeWebService web;
+    web.addGameRoutes();
+    web.setUpdateLink("http://update.example.com/game.apk");
+    web.start();
+    const HostRun r = runHost(std::string("sdk-login sid-held\n"
+                                          "init 960 640\n"
+                                          "run 1500\n") +
+                                  kTapMessageOk +
+                                  "frames 1\n"
+                                  "back\n"
+                                  "frames 1\n" +
+                                  kTapExitOk +
+                                  "frames 2\n"
+                                  "frames 2\n",
+                              web.host());
+    ASSERT_EQ(0, r.status) << r.everything;
+    EXPECT_EQ((std::vector<std::string>{"openUrl http://update.example.com/game.apk",
+                                        "getMainActive", "onExitSdk"}),
+              hostCalls(r))
+        << r.everything;
+    // The director ended: the frame count stands still.
+    std::vector<std::string> frames;
+    for (const std::string& line : r.out)
+    {
+        if (line.compare(0, 7, "frames ") == 0)
+        {
+            frames.push_back(line);
+        }
+    }
+    ASSERT_EQ(4u, frames.size()) << r.everything;
+    EXPECT_NE(frames[0], frames[1]) << r.everything;
+    EXPECT_EQ(frames[1], frames[2]) << r.everything;
+    EXPECT_EQ(frames[1], frames[3]) << r.everything;
+    // The update link held the login for the run.
+    std::size_t logins = 0;
+    for (const FakeWebService::Request& q : web.requests())
+    {
+        logins += q.method == "loginBySid" ? 1 : 0;
+    }
+    EXPECT_EQ(0u, logins);
+    EXPECT_EQ(2u, web.entranceRequests().size());
+}
+
+// A session id handed over from the SDK's thread before the chain ends goes
+// out once, when it has ended.
+TEST(JavaHost, TheSessionIdGoesOutOnceTheChainHasEnded)
+{
+    FakeWebService web;
+    web.addGameRoutes();
+    web.start();
+    const HostRun r = runHost("init 960 640\n"
+                              "sdk-login sid-early\n"
+                              "run 1500\n"
+                              "frames 5\n",
+                              web.host());
+    ASSERT_EQ(0, r.status) << r.everything;
+    std::vector<std::string> sids;
+    std::vector<std::string> methods;
+    for (const FakeWebService::Request& q : web.requests())
+    {
+        methods.push_back(q.method);
+        if (q.method == "loginBySid")
+        {
+            sids.push_back(q.field("sid"));
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{"sid-early"}, sids) << r.everything;
+    ASSERT_GE(methods.size(), 4u);
+    EXPECT_EQ("getEntrance", methods[0]);
+    EXPECT_EQ("getUpdateUrl", methods[1]);
+    EXPECT_EQ("loginBySid", methods.back());
+    EXPECT_EQ(1u, r.count("login by session id sent")) << r.everything;
+    EXPECT_EQ(std::string::npos, r.everything.find("sid-early"));
+    EXPECT_TRUE(hostCalls(r).empty());
 }
 
 TEST(JavaHost, ABadScriptEndsWithStatusTwo)

@@ -74,7 +74,8 @@ void ExitBox::close()
 void ExitBox::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
+                                                               true);
 }
 
 void ExitBox::onExit()
@@ -142,8 +143,8 @@ void ExitBox::onOk(engine::Object*, unsigned int)
     bool sdkClosed = false;
     if (activity != nullptr)
     {
-        sdkClosed =
-            engine::JniBridge::callVoidMethod(activity, hostjava::kOnExitSdk, hostjava::kOnExitSdkSignature);
+        sdkClosed = engine::JniBridge::callVoidMethod(activity, hostjava::kOnExitSdk,
+                                                      hostjava::kOnExitSdkSignature);
         engine::JniBridge::deleteGlobalRef(activity);
     }
     if (!sdkClosed)

@@ -13,8 +13,7 @@ namespace layoutbound
 
 // A new object with its base initialised, autoreleased; null when the
 // initialisation fails.
-template <typename T>
-T* create()
+template <typename T> T* create()
 {
     T* object = new T;
     if (!object->init())
@@ -28,10 +27,10 @@ T* create()
 
 // Reads the layout file and answers its root, with every member bound;
 // null when the file gives no root of class T (logged).
-template <typename T>
-T* load(const char* file)
+template <typename T> T* load(const char* file)
 {
-    engine::LayoutReader* reader = new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
+    engine::LayoutReader* reader =
+        new engine::LayoutReader(engine::NodeLoaderLibrary::getInstance());
     engine::Node* root = reader->readNodeGraphFromFile(file);
     reader->release();
     T* typed = dynamic_cast<T*>(root);
@@ -42,17 +41,14 @@ T* load(const char* file)
     return typed;
 }
 
-// A loader class named after its class: makes the class's nodes.
-template <typename T, typename Base>
-class Loader : public Base
+// A loader class named after its class: makes the class's nodes. loader()
+// hands the caller the one reference of a new loader; the caller gives it
+// to the library (which takes its own) and releases it, so that the library
+// is its one owner.
+template <typename T, typename Base> class Loader : public Base
 {
 public:
-    static Loader* loader()
-    {
-        Loader* l = new Loader;
-        l->autorelease();
-        return l;
-    }
+    static Loader* loader() { return new Loader; }
 
 protected:
     engine::Node* createNode(engine::Node*, engine::LayoutReader*,
@@ -63,8 +59,7 @@ protected:
 };
 
 // Drops the reference a bound member holds.
-template <typename T>
-void unbind(T*& member)
+template <typename T> void unbind(T*& member)
 {
     if (member != nullptr)
     {

@@ -52,7 +52,8 @@ void MessageBox2::onSetMessage(const char* text, engine::Node* node, bool flag, 
 void MessageBox2::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
+                                                               true);
 }
 
 void MessageBox2::onExit()
@@ -81,8 +82,7 @@ engine::SEL_ControlHandler MessageBox2::onResolveControlSelector(engine::Object*
     return nullptr;
 }
 
-bool MessageBox2::onAssignMember(engine::Object* target, const char* memberName,
-                                 engine::Node* node)
+bool MessageBox2::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "message", engine::Label, m_message);
     LAYOUT_BIND_MEMBER(target, memberName, node, "ok", engine::ControlButton, m_ok);

@@ -69,7 +69,8 @@ engine::Size MessageBox3::ReSizeTTF(engine::Label* label)
 void MessageBox3::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
+                                                               true);
 }
 
 void MessageBox3::onExit()
@@ -106,8 +107,7 @@ engine::SEL_ControlHandler MessageBox3::onResolveControlSelector(engine::Object*
     return nullptr;
 }
 
-bool MessageBox3::onAssignMember(engine::Object* target, const char* memberName,
-                                 engine::Node* node)
+bool MessageBox3::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "message", engine::Label, m_message);
     LAYOUT_BIND_MEMBER(target, memberName, node, "ok", engine::ControlButton, m_ok);

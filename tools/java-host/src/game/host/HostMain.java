@@ -19,6 +19,8 @@ import java.util.concurrent.Executors;
  * <pre>
  * init WIDTH HEIGHT            the renderer's init for a surface
  * frames N                     renders N frames
+ * run MS                       renders frames for MS milliseconds, one every 16 ms, as a display
+ *                              would (web answers arrive meanwhile)
  * touch PHASE ID X Y           PHASE: began, moved, ended or cancelled
  * back                         the back key
  * pause | resume               the activity goes to the background and comes back
@@ -29,6 +31,8 @@ import java.util.concurrent.Executors;
  * <p>Usage: HostMain LIBRARY SCRIPT. Exit status 0, 2 for a bad script.
  */
 public final class HostMain {
+    private static final long FRAME_MILLIS = 16;
+
     private HostMain() {}
 
     public static void main(String[] args) throws IOException, InterruptedException {
@@ -80,6 +84,18 @@ public final class HostMain {
                     total = EngineRenderer.nativeRender();
                 }
                 System.out.println("frames " + total);
+                return true;
+            case "run":
+                if (w.length != 2) {
+                    return false;
+                }
+                long end = System.nanoTime() + Long.parseLong(w[1]) * 1_000_000L;
+                int rendered = 0;
+                while (System.nanoTime() < end) {
+                    rendered = EngineRenderer.nativeRender();
+                    Thread.sleep(FRAME_MILLIS);
+                }
+                System.out.println("run " + (rendered > 0 ? "rendered" : "nothing"));
                 return true;
             case "touch":
                 return w.length == 5 && touch(w[1], Integer.parseInt(w[2]),

@@ -1,0 +1,146 @@
+// Arbitrary bytes as the body of one web answer: the first byte picks the
+// answer handler, the rest is the body as the HTTP client hands it over.
+// The HTTP client is shut down, so whatever a handler sends next goes
+// nowhere. Each later answer handler of the client joins the table.
+#include "ClientLogic.h"
+#include "CommonUI/MessageBox2.h"
+#include "GameRes.h"
+#include "WebCall.h"
+#include "engine/app/Director.h"
+#include "engine/app/TestDriver.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Logger.h"
+#include "engine/files/FileUtils.h"
+#include "engine/http/HttpClient.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/http/HttpResponse.h"
+#include "engine/nodes/Scene.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+typedef void (ClientLogic::*AnswerHandler)(engine::Node*, engine::HttpResponse*);
+
+struct Handler
+{
+    AnswerHandler handler;
+    // The request's tag: only downloads carry one.
+    const char* tag;
+};
+
+const Handler kHandlers[] = {
+    {&ClientLogic::getMainEntranceResult, ""},
+    {&ClientLogic::getVisionCheckResult, ""},
+    {&ClientLogic::onGetDataCheckResult, ""},
+    {&ClientLogic::downLoadDataFileResult, "levelUp.xml"},
+    {&ClientLogic::onLoginResult, ""},
+};
+const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
+
+std::string g_root;
+
+void removeRoot()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
+}
+
+ClientLogic* setUp()
+{
+    char tmpl[] = "/tmp/web-answers-fuzz-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr)
+    {
+        std::abort();
+    }
+    g_root = tmpl;
+    std::atexit(removeRoot);
+    engine::TestDriver::resetEngine();
+    engine::HttpClient::getInstance().shutdown();
+    FileUtils::getInstance().setResourceRoot(std::string(GAME_SOURCE_DIR) + "/assets/");
+    FileUtils::getInstance().setWritablePath(tmpl);
+    GameRes::loadRes(true);
+    ClientLogic::registerLayoutLoaders();
+    engine::Director::getInstance().runWithScene(engine::Scene::create());
+    engine::Director::getInstance().mainLoop(1.0f / 60);
+    return new ClientLogic;
+}
+
+void resetSession(ClientLogic* session)
+{
+    ClientLogic::s_myDomain.clear();
+    session->m_updateUrl = "wait";
+    session->m_uid.clear();
+    GameRes::m_serverDataMd5.clear();
+    GameRes::m_fileCheckState.clear();
+    // Two downloads under way: one answer never finishes the check.
+    GameRes::m_fileCheckState["levelUp.xml"] = GameRes::FILE_DOWNLOADING;
+    GameRes::m_fileCheckState["item.xml"] = GameRes::FILE_DOWNLOADING;
+    GameRes::s_DataCheckState = GameRes::CHECK_LISTED;
+}
+
+void check(ClientLogic* session)
+{
+    if (!ClientLogic::s_myDomain.empty() && !WebCall::isServiceHost(ClientLogic::s_myDomain))
+    {
+        std::abort();
+    }
+    for (const auto& entry : GameRes::m_fileCheckState)
+    {
+        if (!GameRes::isDataFileName(entry.first))
+        {
+            std::abort();
+        }
+    }
+    // An update link is shown in exactly one box, nothing else is.
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const bool linkShown = session->m_updateUrl != "wait" && !session->m_updateUrl.empty();
+    if (scene->getChildrenCount() != (linkShown ? 1u : 0u))
+    {
+        std::abort();
+    }
+    if (linkShown)
+    {
+        MessageBox2* box = dynamic_cast<MessageBox2*>(scene->getChildren()[0]);
+        if (box == nullptr || box->getLink() != session->m_updateUrl)
+        {
+            std::abort();
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ClientLogic* const session = setUp();
+    if (size == 0)
+    {
+        return 0;
+    }
+    engine::Logger::getInstance().clear();
+    resetSession(session);
+    const Handler& h = kHandlers[data[0] % kHandlerCount];
+    engine::HttpRequest* request = new engine::HttpRequest;
+    request->setTag(h.tag);
+    engine::HttpResponse* response = new engine::HttpResponse(
+        request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
+    (session->*h.handler)(nullptr, response);
+    response->release();
+    request->release();
+    check(session);
+
+    engine::Director::getInstance().getRunningScene()->removeAllChildren();
+    engine::AutoreleasePool::getInstance().drainAll();
+    if (data[0] % kHandlerCount == 3)
+    {
+        // The next input starts from the shipped copy again.
+        ::unlink((FileUtils::getInstance().getWritablePath() + "data/levelUp.xml").c_str());
+    }
+    return 0;
+}
