@@ -6,8 +6,8 @@
 #include "REQ_SelectTargetOk.h"
 #include "Role.h"
 #include "SelectControl.h"
-#include "Team.h"
 #include "ServerLogic.h"
+#include "Team.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
 #include "engine/nodes/Layer.h"
@@ -251,8 +251,8 @@ TEST_F(SelectControlTest, WhileWaitingATouchBesideEveryCandidateIsUnclaimed)
         bool claimed;
     };
     // A mask of 0, or a type no widget has, lights nothing and still waits.
-    const Case cases[] = {{3, 3, false}, {8, 2, false}, {3, 0, false}, {16, 3, false},
-                          {32, 3, true}, {32, 0, true}};
+    const Case cases[] = {{3, 3, false},  {8, 2, false}, {3, 0, false},
+                          {16, 3, false}, {32, 3, true}, {32, 0, true}};
     for (const Case& c : cases)
     {
         control.setSelectControl(c.selectType, c.teamMask, 1);

@@ -45,15 +45,23 @@ const char* kPanel = R"(<layout><node class="Layer">
   </timeline>
 </layout>)";
 
+void registerLoader(engine::NodeLoaderLibrary& library, const char* name,
+                    engine::NodeLoader* loader)
+{
+    library.registerNodeLoader(name, loader);
+    loader->release();
+}
+
 class SmallWidgetsTest : public ::testing::Test
 {
 protected:
     SmallWidgetsTest()
     {
         ClientLogic::registerLayoutLoaders();
+        // Registered by the battle layer and the creature card.
         engine::NodeLoaderLibrary& library = engine::NodeLoaderLibrary::getInstance();
-        library.registerNodeLoader("MpBar", MpBarLoader::loader());
-        library.registerNodeLoader("BuffView", BuffViewLoader::loader());
+        registerLoader(library, "MpBar", MpBarLoader::loader());
+        registerLoader(library, "BuffView", BuffViewLoader::loader());
         engine::LayoutReader* reader = new engine::LayoutReader(library);
         panel = reader->readNodeGraphFromText(kPanel, "ccb/TestPanel.ccbi");
         timelines = reader->getAnimationManager();
@@ -80,8 +88,8 @@ TEST_F(SmallWidgetsTest, EveryMemberIsBound)
     ASSERT_NE(nullptr, mana);
     ASSERT_NE(nullptr, buff);
     ASSERT_NE(nullptr, body);
-    for (int colour : {Role::MANA_WHITE, Role::MANA_RED, Role::MANA_BLUE, Role::MANA_GREEN,
-                       Role::MANA_BLACK})
+    for (int colour :
+         {Role::MANA_WHITE, Role::MANA_RED, Role::MANA_BLUE, Role::MANA_GREEN, Role::MANA_BLACK})
     {
         EXPECT_NE(nullptr, mana->getManaLabel(colour)) << colour;
     }

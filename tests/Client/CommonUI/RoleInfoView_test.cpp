@@ -105,9 +105,9 @@ TEST_F(RoleInfoViewTest, LayoutBindsEveryMemberAndMakesTheBars)
     RoleInfoView* header = loadHeader();
     ASSERT_NE(nullptr, header);
     EXPECT_TRUE(engine::Platform::getInstance().getMessageBoxes().empty());
-    for (engine::Label* label : {header->getLv(), header->getLvQuan(), header->getNameLabel(),
-                                 header->getLabHp(), header->getLabXp(), header->getLabEng(),
-                                 header->getDiamend(), header->getGold()})
+    for (engine::Label* label :
+         {header->getLv(), header->getLvQuan(), header->getNameLabel(), header->getLabHp(),
+          header->getLabXp(), header->getLabEng(), header->getDiamend(), header->getGold()})
     {
         EXPECT_NE(nullptr, label);
     }

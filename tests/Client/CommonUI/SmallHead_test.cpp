@@ -98,7 +98,8 @@ TEST_F(PortraitTest, HpBarGrowsFromTheBottomWithinItsRange)
         float percent;
         float shown;
     };
-    for (const Case& c : {Case{40, 40}, Case{150, 100}, Case{-5, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 0}})
+    for (const Case& c : {Case{40, 40}, Case{150, 100}, Case{-5, 0},
+                          Case{std::numeric_limits<float>::quiet_NaN(), 0}})
     {
         bar->setPercent(c.percent);
         EXPECT_FLOAT_EQ(c.shown, progress->getPercentage()) << c.percent;

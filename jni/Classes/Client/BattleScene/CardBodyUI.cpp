@@ -69,8 +69,8 @@ void CardBodyUI::setAnimationManager(engine::TimelineManager* manager)
 void CardBodyUI::updatyBody(const std::string& pictureName, bool flip)
 {
     m_flip = flip;
-    showWholePicture(m_body, findTexture2D(FileUtils::getInstance().fullPathForFilename(
-                                 pictureName + ".png")));
+    showWholePicture(
+        m_body, findTexture2D(FileUtils::getInstance().fullPathForFilename(pictureName + ".png")));
     if (flip)
     {
         // Minus the size of the scale: mirrored once, however often asked.
@@ -97,9 +97,7 @@ void CardBodyUI::beAttackCallBack()
 
 CardBodyUILoader* CardBodyUILoader::loader()
 {
-    CardBodyUILoader* l = new CardBodyUILoader;
-    l->autorelease();
-    return l;
+    return new CardBodyUILoader;
 }
 
 engine::Node* CardBodyUILoader::createNode(engine::Node*, engine::LayoutReader* reader,

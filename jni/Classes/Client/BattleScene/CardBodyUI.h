@@ -62,6 +62,7 @@ private:
 class CardBodyUILoader : public engine::SpriteLoader
 {
 public:
+    // A new loader with its one reference, for the library to own.
     static CardBodyUILoader* loader();
 
 protected:

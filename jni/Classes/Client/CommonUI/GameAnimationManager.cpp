@@ -181,8 +181,7 @@ engine::IntervalAction* GameAnimationManager::pngsAnimation(const TiXmlElement* 
 }
 
 engine::IntervalAction* GameAnimationManager::plistAnimation(const TiXmlElement* data,
-                                                             engine::Sprite* sprite,
-                                                             bool* loopFlag)
+                                                             engine::Sprite* sprite, bool* loopFlag)
 {
     if (loopFlag != nullptr && intAttribute(data, "repeat", 0) == kLoopingEffect)
     {
@@ -225,7 +224,8 @@ void GameAnimationManager::LightEffectOnBack(int id, engine::Node* node, float s
     if (glow == nullptr)
     {
         engine::Sprite* sprite = engine::Sprite::create();
-        sprite->runAction(engine::RepeatForever::create(getAnimation(id, nullptr, sprite, nullptr)));
+        sprite->runAction(
+            engine::RepeatForever::create(getAnimation(id, nullptr, sprite, nullptr)));
         node->addChild(sprite);
         glow = sprite;
     }
@@ -260,8 +260,8 @@ void GameAnimationManager::PlayEffectOnce(engine::Node* node, int id, float dx, 
     sprite->runAction(engine::Sequence::create(effect, removeChildAction(node, sprite)));
 }
 
-void GameAnimationManager::PlayMovingTextOnce(engine::Node* node, const std::string& text,
-                                              float dx, float dy, float size)
+void GameAnimationManager::PlayMovingTextOnce(engine::Node* node, const std::string& text, float dx,
+                                              float dy, float size)
 {
     engine::Label* label = engine::Label::create(text, kMovingTextFont, size);
     const engine::Point centre = centreOf(node);
@@ -269,8 +269,9 @@ void GameAnimationManager::PlayMovingTextOnce(engine::Node* node, const std::str
     node->addChild(label, kMovingTextZ);
     label->runAction(engine::Sequence::create(
         engine::MoveBy::create(kRiseTime, engine::Point(0, kRiseDistance)),
-        engine::Spawn::create(engine::MoveBy::create(kFadeTime, engine::Point(0, kFadeRiseDistance)),
-                              engine::FadeOut::create(kFadeTime)),
+        engine::Spawn::create(
+            engine::MoveBy::create(kFadeTime, engine::Point(0, kFadeRiseDistance)),
+            engine::FadeOut::create(kFadeTime)),
         removeChildAction(node, label)));
 }
 

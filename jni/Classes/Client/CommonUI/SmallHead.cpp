@@ -12,8 +12,8 @@ namespace
 {
 const int kGrades = 5;
 // Level plates by class 1 to 5 and rings by star 1 to 5.
-const char* const kClassPlates[kGrades] = {"LV_huang.png", "LV_hong.png", "LV_lan.png",
-                                           "LV_lv.png", "LV_zi.png"};
+const char* const kClassPlates[kGrades] = {"LV_huang.png", "LV_hong.png", "LV_lan.png", "LV_lv.png",
+                                           "LV_zi.png"};
 const char* const kStarRings[kGrades] = {"ui/commonui/baiquan.png", "ui/commonui/lvquan.png",
                                          "ui/commonui/lanquan.png", "ui/commonui/ziquan.png",
                                          "ui/commonui/chenquan.png"};

@@ -62,8 +62,8 @@ bool StrokeLabel::initWithString(const char* text, const char* fontName, float f
     m_strokeSize = strokeSize;
     m_strokeColor = strokeColor;
     // No box: the label takes the size of its text and does not wrap.
-    m_label = engine::Label::create(text, fontName, fontSize, engine::Size(), hAlignment,
-                                    vAlignment);
+    m_label =
+        engine::Label::create(text, fontName, fontSize, engine::Size(), hAlignment, vAlignment);
     if (m_label == nullptr)
     {
         return false;
