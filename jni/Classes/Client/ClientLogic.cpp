@@ -1,10 +1,14 @@
 #include "ClientLogic.h"
 
 #include "Battle.h"
+#include "BattleScene/CardBodyUI.h"
 #include "CommonUI/ExitBox.h"
+#include "CommonUI/HpBar.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/MyMessageBox.h"
+#include "CommonUI/RoleInfoView.h"
+#include "CommonUI/SmallHead.h"
 #include "CommonUI/Transferring.h"
 #include "EntranceSetting.h"
 #include "EventCallback.h"
@@ -126,12 +130,15 @@ void ClientLogic::init()
 
 void ClientLogic::registerLayoutLoaders()
 {
-    // TODO(card): "Card", TODO(battle-widgets): "Body", TODO(header): "Bar", "SmallHead".
+    // TODO(card): "Card".
+    registerLoader("Body", CardBodyUILoader::loader());
+    registerLoader("Bar", HpBarLoader::loader());
+    registerLoader("SmallHead", SmallHeadLoader::loader());
     registerLoader("MagicMessageBox", MyMessageBoxLoader::loader());
     registerLoader("MessageBox2", MessageBox2Loader::loader());
     registerLoader("MessageBox3", MessageBox3Loader::loader());
     registerLoader("ExitBox", ExitBoxLoader::loader());
-    // TODO(header): "RoleInfoView".
+    registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
     registerLoader("Transferring", TransferringLoader::loader());
     // TODO(welcome): "newRegisterLogin", TODO(tutorial): "Tutorial", TODO(reward): "RewardItem",
     // TODO(tooltip): "ItemTips", TODO(pvp): "PvP".

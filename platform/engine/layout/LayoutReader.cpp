@@ -154,6 +154,7 @@ Node* LayoutReader::readNode(const TiXmlElement* element, Node* parent)
 
     ScrollView* scroll = dynamic_cast<ScrollView*>(node);
     bool containerTaken = false;
+    m_building.push_back(node);
     for (const TiXmlElement* c = element->FirstChildElement("node"); c;
          c = c->NextSiblingElement("node"))
     {
@@ -172,6 +173,7 @@ Node* LayoutReader::readNode(const TiXmlElement* element, Node* parent)
         else
             node->addChild(child);
     }
+    m_building.pop_back();
     bind(element, node);
     // An included layout's root was told by its own reader.
     if (!dynamic_cast<FileLoader*>(loader))
@@ -183,6 +185,13 @@ Object* LayoutReader::targetFor(const std::string& which) const
 {
     if (which == "owner")
         return m_owner;
+    if (which == "widget")
+    {
+        // The nearest enclosing node that binds members of its own.
+        for (auto it = m_building.rbegin(); it != m_building.rend(); ++it)
+            if (dynamic_cast<MemberVariableAssigner*>(*it))
+                return *it;
+    }
     return m_root;
 }
 

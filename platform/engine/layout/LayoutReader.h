@@ -61,6 +61,8 @@ private:
     Node* m_root = nullptr;
     TimelineManager* m_timelines = nullptr;
     std::map<std::string, Node*> m_named;
+    // The nodes whose children are being read, outermost first.
+    std::vector<Node*> m_building;
     // The node each (target, member) pair was bound to last in this read.
     std::map<std::pair<Object*, std::string>, Node*> m_bound;
     std::vector<std::pair<Node*, NodeLoader*>> m_loaded;

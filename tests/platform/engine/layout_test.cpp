@@ -347,6 +347,30 @@ TEST_F(LayoutTest, OwnerTargetsAreBoundOnTheOwner)
     EXPECT_EQ((std::vector<std::string>{"ok 32"}), m_journal);
 }
 
+TEST_F(LayoutTest, WidgetTargetsAreBoundOnTheNearestEnclosingWidget)
+{
+    write("ccb/Screen.ccbi", R"(<layout><node class="Popup">
+        <node class="Node">
+          <node class="Popup" member="ok" memberTarget="widget">
+            <node class="Node">
+              <node class="Label" member="message" memberTarget="widget" text="inner"/>
+            </node>
+          </node>
+        </node>
+        <node class="Label" member="message" memberTarget="widget" text="outer"/>
+      </node></layout>)");
+    Popup* screen = dynamic_cast<Popup*>(load("ccb/Screen.ccbi"));
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->m_message);
+    EXPECT_EQ("outer", screen->m_message->getString());
+    Popup* inner = dynamic_cast<Popup*>(screen->getChildren()[0]->getChildren()[0]);
+    ASSERT_NE(nullptr, inner);
+    ASSERT_NE(nullptr, inner->m_message);
+    EXPECT_EQ("inner", inner->m_message->getString());
+    // A popup bound as a button: the wrong kind, on the outer popup.
+    ASSERT_EQ(1u, boxes().size());
+}
+
 TEST_F(LayoutTest, IncludedLayoutsHaveTheirOwnTimelinesAndBindOutside)
 {
     Popup* battle = dynamic_cast<Popup*>(load("ccb/Battle.ccbi"));
