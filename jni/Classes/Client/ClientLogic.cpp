@@ -3,6 +3,7 @@
 #include "Battle.h"
 #include "BattleScene/CardBodyUI.h"
 #include "CommonUI/ExitBox.h"
+#include "CreatureCard.h"
 #include "CommonUI/HpBar.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
@@ -33,6 +34,7 @@
 #include "engine/textures/SpriteFrameCache.h"
 #include "testGameEvent.h"
 
+#include <boost/make_shared.hpp>
 #include <cassert>
 #include <map>
 #include <tinyxml.h>
@@ -80,6 +82,7 @@ ClientLogic::ClientLogic()
     , m_preloadCount(0)
     , m_updateUrl(kUpdateUrlWaiting)
     , m_playerEntered(false)
+    , m_cardManager(boost::make_shared<CardManager>())
     , m_fstRecharge(0)
     , m_freeCashapon(0)
     , m_showWelcome(true)
@@ -130,7 +133,7 @@ void ClientLogic::init()
 
 void ClientLogic::registerLayoutLoaders()
 {
-    // TODO(card): "Card".
+    registerLoader("Card", CreatureCardLoader::loader());
     registerLoader("Body", CardBodyUILoader::loader());
     registerLoader("Bar", HpBarLoader::loader());
     registerLoader("SmallHead", SmallHeadLoader::loader());
