@@ -8,6 +8,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "support/ResourceFolder.h"
+#include "support/ScopedGameData.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,32 @@ TEST_F(GameAnimationManagerTest, RemoveChildCallBackTakesTheChildOffItsOwnParent
     GameAnimationManager::removeChildCallBack(node, nullptr);
     GameAnimationManager::removeChildCallBack(node, child);
     EXPECT_EQ(0u, node->getChildrenCount());
+}
+
+TEST(ShippedAnimations, HoldTheEffectsTheScreensName)
+{
+    engine::TestDriver driver;
+    ScopedGameData data;
+    GameAnimationManager::getInstance().load();
+    struct Case
+    {
+        int id;
+        bool loops;
+    };
+    // Glows and marks loop; hits, class effects and the level-up play once.
+    const Case cases[] = {{12001, true},  {12021, true},  {12024, false}, {12048, false},
+                          {12051, false}, {12057, false}, {12061, false}, {12068, true}};
+    for (const Case& c : cases)
+    {
+        const TiXmlElement* row = GameAnimationManager::getInstance().findAnimationData(c.id);
+        ASSERT_NE(nullptr, row) << c.id;
+        EXPECT_STREQ("plist", row->Attribute("animationType")) << c.id;
+        bool loop = false;
+        engine::IntervalAction* action =
+            GameAnimationManager::getInstance().getAnimation(c.id, nullptr, nullptr, &loop);
+        EXPECT_EQ(c.loops, loop) << c.id;
+        EXPECT_GT(action->getDuration(), 0) << c.id;
+    }
 }
 
 } // namespace
