@@ -178,8 +178,8 @@ TEST_F(CardInfoTest, OkShowsOnlyWithACaptionTextAndAnAction)
         EXPECT_EQ(c.ok, popup->getAction() != nullptr) << c.key << c.withAction;
         if (c.ok)
         {
-            EXPECT_EQ("White Magic", popup->getBtnOk()->getTitleForState(
-                                         engine::ControlButton::STATE_NORMAL));
+            EXPECT_EQ("White Magic",
+                      popup->getBtnOk()->getTitleForState(engine::ControlButton::STATE_NORMAL));
         }
     }
 
@@ -237,9 +237,9 @@ TEST_F(CardScreensTest, TheSkillPopupReportsItsButtonsAndStays)
     desc->onDescOK(nullptr, 0);
     desc->onDescClose(nullptr, 0);
     EXPECT_EQ((std::vector<std::string>{"ok 101 3", "closed"}), listener.calls);
-    EXPECT_EQ((std::vector<std::string>{"soundeff/soundeff_0001.wav",
-                                        "soundeff/soundeff_0001.wav"}),
-              engine::AudioEngine::getInstance().getPlayedEffects());
+    EXPECT_EQ(
+        (std::vector<std::string>{"soundeff/soundeff_0001.wav", "soundeff/soundeff_0001.wav"}),
+        engine::AudioEngine::getInstance().getPlayedEffects());
     driver.frame();
     EXPECT_EQ(scene, desc->getParent());
 

@@ -37,7 +37,8 @@ namespace
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 CreaturePtr creature(int oid, int side, int hp)
@@ -240,9 +241,9 @@ TEST_F(CreatureCardTest, TwoSwingsBeforeTheFirstLandsShowOneHitEachOldestFirst)
     driver.advance(0.45f);
     EXPECT_EQ((std::vector<std::string>{"-10", "-20"}), texts(target));
     EXPECT_TRUE(target->getDamageQueue().empty());
-    EXPECT_EQ((std::vector<std::string>{"soundeff/soundeff_0014_1.wav",
-                                        "soundeff/soundeff_0014_3.wav"}),
-              played());
+    EXPECT_EQ(
+        (std::vector<std::string>{"soundeff/soundeff_0014_1.wav", "soundeff/soundeff_0014_3.wav"}),
+        played());
 
     // The numbers rise, fade and go.
     driver.advance(1.0f);
@@ -456,8 +457,8 @@ TEST_F(CreatureCardTest, BuffIconsShowFlaggedEffectsInIdOrderAtMostFour)
     for (int i = 0; i < CreatureCard::BUFF_VIEWS; ++i)
     {
         EXPECT_TRUE(shown->getBuffView(i)->isVisible()) << i;
-        EXPECT_TRUE(endsWith(shown->getBuffView(i)->getPictureName(),
-                             "f" + std::to_string(i + 1) + ".png"))
+        EXPECT_TRUE(
+            endsWith(shown->getBuffView(i)->getPictureName(), "f" + std::to_string(i + 1) + ".png"))
             << i;
     }
 }
@@ -500,9 +501,9 @@ TEST_F(CreatureCardTest, AsATargetTheCardPulsesItsLockOverlay)
     target->activeSelect();
     EXPECT_TRUE(lock->isVisible());
     EXPECT_EQ(1, lock->getZOrder());
-    EXPECT_EQ(engine::Point(target->getContentSize().width / 2,
-                            target->getContentSize().height / 2),
-              lock->getPosition());
+    EXPECT_EQ(
+        engine::Point(target->getContentSize().width / 2, target->getContentSize().height / 2),
+        lock->getPosition());
     driver.advance(0.15f);
     EXPECT_NEAR(1.2f, lock->getScale(), 0.05f);
     target->disactiveSelect();

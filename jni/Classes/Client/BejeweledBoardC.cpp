@@ -1,7 +1,6 @@
 #include "BejeweledBoardC.h"
 
 #include "BejeweledC.h"
-#include "engine/base/Logger.h"
 
 namespace
 {
@@ -155,12 +154,6 @@ void CBejeweledBoardC::runNventCache()
 
 void CBejeweledBoardC::popNventCache()
 {
-    if (m_qeNventCache.empty())
-    {
-        engine::logInfo("m_qeNventCache empty");
-        return;
-    }
-    m_qeNventCache.pop_front();
 }
 
 void CBejeweledBoardC::popNventCache(emNventCacheType, emAnalysisType, void*)

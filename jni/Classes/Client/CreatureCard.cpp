@@ -56,9 +56,8 @@ const char* const kSlotPicture = "battle/sommon.png";
 const char* const kDamageFont = "font/BMfontA.fnt";
 const char* const kSommonTimeline = "sommon";
 const char* const kDieTimeline = "die";
-const char* const kDefaultHitSounds[] = {"soundeff/soundeff_0014_1.wav",
-                                         "soundeff/soundeff_0014_2.wav",
-                                         "soundeff/soundeff_0014_3.wav"};
+const char* const kDefaultHitSounds[] = {
+    "soundeff/soundeff_0014_1.wav", "soundeff/soundeff_0014_2.wav", "soundeff/soundeff_0014_3.wav"};
 const int kDefaultHitSoundCount = 3;
 
 const int kAttackSkill = 1;
@@ -96,8 +95,7 @@ const ClassPictures kClassPictures[] = {
      "effect/eff_w0.png"},
     {"pai_hong.png", "huo.png", "LV_hong.png", "gongji_hong.png", "hongdi.png",
      "effect/eff_r0.png"},
-    {"pai_lan.png", "shuidi.png", "LV_lan.png", "gongji_lan.png", "landi.png",
-     "effect/eff_b0.png"},
+    {"pai_lan.png", "shuidi.png", "LV_lan.png", "gongji_lan.png", "landi.png", "effect/eff_b0.png"},
     {"pai_lv.png", "shuye.png", "LV_lv.png", "gongji_lv.png", "lvdi.png", "effect/eff_g00.png"},
     {"pai_zi.png", "kulou.png", "LV_zi.png", "gongji_zi.png", "zidi.png", "effect/eff_bk0.png"}};
 
@@ -252,10 +250,9 @@ void CreatureCard::onNodeLoaded(engine::Node*, engine::NodeLoader*)
         engine::Label* label;
         StrokeLabel** stroke;
     };
-    for (const Placeholder& p : {Placeholder{m_labHp, &m_hpStroke},
-                                 Placeholder{m_labAttack, &m_attackStroke},
-                                 Placeholder{m_labLv, &m_levelStroke},
-                                 Placeholder{m_labName, &m_nameStroke}})
+    for (const Placeholder& p :
+         {Placeholder{m_labHp, &m_hpStroke}, Placeholder{m_labAttack, &m_attackStroke},
+          Placeholder{m_labLv, &m_levelStroke}, Placeholder{m_labName, &m_nameStroke}})
     {
         if (p.label == nullptr || m_pai == nullptr)
         {
@@ -480,9 +477,9 @@ void CreatureCard::activeSelect()
     m_lockSprite->setPosition(centre());
     // Asked again while pulsing: one pulse, not two.
     m_lockSprite->stopAllActions();
-    engine::FiniteTimeAction* pulse = engine::Sequence::create(
-        engine::ScaleTo::create(0.15f, 1.2f), engine::ScaleTo::create(0.15f, 1.0f),
-        engine::DelayTime::create(0.7f));
+    engine::FiniteTimeAction* pulse = engine::Sequence::create(engine::ScaleTo::create(0.15f, 1.2f),
+                                                               engine::ScaleTo::create(0.15f, 1.0f),
+                                                               engine::DelayTime::create(0.7f));
     m_lockSprite->runAction(engine::RepeatForever::create(
         engine::Spawn::create(pulse, engine::RotateBy::create(1.0f, 90))));
 }
@@ -573,9 +570,9 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
             engine::FiniteTimeAction* move = engine::DelayTime::create(0);
             if (skill->fireAnimation > 0)
             {
-                effect->runAction(engine::RepeatForever::create(GameAnimationManager::getInstance()
-                                      .getAnimation(skill->fireAnimation, m_animationManager,
-                                                    effect, nullptr)));
+                effect->runAction(
+                    engine::RepeatForever::create(GameAnimationManager::getInstance().getAnimation(
+                        skill->fireAnimation, m_animationManager, effect, nullptr)));
                 if (m_flip)
                 {
                     effect->setFlipX(true);
@@ -593,17 +590,17 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
             }
             // Taking the container off stops what it runs, so that comes last.
             container->runAction(engine::Sequence::create(
-                move, engine::CallFunc::create(target, CALLFUNC_SEL(CreatureCard::beAttackCallBack)),
+                move,
+                engine::CallFunc::create(target, CALLFUNC_SEL(CreatureCard::beAttackCallBack)),
                 engine::CallFunc::create(m_battleScene, CALLFUNC_SEL(BattleScene::endAttack)),
-                engine::CallFunc::create(m_battleScene,
-                                         CALLFUNCND_SEL(BattleScene::removeChildCallBack),
-                                         container)));
+                engine::CallFunc::create(
+                    m_battleScene, CALLFUNCND_SEL(BattleScene::removeChildCallBack), container)));
         }
     }
     else if (event->kind == kAttackEffect)
     {
-        SkillEffectPtr carried = m_creature ? m_creature->findEffect(event->sourceId)
-                                            : SkillEffectPtr();
+        SkillEffectPtr carried =
+            m_creature ? m_creature->findEffect(event->sourceId) : SkillEffectPtr();
         if (carried)
         {
             effAction(carried->m_triggerAnimation);
@@ -639,8 +636,8 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
                 engine::DelayTime::create(kSwingTime),
                 GameAnimationManager::getInstance().getAnimation(kPlainHitAnimation,
                                                                  m_animationManager, hit, nullptr),
-                engine::CallFunc::create(target,
-                                         CALLFUNCND_SEL(CreatureCard::removeChildCallBack), hit)));
+                engine::CallFunc::create(target, CALLFUNCND_SEL(CreatureCard::removeChildCallBack),
+                                         hit)));
         }
         runAction(engine::Sequence::create(
             swing, engine::DelayTime::create(kSwingTime),
@@ -713,8 +710,7 @@ void CreatureCard::beAttack(int damage, int hitAnimation, const std::string& hit
         engine::MoveBy::create(0.5f, engine::Point(0, 50)),
         engine::Spawn::create(engine::MoveBy::create(0.3f, engine::Point(0, 30)),
                               engine::FadeOut::create(0.3f)),
-        engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::removeChildCallBack),
-                                 label)));
+        engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::removeChildCallBack), label)));
 }
 
 void CreatureCard::attackCallBack()
@@ -746,8 +742,7 @@ void CreatureCard::spellBeforeAttack(const NTF_UseSkillPtr& event)
     addChild(cast, kEffectZ);
     cast->setPosition(centre());
     engine::FiniteTimeAction* action = engine::DelayTime::create(0);
-    SkillPtr skill =
-        m_creature && event ? m_creature->findSkill(event->skillId, true) : SkillPtr();
+    SkillPtr skill = m_creature && event ? m_creature->findSkill(event->skillId, true) : SkillPtr();
     if (skill)
     {
         if (skill->beginAnimation > 0)
@@ -795,8 +790,7 @@ void CreatureCard::showRisingName(const std::string& name)
                               engine::ScaleTo::create(0.15f, 1.2f)),
         engine::Spawn::create(engine::MoveBy::create(0.85f, engine::Point(0, 17)),
                               engine::ScaleTo::create(0.15f, 1.0f)),
-        engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::removeChildCallBack),
-                                 label)));
+        engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::removeChildCallBack), label)));
 }
 
 void CreatureCard::effTriger(int effectId)

@@ -33,12 +33,11 @@ struct StonePictures
     const char* dark;
 };
 
-const StonePictures kStonePictures[] = {
-    {Role::MANA_RED, "huo.png", "huo_an.png"},
-    {Role::MANA_BLUE, "shuidi.png", "shuidi_an.png"},
-    {Role::MANA_GREEN, "shuye.png", "shuye_an.png"},
-    {Role::MANA_WHITE, "taiyang.png", "taiyang_an.png"},
-    {Role::MANA_BLACK, "kulou.png", "kulou_an.png"}};
+const StonePictures kStonePictures[] = {{Role::MANA_RED, "huo.png", "huo_an.png"},
+                                        {Role::MANA_BLUE, "shuidi.png", "shuidi_an.png"},
+                                        {Role::MANA_GREEN, "shuye.png", "shuye_an.png"},
+                                        {Role::MANA_WHITE, "taiyang.png", "taiyang_an.png"},
+                                        {Role::MANA_BLACK, "kulou.png", "kulou_an.png"}};
 } // namespace
 
 SkillButton::SkillButton()
@@ -75,8 +74,7 @@ engine::SEL_ControlHandler SkillButton::onResolveControlSelector(engine::Object*
     return nullptr;
 }
 
-bool SkillButton::onAssignMember(engine::Object* target, const char* memberName,
-                                 engine::Node* node)
+bool SkillButton::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "skillIcon", engine::Sprite, m_skillIcon);
     for (int i = 0; i < MANA_STONES; ++i)

@@ -1,8 +1,8 @@
 #include "CardMenu/CardInfo.h"
 
 #include "CommonUI/PopupSound.h"
-#include "CreatureCard.h"
 #include "Creature.h"
+#include "CreatureCard.h"
 #include "GameRes.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/nodes/Label.h"
@@ -38,8 +38,8 @@ CardInfo* CardInfo::Load()
     return layoutbound::load<CardInfo>(LAYOUT);
 }
 
-void CardInfo::_onShow(engine::Node*, CardInfo* popup, CreatureCard* card,
-                       engine::CallFunc* action, const std::string& captionKey)
+void CardInfo::_onShow(engine::Node*, CardInfo* popup, CreatureCard* card, engine::CallFunc* action,
+                       const std::string& captionKey)
 {
     if (popup == nullptr || card == nullptr)
     {

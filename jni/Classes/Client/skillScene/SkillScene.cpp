@@ -59,8 +59,7 @@ engine::SEL_ControlHandler SkillScene::onResolveControlSelector(engine::Object* 
     return nullptr;
 }
 
-bool SkillScene::onAssignMember(engine::Object* target, const char* memberName,
-                                engine::Node* node)
+bool SkillScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "btnBack", engine::ControlButton, m_btnBack);
     return false;
