@@ -10,6 +10,7 @@
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/SmallHead.h"
 #include "CommonUI/Transferring.h"
+#include "CreatureCard.h"
 #include "EntranceSetting.h"
 #include "EventCallback.h"
 #include "GameApp.h"
@@ -33,6 +34,7 @@
 #include "engine/textures/SpriteFrameCache.h"
 #include "testGameEvent.h"
 
+#include <boost/make_shared.hpp>
 #include <cassert>
 #include <map>
 #include <tinyxml.h>
@@ -80,6 +82,7 @@ ClientLogic::ClientLogic()
     , m_preloadCount(0)
     , m_updateUrl(kUpdateUrlWaiting)
     , m_playerEntered(false)
+    , m_cardManager(boost::make_shared<CardManager>())
     , m_fstRecharge(0)
     , m_freeCashapon(0)
     , m_showWelcome(true)
@@ -130,7 +133,7 @@ void ClientLogic::init()
 
 void ClientLogic::registerLayoutLoaders()
 {
-    // TODO(card): "Card".
+    registerLoader("Card", CreatureCardLoader::loader());
     registerLoader("Body", CardBodyUILoader::loader());
     registerLoader("Bar", HpBarLoader::loader());
     registerLoader("SmallHead", SmallHeadLoader::loader());

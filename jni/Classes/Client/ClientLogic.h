@@ -1,6 +1,7 @@
 #ifndef GAME_CLIENT_CLIENTLOGIC_H
 #define GAME_CLIENT_CLIENTLOGIC_H
 
+#include "CardMenu/CardManager.h"
 #include "CombatTypes.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
@@ -87,6 +88,8 @@ public:
     // The hero that this player id controls in the current battle; empty
     // before any battle or when it controls none.
     RolePtr getCurrentRole() const;
+    // The player's cards; never empty.
+    const CardManagerPtr& GetCardManager() const { return m_cardManager; }
 
     // Plays "music/<name>.mp3" as looping background music, unless that
     // music is already playing; an empty name changes nothing.
@@ -145,6 +148,8 @@ public:
     std::string m_loginSid;
     bool m_playerEntered;
     RolePtr m_localRole;
+    // The player's card collection, replaced by each user-data answer.
+    CardManagerPtr m_cardManager;
     // The battle of the last battle begin.
     BattlePtr m_battle;
     // Today's scene quests by quest id.
