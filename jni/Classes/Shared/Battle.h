@@ -25,7 +25,7 @@ public:
     Battle(int id, int creatorPid);
 
     std::string getName() const override { return "Battle"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Battle); }
+    SerializableObjPtr create() const override { return boost::make_shared<Battle>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
     virtual void runAnalysis(int pid, CCAnalysisRequest& request);
