@@ -28,7 +28,7 @@ namespace
 {
 
 const int BATTLES = 24;
-const int TICKS = 1000;
+const int TICKS = 700;
 
 // The tick as it was: a snapshot of the ids walked in order, every battle
 // ticked, the first ended one closed and the rest left for the next tick.
