@@ -317,7 +317,7 @@ NTF_BBAnalysis::NTF_BBAnalysis()
 
 GameEventPtr NTF_BBAnalysis::create() const
 {
-    return GameEventPtr(new NTF_BBAnalysis);
+    return boost::make_shared<NTF_BBAnalysis>();
 }
 
 void NTF_BBAnalysis::writeTo(OutputStream& os) const
