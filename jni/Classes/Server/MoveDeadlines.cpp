@@ -8,8 +8,9 @@ const MoveDeadlines::Tick MoveDeadlines::NEVER = std::numeric_limits<MoveDeadlin
 
 MoveDeadlines::MoveDeadlines(unsigned long stepMs)
     : m_stepMs(stepMs)
+    , m_fullMoveSteps(0)
+    , m_fullMoveCounted(false)
 {
-    countFullMove();
 }
 
 void MoveDeadlines::set(int id, float timer, Tick counted)
@@ -63,28 +64,11 @@ void MoveDeadlines::setStep(unsigned long stepMs, Tick counted)
         }
     }
     m_stepMs = stepMs;
-    countFullMove();
+    m_fullMoveCounted = false;
     m_queue.clear();
     for (ClockMap::iterator it = m_clocks.begin(); it != m_clocks.end(); ++it)
     {
         queue(it->first, it->second);
-    }
-}
-
-void MoveDeadlines::countFullMove()
-{
-    m_fromFull.clear();
-    float timer = Battle::MOVE_SECONDS;
-    m_fromFull.push_back(timer);
-    while (timer > 0)
-    {
-        const float next = Battle::countDown(timer, m_stepMs);
-        if (next == timer)
-        {
-            break;
-        }
-        timer = next;
-        m_fromFull.push_back(timer);
     }
 }
 
@@ -133,13 +117,23 @@ void MoveDeadlines::skipTick(int after, int last)
     }
 }
 
-MoveDeadlines::Tick MoveDeadlines::stepsToZero(float timer) const
+MoveDeadlines::Tick MoveDeadlines::stepsToZero(float timer)
 {
+    // Nearly every timer is set to the move's whole time: counted once.
     if (timer == Battle::MOVE_SECONDS)
     {
-        const float last = m_fromFull.back();
-        return last > 0 ? NEVER : m_fromFull.size() - 1;
+        if (!m_fullMoveCounted)
+        {
+            m_fullMoveSteps = countSteps(timer);
+            m_fullMoveCounted = true;
+        }
+        return m_fullMoveSteps;
     }
+    return countSteps(timer);
+}
+
+MoveDeadlines::Tick MoveDeadlines::countSteps(float timer) const
+{
     Tick ticks = 0;
     while (timer > 0)
     {
@@ -156,10 +150,6 @@ MoveDeadlines::Tick MoveDeadlines::stepsToZero(float timer) const
 
 float MoveDeadlines::countDown(float timer, Tick ticks) const
 {
-    if (timer == Battle::MOVE_SECONDS)
-    {
-        return ticks < m_fromFull.size() ? m_fromFull[ticks] : m_fromFull.back();
-    }
     for (Tick i = 0; i < ticks && timer > 0; ++i)
     {
         const float next = Battle::countDown(timer, m_stepMs);

@@ -59,14 +59,16 @@ private:
 
     // Ticks of the current step from `timer` down to 0; NEVER when a tick
     // takes nothing off it.
-    Tick stepsToZero(float timer) const;
+    Tick stepsToZero(float timer);
+    Tick countSteps(float timer) const;
+    // The timer after that many ticks, stopping at 0 as `Battle::tick` does.
     float countDown(float timer, Tick ticks) const;
-    void countFullMove();
     void queue(int id, Clock& clock);
 
     unsigned long m_stepMs;
-    // The full count-down from the move's whole time with the current step.
-    std::vector<float> m_fromFull;
+    // The ticks of the current step from the move's whole time down to 0.
+    Tick m_fullMoveSteps;
+    bool m_fullMoveCounted;
     ClockMap m_clocks;
     Queue m_queue;
 };
