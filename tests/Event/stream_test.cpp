@@ -238,6 +238,59 @@ TEST(StreamShortRead, KeepsMissingBytesAndMarksTheStream)
     EXPECT_EQ(untouched, 42);
 }
 
+// Ints read or written many at once are the bytes of one at a time, short
+// reads included, across the runs they are cut into.
+TEST(StreamManyInts, SameAsOneAtATime)
+{
+    const int count = 150;
+    std::vector<int> values(count);
+    for (int i = 0; i < count; ++i)
+    {
+        values[i] = static_cast<int>(static_cast<unsigned>(i) * 0x01010101u - 7u);
+    }
+    Pipe one;
+    for (int v : values)
+    {
+        one.out << v;
+    }
+    Pipe many;
+    EXPECT_TRUE(many.out.writeInts(values.data(), count));
+    const Bytes bytes = one.drain();
+    EXPECT_EQ(bytes, many.drain());
+
+    for (size_t have : {size_t(0), size_t(3), size_t(4), size_t(257), size_t(258), bytes.size()})
+    {
+        Pipe a;
+        Pipe b;
+        a.put(Bytes(bytes.begin(), bytes.begin() + have));
+        b.put(Bytes(bytes.begin(), bytes.begin() + have));
+        std::vector<int> singly(count, 0x55667788);
+        std::vector<int> together(count, 0x55667788);
+        bool allSingly = true;
+        for (int& v : singly)
+        {
+            allSingly = a.in.read(v) && allSingly;
+        }
+        EXPECT_EQ(allSingly, b.in.readInts(together.data(), count)) << have;
+        EXPECT_EQ(singly, together) << have;
+        EXPECT_EQ(a.in.failed(), b.in.failed()) << have;
+    }
+}
+
+TEST(StreamString, LongTextsAndTextsWithoutZeroRoundTrip)
+{
+    for (size_t length : {size_t(0), size_t(255), size_t(256), size_t(257), size_t(5000)})
+    {
+        Pipe p;
+        const std::string text(length, 'x');
+        p.out << text;
+        std::string back = "old";
+        p.in >> back;
+        EXPECT_EQ(text, back);
+        EXPECT_EQ(0, p.io->available());
+    }
+}
+
 TEST(StreamRecord, RoundTripsByClassName)
 {
     Pipe p;

@@ -392,7 +392,7 @@ TEST_F(BattleSvrTest, ComputerOpponentsAreKeptPerBattle)
     AIPtr secondAI = svr().findAI(second->m_id, 1);
     ASSERT_TRUE(secondAI);
 
-    first->m_ended = true;
+    first->setEnded();
     server.tick(16);
     EXPECT_FALSE(svr().findBattle(first->m_id));
     EXPECT_EQ(1u, svr().getAIs().size());
@@ -692,8 +692,8 @@ TEST_F(BattleSvrTest, OneEndedBattleClosesPerTickAndTheLaterOneIsNotTicked)
     start(b);
     BattlePtr first = svr().findBattleWithPlayer(a);
     BattlePtr second = svr().findBattleWithPlayer(b);
-    first->m_ended = true;
-    second->m_ended = true;
+    first->setEnded();
+    second->setEnded();
     const float timer = second->m_timer;
     server.tick(1000);
     EXPECT_FALSE(svr().findBattle(first->m_id));

@@ -346,3 +346,68 @@ TEST_F(ServerLogicTest, SelectingARoleMakesThePlayerItsControllerAndFreesTheOldO
 }
 
 } // namespace
+
+// A delivery that lets players leave and enter: the broadcast goes on with
+// the next player id above the last one served, among those present then.
+namespace
+{
+class ChangingNetWork : public RecordingNetWork
+{
+public:
+    void sentToClient(const GameEventPtr& event, int playerId) override
+    {
+        RecordingNetWork::sentToClient(event, playerId);
+        if (event->getId() == RSP_JoinBattle().getId() && playerId == changeAt && server)
+        {
+            ServerLogic* logic = server;
+            server = nullptr;
+            logic->playerLeave(leaving);
+            logic->playerEnter(entering);
+        }
+    }
+    ServerLogic* server = nullptr;
+    int changeAt = 0;
+    int leaving = 0;
+    int entering = 0;
+};
+} // namespace
+
+TEST(ServerLogicBroadcast, PlayersThatLeaveOrEnterDuringADeliveryAreSeenAsTheyStandThen)
+{
+    struct Case
+    {
+        int changeAt, leaving, entering;
+        std::vector<int> reached;
+    };
+    const Case cases[] = {
+        {2, 3, 5, {1, 2, 4, 5}}, // a later one leaves, a new one enters above all
+        {2, 2, 0, {1, 2, 3, 4}}, // the one served leaves, one enters below
+        {4, 1, 9, {1, 2, 3, 4, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedGameData data;
+        ChangingNetWork net;
+        ServerLogic server;
+        server.init(&net);
+        for (int pid = 1; pid <= 4; ++pid)
+        {
+            server.playerEnter(pid);
+        }
+        net.server = &server;
+        net.changeAt = c.changeAt;
+        net.leaving = c.leaving;
+        net.entering = c.entering;
+        net.deliveries.clear();
+        server.broadcast(GameEventPtr(new RSP_JoinBattle));
+        std::vector<int> reached;
+        for (const RecordingNetWork::Delivery& d : net.deliveries)
+        {
+            if (d.id == RSP_JoinBattle().getId())
+            {
+                reached.push_back(d.to);
+            }
+        }
+        EXPECT_EQ(c.reached, reached) << c.changeAt << " " << c.leaving << " " << c.entering;
+    }
+}

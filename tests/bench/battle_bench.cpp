@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <memory>
 
 using testsupport::ComputerBattle;
 using testsupport::ComputerBattleSetup;
@@ -242,9 +243,35 @@ public:
     long sent = 0;
 };
 
-// N battles on one server, each waiting for its player's move; a tick of
-// 16 ms runs down every move timer, and a move that runs out passes to the
-// computer, which plays at once.
+// N players on one server, each in a started battle against a monster that
+// waits for the player's move; heroes that take long to fall keep every
+// battle running.
+void setUpBattles(ServerLogic& server, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const int pid = ServerLogic::nextPID();
+        server.playerEnter(pid);
+        boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);
+        select->role = RolePtr(new Role);
+        select->m_playerId = pid;
+        server.receiveClientEvent(select.get());
+        boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
+        create->mode = 0;
+        create->roleDataId = 101;
+        create->m_playerId = pid;
+        server.receiveClientEvent(create.get());
+        boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);
+        start->m_playerId = pid;
+        server.receiveClientEvent(start.get());
+        BattlePtr battle = server.getBattleSvr()->findBattleWithPlayer(pid);
+        battle->m_team1->getRoleByIndex(0)->m_hp = 1000000;
+        battle->m_team2->getRoleByIndex(0)->m_hp = 1000000;
+    }
+}
+
+// N battles on one server; a tick of 16 ms runs down every move timer, and
+// a move that runs out passes to the computer, which plays at once.
 void BM_ServerTickWithBattles(benchmark::State& state)
 {
     ScopedGameData data;
@@ -255,27 +282,7 @@ void BM_ServerTickWithBattles(benchmark::State& state)
         NullNetWork net;
         ServerLogic server;
         server.init(&net);
-        for (int i = 0; i < count; ++i)
-        {
-            const int pid = ServerLogic::nextPID();
-            server.playerEnter(pid);
-            boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);
-            select->role = RolePtr(new Role);
-            select->m_playerId = pid;
-            server.receiveClientEvent(select.get());
-            boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
-            create->mode = 0;
-            create->roleDataId = 101;
-            create->m_playerId = pid;
-            server.receiveClientEvent(create.get());
-            boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);
-            start->m_playerId = pid;
-            server.receiveClientEvent(start.get());
-            // Heroes that take long to fall keep every battle running.
-            BattlePtr battle = server.getBattleSvr()->findBattleWithPlayer(pid);
-            battle->m_team1->getRoleByIndex(0)->m_hp = 1000000;
-            battle->m_team2->getRoleByIndex(0)->m_hp = 1000000;
-        }
+        setUpBattles(server, count);
         const size_t heapWith = mallinfo2().uordblks;
         const size_t running = server.getBattleSvr()->getBattles().size();
         for (auto _ : state)
@@ -293,5 +300,64 @@ void BM_ServerTickWithBattles(benchmark::State& state)
     BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
 }
 BENCHMARK(BM_ServerTickWithBattles)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Ticks of 16 ms in which no move runs out: the battles all started before
+// the first, and a move lasts 2188 such ticks.
+const int TICKS_BEFORE_A_MOVE_RUNS_OUT = 2000;
+
+void BM_ServerTickNoMoveDue(benchmark::State& state)
+{
+    ScopedGameData data;
+    seed(3);
+    const int count = static_cast<int>(state.range(0));
+    NullNetWork net;
+    ServerLogic server;
+    server.init(&net);
+    setUpBattles(server, count);
+    const long sentBefore = net.sent;
+    for (auto _ : state)
+    {
+        server.tick(16);
+    }
+    if (net.sent != sentBefore)
+    {
+        state.SkipWithError("a move ran out");
+    }
+    state.counters["battles"] = static_cast<double>(server.getBattleSvr()->getBattles().size());
+    BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+}
+BENCHMARK(BM_ServerTickNoMoveDue)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(TICKS_BEFORE_A_MOVE_RUNS_OUT)
+    ->Unit(benchmark::kMicrosecond);
+
+// Setting up N battles on a fresh server: players entering, selecting their
+// heroes, creating and starting their battles.
+void BM_SetUpBattles(benchmark::State& state)
+{
+    ScopedGameData data;
+    seed(3);
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        NullNetWork net;
+        std::unique_ptr<ServerLogic> server(new ServerLogic);
+        server->init(&net);
+        setUpBattles(*server, count);
+        state.PauseTiming();
+        server.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+}
+BENCHMARK(BM_SetUpBattles)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

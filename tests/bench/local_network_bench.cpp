@@ -7,6 +7,12 @@
 #include "ISubSystem.h"
 #include "LocalNetWork.h"
 #include "NTF_BBAnalysis.h"
+#include "NTF_BattleBegin.h"
+#include "REQ_CreateBattle.h"
+#include "REQ_SelectRole.h"
+#include "REQ_StartBattle.h"
+#include "Role.h"
+#include "support/RecordingNetWork.h"
 #include "REQ_EnterScene.h"
 #include "RSP_JoinBattle.h"
 #include "ServerLogic.h"
@@ -105,5 +111,52 @@ void BM_CopyMoveNotice(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyMoveNotice);
+
+// The notice that opens a battle: the battle with both sides' heroes, their
+// skills, cards and equipment, and the board.
+void BM_CopyBattleBegin(benchmark::State& state)
+{
+    ScopedGameData data;
+    testsupport::RecordingNetWork net;
+    GameEventPtr begin;
+    {
+        ServerLogic server;
+        server.init(&net);
+        const int pid = ServerLogic::nextPID();
+        server.playerEnter(pid);
+        boost::shared_ptr<REQ_SelectRole> select(new REQ_SelectRole);
+        RolePtr hero(new Role);
+        hero->import(GameRes::resFindRoleData(3));
+        select->role = hero;
+        select->m_playerId = pid;
+        server.receiveClientEvent(select.get());
+        boost::shared_ptr<REQ_CreateBattle> create(new REQ_CreateBattle);
+        create->mode = 0;
+        create->roleDataId = 101;
+        create->m_playerId = pid;
+        server.receiveClientEvent(create.get());
+        boost::shared_ptr<REQ_StartBattle> start(new REQ_StartBattle);
+        start->m_playerId = pid;
+        server.receiveClientEvent(start.get());
+        for (const testsupport::RecordingNetWork::Delivery& d : net.deliveries)
+        {
+            if (d.id == NTF_BattleBegin::ID)
+            {
+                begin = LocalNetWork::copyEvent(d.event);
+            }
+        }
+    }
+    if (!begin)
+    {
+        state.SkipWithError("no battle began");
+        return;
+    }
+    for (auto _ : state)
+    {
+        GameEventPtr copy = LocalNetWork::copyEvent(begin);
+        benchmark::DoNotOptimize(copy.get());
+    }
+}
+BENCHMARK(BM_CopyBattleBegin);
 
 } // namespace

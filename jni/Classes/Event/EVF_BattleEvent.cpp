@@ -12,7 +12,7 @@ EVF_BattleEvent::EVF_BattleEvent()
 
 GameEventPtr EVF_BattleEvent::create() const
 {
-    return GameEventPtr(new EVF_BattleEvent);
+    return boost::make_shared<EVF_BattleEvent>();
 }
 
 void EVF_BattleEvent::writeTo(OutputStream& os) const

@@ -18,7 +18,7 @@ EV_Attack::EV_Attack()
 
 GameEventPtr EV_Attack::create() const
 {
-    return GameEventPtr(new EV_Attack);
+    return boost::make_shared<EV_Attack>();
 }
 
 void EV_Attack::writeTo(OutputStream& os) const

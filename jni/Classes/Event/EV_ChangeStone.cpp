@@ -12,7 +12,7 @@ EV_ChangeStone::EV_ChangeStone()
 
 GameEventPtr EV_ChangeStone::create() const
 {
-    return GameEventPtr(new EV_ChangeStone);
+    return boost::make_shared<EV_ChangeStone>();
 }
 
 void EV_ChangeStone::writeTo(OutputStream& os) const

@@ -12,7 +12,7 @@ EV_CreatureDie::EV_CreatureDie()
 
 GameEventPtr EV_CreatureDie::create() const
 {
-    return GameEventPtr(new EV_CreatureDie);
+    return boost::make_shared<EV_CreatureDie>();
 }
 
 void EV_CreatureDie::writeTo(OutputStream& os) const

@@ -15,7 +15,7 @@ EV_Eliminate::EV_Eliminate()
 
 GameEventPtr EV_Eliminate::create() const
 {
-    return GameEventPtr(new EV_Eliminate);
+    return boost::make_shared<EV_Eliminate>();
 }
 
 void EV_Eliminate::writeTo(OutputStream& os) const

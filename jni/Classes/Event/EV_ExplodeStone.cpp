@@ -12,7 +12,7 @@ EV_ExplodeStone::EV_ExplodeStone()
 
 GameEventPtr EV_ExplodeStone::create() const
 {
-    return GameEventPtr(new EV_ExplodeStone);
+    return boost::make_shared<EV_ExplodeStone>();
 }
 
 void EV_ExplodeStone::writeTo(OutputStream& os) const

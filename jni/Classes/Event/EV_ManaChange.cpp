@@ -13,7 +13,7 @@ EV_ManaChange::EV_ManaChange()
 
 GameEventPtr EV_ManaChange::create() const
 {
-    return GameEventPtr(new EV_ManaChange);
+    return boost::make_shared<EV_ManaChange>();
 }
 
 void EV_ManaChange::writeTo(OutputStream& os) const

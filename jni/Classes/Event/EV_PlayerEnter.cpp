@@ -12,7 +12,7 @@ EV_PlayerEnter::EV_PlayerEnter()
 
 GameEventPtr EV_PlayerEnter::create() const
 {
-    return GameEventPtr(new EV_PlayerEnter);
+    return boost::make_shared<EV_PlayerEnter>();
 }
 
 void EV_PlayerEnter::writeTo(OutputStream& os) const

@@ -12,7 +12,7 @@ EV_PlayerLeave::EV_PlayerLeave()
 
 GameEventPtr EV_PlayerLeave::create() const
 {
-    return GameEventPtr(new EV_PlayerLeave);
+    return boost::make_shared<EV_PlayerLeave>();
 }
 
 void EV_PlayerLeave::writeTo(OutputStream& os) const

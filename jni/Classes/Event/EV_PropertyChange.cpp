@@ -13,7 +13,7 @@ EV_PropertyChange::EV_PropertyChange()
 
 GameEventPtr EV_PropertyChange::create() const
 {
-    return GameEventPtr(new EV_PropertyChange);
+    return boost::make_shared<EV_PropertyChange>();
 }
 
 void EV_PropertyChange::writeTo(OutputStream& os) const

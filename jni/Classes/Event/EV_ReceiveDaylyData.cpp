@@ -11,7 +11,7 @@ EV_ReceiveDaylyData::EV_ReceiveDaylyData()
 
 GameEventPtr EV_ReceiveDaylyData::create() const
 {
-    return GameEventPtr(new EV_ReceiveDaylyData);
+    return boost::make_shared<EV_ReceiveDaylyData>();
 }
 
 void EV_ReceiveDaylyData::writeTo(OutputStream& os) const

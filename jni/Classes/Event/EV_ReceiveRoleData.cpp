@@ -11,7 +11,7 @@ EV_ReceiveRoleData::EV_ReceiveRoleData()
 
 GameEventPtr EV_ReceiveRoleData::create() const
 {
-    return GameEventPtr(new EV_ReceiveRoleData);
+    return boost::make_shared<EV_ReceiveRoleData>();
 }
 
 void EV_ReceiveRoleData::writeTo(OutputStream& os) const

@@ -11,7 +11,7 @@ EV_ReceiveSceneData::EV_ReceiveSceneData()
 
 GameEventPtr EV_ReceiveSceneData::create() const
 {
-    return GameEventPtr(new EV_ReceiveSceneData);
+    return boost::make_shared<EV_ReceiveSceneData>();
 }
 
 void EV_ReceiveSceneData::writeTo(OutputStream& os) const

@@ -11,7 +11,7 @@ EV_ResetSelectControl::EV_ResetSelectControl()
 
 GameEventPtr EV_ResetSelectControl::create() const
 {
-    return GameEventPtr(new EV_ResetSelectControl);
+    return boost::make_shared<EV_ResetSelectControl>();
 }
 
 void EV_ResetSelectControl::writeTo(OutputStream& os) const

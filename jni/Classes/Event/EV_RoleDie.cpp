@@ -12,7 +12,7 @@ EV_RoleDie::EV_RoleDie()
 
 GameEventPtr EV_RoleDie::create() const
 {
-    return GameEventPtr(new EV_RoleDie);
+    return boost::make_shared<EV_RoleDie>();
 }
 
 void EV_RoleDie::writeTo(OutputStream& os) const

@@ -12,7 +12,7 @@ EV_UpdateDiamend::EV_UpdateDiamend()
 
 GameEventPtr EV_UpdateDiamend::create() const
 {
-    return GameEventPtr(new EV_UpdateDiamend);
+    return boost::make_shared<EV_UpdateDiamend>();
 }
 
 void EV_UpdateDiamend::writeTo(OutputStream& os) const

@@ -12,7 +12,7 @@ EV_UserLevelUp::EV_UserLevelUp()
 
 GameEventPtr EV_UserLevelUp::create() const
 {
-    return GameEventPtr(new EV_UserLevelUp);
+    return boost::make_shared<EV_UserLevelUp>();
 }
 
 void EV_UserLevelUp::writeTo(OutputStream& os) const

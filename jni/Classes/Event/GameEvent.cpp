@@ -17,7 +17,7 @@ GameEvent::~GameEvent()
 
 GameEventPtr GameEvent::create() const
 {
-    return GameEventPtr(new GameEvent);
+    return boost::make_shared<GameEvent>();
 }
 
 void GameEvent::writeTo(OutputStream& os) const

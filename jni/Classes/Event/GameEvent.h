@@ -1,6 +1,7 @@
 #ifndef GAME_EVENT_GAMEEVENT_H
 #define GAME_EVENT_GAMEEVENT_H
 
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <vector>
 

@@ -73,6 +73,40 @@ bool InputStream::read(int& value)
     return ok;
 }
 
+bool InputStream::readInts(int* values, int count)
+{
+    assert(m_in != NULL && "m_in!=NULL");
+    const int kChunk = 64;
+    unsigned char bytes[kChunk * 4];
+    bool ok = true;
+    for (int first = 0; first < count; first += kChunk)
+    {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        int* chunk = values + first;
+        const int got = m_in->read(bytes, n * 4);
+        if (got < n * 4)
+        {
+            // The bytes that did not arrive keep their old value.
+            ok = false;
+            m_failed = true;
+            for (int b = got < 0 ? 0 : got; b < n * 4; ++b)
+            {
+                bytes[b] = static_cast<unsigned char>(static_cast<unsigned int>(chunk[b / 4]) >>
+                                                      (8 * (b % 4)));
+            }
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const unsigned char* b = bytes + 4 * i;
+            chunk[i] = static_cast<int>(static_cast<unsigned int>(b[0]) |
+                                        (static_cast<unsigned int>(b[1]) << 8) |
+                                        (static_cast<unsigned int>(b[2]) << 16) |
+                                        (static_cast<unsigned int>(b[3]) << 24));
+        }
+    }
+    return ok;
+}
+
 InputStream& InputStream::operator>>(bool& value)
 {
     read(value);

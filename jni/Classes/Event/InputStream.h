@@ -26,6 +26,8 @@ public:
     InputStream& operator>>(char& value);
     InputStream& operator>>(unsigned short& value);
     InputStream& operator>>(int& value);
+    // Reads count ints in one go, exactly as count reads of one int would.
+    bool readInts(int* values, int count);
 
     // True once any read of this stream ran short.
     bool failed() const { return m_failed; }

@@ -14,7 +14,7 @@ NTF_AddEffect::NTF_AddEffect()
 
 GameEventPtr NTF_AddEffect::create() const
 {
-    return GameEventPtr(new NTF_AddEffect);
+    return boost::make_shared<NTF_AddEffect>();
 }
 
 void NTF_AddEffect::writeTo(OutputStream& os) const

@@ -8,6 +8,7 @@
 #include "OutputStream.h"
 #include "StreamOperators.h"
 
+#include <boost/make_shared.hpp>
 #include <cassert>
 
 namespace
@@ -62,31 +63,43 @@ int readCount(InputStream& is, int elementBytes)
     return count;
 }
 
-void writeCell(OutputStream& os, const CCXYZTO& c, CellForm form)
+// A cell's fields in the order they travel; returns how many.
+int cellFields(const CCXYZTO& c, CellForm form, int* fields)
 {
-    os << c.x << c.y;
+    int n = 0;
+    fields[n++] = c.x;
+    fields[n++] = c.y;
     if (form == XYZ || form == XYZTO)
     {
-        os << c.z;
+        fields[n++] = c.z;
     }
     if (form == XYTO || form == XYZTO)
     {
-        os << c.t << c.o;
+        fields[n++] = c.t;
+        fields[n++] = c.o;
+    }
+    return n;
+}
+
+void setCellFields(CCXYZTO& c, CellForm form, const int* fields)
+{
+    int n = 0;
+    c.x = fields[n++];
+    c.y = fields[n++];
+    if (form == XYZ || form == XYZTO)
+    {
+        c.z = fields[n++];
+    }
+    if (form == XYTO || form == XYZTO)
+    {
+        c.t = fields[n++];
+        c.o = fields[n++];
     }
 }
 
-void readCell(InputStream& is, CCXYZTO& c, CellForm form)
-{
-    is >> c.x >> c.y;
-    if (form == XYZ || form == XYZTO)
-    {
-        is >> c.z;
-    }
-    if (form == XYTO || form == XYZTO)
-    {
-        is >> c.t >> c.o;
-    }
-}
+// Cells are read and written a run of them at a time.
+const int kCellsAtOnce = 16;
+const int kMaxCellFields = 5;
 
 // checked: the lists of this kind must not be empty.
 void writeLists(OutputStream& os, const CCXYZTOPtrVrVr& lists, CellForm form, bool checked)
@@ -105,10 +118,20 @@ void writeLists(OutputStream& os, const CCXYZTOPtrVrVr& lists, CellForm form, bo
             assert(nSize2 && "nSize2");
         }
         os << nSize2;
+        int fields[kCellsAtOnce * kMaxCellFields];
+        int n = 0;
+        int cells = 0;
         for (CCXYZTOPtrVr::const_iterator c = l->begin(); c != l->end(); ++c)
         {
-            writeCell(os, **c, form);
+            n += cellFields(**c, form, fields + n);
+            if (++cells == kCellsAtOnce)
+            {
+                os.writeInts(fields, n);
+                n = 0;
+                cells = 0;
+            }
         }
+        os.writeInts(fields, n);
     }
 }
 
@@ -120,6 +143,8 @@ void readLists(InputStream& is, CCXYZTOPtrVrVr& lists, CellForm form)
     {
         fail("NTF_BBAnalysis: empty list", __LINE__);
     }
+    lists.reserve(nSize1);
+    const int perCell = cellBytes(form) / 4;
     for (int i = 0; i < nSize1; ++i)
     {
         const int nSize2 = readCount(is, cellBytes(form));
@@ -127,14 +152,27 @@ void readLists(InputStream& is, CCXYZTOPtrVrVr& lists, CellForm form)
         {
             fail("NTF_BBAnalysis: empty list", __LINE__);
         }
-        CCXYZTOPtrVr list;
-        for (int k = 0; k < nSize2; ++k)
+        lists.emplace_back();
+        CCXYZTOPtrVr& list = lists.back();
+        list.reserve(nSize2);
+        int fields[kCellsAtOnce * kMaxCellFields];
+        for (int first = 0; first < nSize2; first += kCellsAtOnce)
         {
-            CCXYZTOPtr cell(new CCXYZTO);
-            readCell(is, *cell, form);
-            list.push_back(cell);
+            const int cells = nSize2 - first < kCellsAtOnce ? nSize2 - first : kCellsAtOnce;
+            // Fields that do not arrive keep a new cell's values.
+            CCXYZTO fresh;
+            for (int k = 0; k < cells; ++k)
+            {
+                cellFields(fresh, form, fields + k * perCell);
+            }
+            is.readInts(fields, cells * perCell);
+            for (int k = 0; k < cells; ++k)
+            {
+                CCXYZTOPtr cell = boost::make_shared<CCXYZTO>();
+                setCellFields(*cell, form, fields + k * perCell);
+                list.push_back(cell);
+            }
         }
-        lists.push_back(list);
     }
 }
 
@@ -147,11 +185,9 @@ void writeDown(OutputStream& os, const CCXYTOMoveOrPtrVrVr& down)
         for (CCXYTOMoveOrPtrVr::const_iterator m = l->begin(); m != l->end(); ++m)
         {
             const CCXYTOMoveOr& move = **m;
-            os << move.isNew << move.from.x << move.from.y << move.to.x << move.to.y;
-            if (move.isNew)
-            {
-                os << move.t << move.o;
-            }
+            os << move.isNew;
+            const int fields[6] = {move.from.x, move.from.y, move.to.x, move.to.y, move.t, move.o};
+            os.writeInts(fields, move.isNew ? 6 : 4);
         }
     }
 }
@@ -164,6 +200,7 @@ void readDown(InputStream& is, CCXYTOMoveOrPtrVrVr& down)
     {
         fail("NTF_BBAnalysis: empty list", __LINE__);
     }
+    down.reserve(nSize1);
     for (int i = 0; i < nSize1; ++i)
     {
         const int nSize2 = readCount(is, kMoveBytes);
@@ -171,18 +208,23 @@ void readDown(InputStream& is, CCXYTOMoveOrPtrVrVr& down)
         {
             fail("NTF_BBAnalysis: empty list", __LINE__);
         }
-        CCXYTOMoveOrPtrVr list;
+        down.emplace_back();
+        CCXYTOMoveOrPtrVr& list = down.back();
+        list.reserve(nSize2);
         for (int k = 0; k < nSize2; ++k)
         {
-            CCXYTOMoveOrPtr move(new CCXYTOMoveOr);
-            is >> move->isNew >> move->from.x >> move->from.y >> move->to.x >> move->to.y;
-            if (move->isNew)
-            {
-                is >> move->t >> move->o;
-            }
+            CCXYTOMoveOrPtr move = boost::make_shared<CCXYTOMoveOr>();
+            is >> move->isNew;
+            int fields[6] = {move->from.x, move->from.y, move->to.x, move->to.y, move->t, move->o};
+            is.readInts(fields, move->isNew ? 6 : 4);
+            move->from.x = fields[0];
+            move->from.y = fields[1];
+            move->to.x = fields[2];
+            move->to.y = fields[3];
+            move->t = fields[4];
+            move->o = fields[5];
             list.push_back(move);
         }
-        down.push_back(list);
     }
 }
 
@@ -224,14 +266,19 @@ void writeStep(OutputStream& os, const CCAnalysis& step)
 
 CCAnalysisPtr readStep(InputStream& is)
 {
-    CCAnalysisPtr step(new CCAnalysis);
+    CCAnalysisPtr step = boost::make_shared<CCAnalysis>();
     int type = 0;
     is >> type;
     switch (type)
     {
     case AT_SWAP:
-        is >> step->m_CXY1.x >> step->m_CXY1.y >> step->m_CXY2.x >> step->m_CXY2.y;
+    {
+        int cells[4] = {step->m_CXY1.x, step->m_CXY1.y, step->m_CXY2.x, step->m_CXY2.y};
+        is.readInts(cells, 4);
+        step->m_CXY1 = CCXY(cells[0], cells[1]);
+        step->m_CXY2 = CCXY(cells[2], cells[3]);
         break;
+    }
     case AT_ELIMINATE:
         readLists(is, step->m_Eliminate, XYZ);
         break;
@@ -270,7 +317,7 @@ NTF_BBAnalysis::NTF_BBAnalysis()
 
 GameEventPtr NTF_BBAnalysis::create() const
 {
-    return GameEventPtr(new NTF_BBAnalysis);
+    return boost::make_shared<NTF_BBAnalysis>();
 }
 
 void NTF_BBAnalysis::writeTo(OutputStream& os) const
@@ -308,18 +355,21 @@ InputStream& operator>>(InputStream& is, NTF_BBAnalysis& e)
 {
     e.analysis.clear();
     const int groups = readCount(is, kGroupBytes);
+    e.analysis.reserve(groups);
     for (int i = 0; i < groups; ++i)
     {
         const int steps = readCount(is, kStepBytes);
-        CCAnalysisPtrVr group;
+        // A group of no steps is dropped.
+        if (steps == 0)
+        {
+            continue;
+        }
+        e.analysis.emplace_back();
+        CCAnalysisPtrVr& group = e.analysis.back();
+        group.reserve(steps);
         for (int k = 0; k < steps; ++k)
         {
             group.push_back(readStep(is));
-        }
-        // A group of no steps is dropped.
-        if (!group.empty())
-        {
-            e.analysis.push_back(group);
         }
     }
     return is;

@@ -16,7 +16,7 @@ NTF_BattleBegin::NTF_BattleBegin()
 
 GameEventPtr NTF_BattleBegin::create() const
 {
-    return GameEventPtr(new NTF_BattleBegin);
+    return boost::make_shared<NTF_BattleBegin>();
 }
 
 void NTF_BattleBegin::writeTo(OutputStream& os) const

@@ -12,7 +12,7 @@ NTF_BattleEnd::NTF_BattleEnd()
 
 GameEventPtr NTF_BattleEnd::create() const
 {
-    return GameEventPtr(new NTF_BattleEnd);
+    return boost::make_shared<NTF_BattleEnd>();
 }
 
 void NTF_BattleEnd::writeTo(OutputStream& os) const

@@ -13,7 +13,7 @@ NTF_ChangeTurn::NTF_ChangeTurn()
 
 GameEventPtr NTF_ChangeTurn::create() const
 {
-    return GameEventPtr(new NTF_ChangeTurn);
+    return boost::make_shared<NTF_ChangeTurn>();
 }
 
 void NTF_ChangeTurn::writeTo(OutputStream& os) const

@@ -14,7 +14,7 @@ NTF_RemoveEffect::NTF_RemoveEffect()
 
 GameEventPtr NTF_RemoveEffect::create() const
 {
-    return GameEventPtr(new NTF_RemoveEffect);
+    return boost::make_shared<NTF_RemoveEffect>();
 }
 
 void NTF_RemoveEffect::writeTo(OutputStream& os) const

@@ -16,7 +16,7 @@ NTF_SelectTarget::NTF_SelectTarget()
 
 GameEventPtr NTF_SelectTarget::create() const
 {
-    return GameEventPtr(new NTF_SelectTarget);
+    return boost::make_shared<NTF_SelectTarget>();
 }
 
 void NTF_SelectTarget::writeTo(OutputStream& os) const

@@ -16,7 +16,7 @@ NTF_Sommon::NTF_Sommon()
 
 GameEventPtr NTF_Sommon::create() const
 {
-    return GameEventPtr(new NTF_Sommon);
+    return boost::make_shared<NTF_Sommon>();
 }
 
 void NTF_Sommon::writeTo(OutputStream& os) const

@@ -13,7 +13,7 @@ NTF_TrigerEffect::NTF_TrigerEffect()
 
 GameEventPtr NTF_TrigerEffect::create() const
 {
-    return GameEventPtr(new NTF_TrigerEffect);
+    return boost::make_shared<NTF_TrigerEffect>();
 }
 
 void NTF_TrigerEffect::writeTo(OutputStream& os) const

@@ -13,7 +13,7 @@ NTF_UseSkill::NTF_UseSkill()
 
 GameEventPtr NTF_UseSkill::create() const
 {
-    return GameEventPtr(new NTF_UseSkill);
+    return boost::make_shared<NTF_UseSkill>();
 }
 
 void NTF_UseSkill::writeTo(OutputStream& os) const

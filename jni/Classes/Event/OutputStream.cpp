@@ -46,6 +46,28 @@ bool OutputStream::write(int value)
     return writeBytes(b, 4);
 }
 
+bool OutputStream::writeInts(const int* values, int count)
+{
+    const int kChunk = 64;
+    unsigned char bytes[kChunk * 4];
+    bool ok = true;
+    for (int first = 0; first < count; first += kChunk)
+    {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        for (int i = 0; i < n; ++i)
+        {
+            const unsigned int u = static_cast<unsigned int>(values[first + i]);
+            unsigned char* b = bytes + 4 * i;
+            b[0] = static_cast<unsigned char>(u);
+            b[1] = static_cast<unsigned char>(u >> 8);
+            b[2] = static_cast<unsigned char>(u >> 16);
+            b[3] = static_cast<unsigned char>(u >> 24);
+        }
+        ok = writeBytes(bytes, n * 4) && ok;
+    }
+    return ok;
+}
+
 OutputStream& OutputStream::operator<<(bool value)
 {
     write(value);

@@ -20,6 +20,8 @@ public:
     OutputStream& operator<<(char value);
     OutputStream& operator<<(unsigned short value);
     OutputStream& operator<<(int value);
+    // Writes count ints in one go, as count writes of one int would.
+    bool writeInts(const int* values, int count);
     // A text goes through the std::string operator; a bare pointer would
     // otherwise be written as a bool.
     OutputStream& operator<<(const char* text) = delete;

@@ -31,7 +31,7 @@ REQ_BBAnalysis::REQ_BBAnalysis()
 
 GameEventPtr REQ_BBAnalysis::create() const
 {
-    return GameEventPtr(new REQ_BBAnalysis);
+    return boost::make_shared<REQ_BBAnalysis>();
 }
 
 void REQ_BBAnalysis::writeTo(OutputStream& os) const

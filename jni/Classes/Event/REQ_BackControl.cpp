@@ -12,7 +12,7 @@ REQ_BackControl::REQ_BackControl()
 
 GameEventPtr REQ_BackControl::create() const
 {
-    return GameEventPtr(new REQ_BackControl);
+    return boost::make_shared<REQ_BackControl>();
 }
 
 void REQ_BackControl::writeTo(OutputStream& os) const

@@ -13,7 +13,7 @@ REQ_CancleSkill::REQ_CancleSkill()
 
 GameEventPtr REQ_CancleSkill::create() const
 {
-    return GameEventPtr(new REQ_CancleSkill);
+    return boost::make_shared<REQ_CancleSkill>();
 }
 
 void REQ_CancleSkill::writeTo(OutputStream& os) const

@@ -12,7 +12,7 @@ REQ_ChangeTurn::REQ_ChangeTurn()
 
 GameEventPtr REQ_ChangeTurn::create() const
 {
-    return GameEventPtr(new REQ_ChangeTurn);
+    return boost::make_shared<REQ_ChangeTurn>();
 }
 
 void REQ_ChangeTurn::writeTo(OutputStream& os) const

@@ -18,7 +18,7 @@ REQ_CreateBattle::REQ_CreateBattle()
 
 GameEventPtr REQ_CreateBattle::create() const
 {
-    return GameEventPtr(new REQ_CreateBattle);
+    return boost::make_shared<REQ_CreateBattle>();
 }
 
 void REQ_CreateBattle::writeTo(OutputStream& os) const

@@ -13,7 +13,7 @@ REQ_EnterScene::REQ_EnterScene()
 
 GameEventPtr REQ_EnterScene::create() const
 {
-    return GameEventPtr(new REQ_EnterScene);
+    return boost::make_shared<REQ_EnterScene>();
 }
 
 void REQ_EnterScene::writeTo(OutputStream& os) const

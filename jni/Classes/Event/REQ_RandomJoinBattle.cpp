@@ -11,7 +11,7 @@ REQ_RandomJoinBattle::REQ_RandomJoinBattle()
 
 GameEventPtr REQ_RandomJoinBattle::create() const
 {
-    return GameEventPtr(new REQ_RandomJoinBattle);
+    return boost::make_shared<REQ_RandomJoinBattle>();
 }
 
 void REQ_RandomJoinBattle::writeTo(OutputStream& os) const

@@ -11,7 +11,7 @@ REQ_SceneMove::REQ_SceneMove()
 
 GameEventPtr REQ_SceneMove::create() const
 {
-    return GameEventPtr(new REQ_SceneMove);
+    return boost::make_shared<REQ_SceneMove>();
 }
 
 void REQ_SceneMove::writeTo(OutputStream& os) const

@@ -13,7 +13,7 @@ REQ_SelectRole::REQ_SelectRole()
 
 GameEventPtr REQ_SelectRole::create() const
 {
-    return GameEventPtr(new REQ_SelectRole);
+    return boost::make_shared<REQ_SelectRole>();
 }
 
 void REQ_SelectRole::writeTo(OutputStream& os) const

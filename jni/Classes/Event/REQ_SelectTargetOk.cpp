@@ -16,7 +16,7 @@ REQ_SelectTargetOk::REQ_SelectTargetOk()
 
 GameEventPtr REQ_SelectTargetOk::create() const
 {
-    return GameEventPtr(new REQ_SelectTargetOk);
+    return boost::make_shared<REQ_SelectTargetOk>();
 }
 
 void REQ_SelectTargetOk::writeTo(OutputStream& os) const

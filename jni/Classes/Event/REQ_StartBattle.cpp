@@ -13,7 +13,7 @@ REQ_StartBattle::REQ_StartBattle()
 
 GameEventPtr REQ_StartBattle::create() const
 {
-    return GameEventPtr(new REQ_StartBattle);
+    return boost::make_shared<REQ_StartBattle>();
 }
 
 void REQ_StartBattle::writeTo(OutputStream& os) const

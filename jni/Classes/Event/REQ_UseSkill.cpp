@@ -13,7 +13,7 @@ REQ_UseSkill::REQ_UseSkill()
 
 GameEventPtr REQ_UseSkill::create() const
 {
-    return GameEventPtr(new REQ_UseSkill);
+    return boost::make_shared<REQ_UseSkill>();
 }
 
 void REQ_UseSkill::writeTo(OutputStream& os) const

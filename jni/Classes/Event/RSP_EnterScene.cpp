@@ -14,7 +14,7 @@ RSP_EnterScene::RSP_EnterScene()
 
 GameEventPtr RSP_EnterScene::create() const
 {
-    return GameEventPtr(new RSP_EnterScene);
+    return boost::make_shared<RSP_EnterScene>();
 }
 
 void RSP_EnterScene::writeTo(OutputStream& os) const

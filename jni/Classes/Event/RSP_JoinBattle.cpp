@@ -12,7 +12,7 @@ RSP_JoinBattle::RSP_JoinBattle()
 
 GameEventPtr RSP_JoinBattle::create() const
 {
-    return GameEventPtr(new RSP_JoinBattle);
+    return boost::make_shared<RSP_JoinBattle>();
 }
 
 void RSP_JoinBattle::writeTo(OutputStream& os) const

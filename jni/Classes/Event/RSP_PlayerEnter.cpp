@@ -12,7 +12,7 @@ RSP_PlayerEnter::RSP_PlayerEnter()
 
 GameEventPtr RSP_PlayerEnter::create() const
 {
-    return GameEventPtr(new RSP_PlayerEnter);
+    return boost::make_shared<RSP_PlayerEnter>();
 }
 
 void RSP_PlayerEnter::writeTo(OutputStream& os) const

@@ -14,7 +14,7 @@ RSP_RoleList::RSP_RoleList()
 
 GameEventPtr RSP_RoleList::create() const
 {
-    return GameEventPtr(new RSP_RoleList);
+    return boost::make_shared<RSP_RoleList>();
 }
 
 void RSP_RoleList::writeTo(OutputStream& os) const

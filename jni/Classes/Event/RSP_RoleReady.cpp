@@ -13,7 +13,7 @@ RSP_RoleReady::RSP_RoleReady()
 
 GameEventPtr RSP_RoleReady::create() const
 {
-    return GameEventPtr(new RSP_RoleReady);
+    return boost::make_shared<RSP_RoleReady>();
 }
 
 void RSP_RoleReady::writeTo(OutputStream& os) const

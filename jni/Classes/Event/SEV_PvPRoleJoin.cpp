@@ -11,7 +11,7 @@ SEV_PvPRoleJoin::SEV_PvPRoleJoin()
 
 GameEventPtr SEV_PvPRoleJoin::create() const
 {
-    return GameEventPtr(new SEV_PvPRoleJoin);
+    return boost::make_shared<SEV_PvPRoleJoin>();
 }
 
 void SEV_PvPRoleJoin::writeTo(OutputStream& os) const

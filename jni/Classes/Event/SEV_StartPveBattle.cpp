@@ -12,7 +12,7 @@ SEV_StartPveBattle::SEV_StartPveBattle()
 
 GameEventPtr SEV_StartPveBattle::create() const
 {
-    return GameEventPtr(new SEV_StartPveBattle);
+    return boost::make_shared<SEV_StartPveBattle>();
 }
 
 void SEV_StartPveBattle::writeTo(OutputStream& os) const

@@ -5,6 +5,7 @@
 #include "OutputStream.h"
 #include "StreamOperators.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <string>
 

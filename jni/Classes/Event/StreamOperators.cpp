@@ -3,6 +3,7 @@
 #include "SerializableObj.h"
 #include "SerializableObjFactory.h"
 
+#include <cstring>
 #include <vector>
 
 namespace stream_detail
@@ -81,13 +82,23 @@ InputStream& operator>>(InputStream& is, std::string& value)
     {
         throwStringError(&is);
     }
-    std::vector<char> buffer(static_cast<size_t>(n) + 1, 0);
-    if (n > 0 && is.read(buffer.data(), n) < n)
+    // Names and texts are short: those are read on the stack.
+    const int kOnStack = 256;
+    char onStack[kOnStack];
+    std::vector<char> onHeap;
+    char* buffer = onStack;
+    if (n > kOnStack)
+    {
+        onHeap.resize(static_cast<size_t>(n));
+        buffer = onHeap.data();
+    }
+    if (n > 0 && is.read(buffer, n) < n)
     {
         throwStringError(&is);
     }
     // The value ends at the first zero byte, though all n bytes are consumed.
-    value.assign(buffer.data());
+    const void* zero = std::memchr(buffer, 0, static_cast<size_t>(n));
+    value.assign(buffer, zero ? static_cast<const char*>(zero) - buffer : n);
     return is;
 }
 

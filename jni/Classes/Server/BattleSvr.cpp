@@ -36,11 +36,16 @@
 #include "UseSkillCmd.h"
 #include "engine/base/Logger.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
+
+// The engine's frame: the step the timers are counted in until a tick says
+// otherwise.
+const unsigned long FRAME_MS = 16;
 
 bool onBoard(const CCXY& cell)
 {
@@ -92,7 +97,12 @@ BattleSvr::Working::~Working()
 BattleSvr::BattleSvr()
     : m_curEventBattleId(-1)
     , m_workingBattleId(-1)
+    , m_ticks(0)
+    , m_deadlines(FRAME_MS)
 {
+    m_walk.on = false;
+    m_walk.after = 0;
+    m_walk.last = 0;
 }
 
 BattleSvr::~BattleSvr()
@@ -108,6 +118,7 @@ BattleSvr::~BattleSvr()
             continue;
         }
         battle->registEventHandle(NULL);
+        battle->setClockListener(NULL);
         const TeamPtr sides[2] = {battle->m_team1, battle->m_team2};
         for (int s = 0; s < 2; ++s)
         {
@@ -153,28 +164,161 @@ void BattleSvr::onInstall()
 
 void BattleSvr::tick(unsigned long elapsed)
 {
-    // A tick may deliver requests that create or close battles: walk a
-    // snapshot of the ids.
-    std::vector<int> ids;
-    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    // The walk reaches the battles registered when the tick begins, in id
+    // order: those whose move runs out in this tick are ticked, the others
+    // count the tick without being touched. At the first ended battle the
+    // walk stops; the battles after it do not count the tick.
+    const Walk outer = m_walk;
+    ++m_ticks;
+    m_deadlines.setStep(elapsed, m_ticks - 1);
+    m_walk.on = true;
+    m_walk.after = 0;
+    m_walk.last = m_battles.empty() ? 0 : m_battles.rbegin()->first;
+    reviveUnended();
+    m_deadlines.prepare(m_ticks);
+    for (;;)
     {
-        ids.push_back(it->first);
-    }
-    for (size_t i = 0; i < ids.size(); ++i)
-    {
-        BattlePtr battle = findBattle(ids[i]);
+        const int due = m_deadlines.nextDue(m_ticks, m_walk.after, m_walk.last);
+        int ended = nextEnded();
+        BattlePtr battle = due >= 0 ? findBattle(due) : BattlePtr();
+        if (battle && battle->m_ended && (ended < 0 || due < ended))
+        {
+            ended = due;
+        }
+        if (ended >= 0 && (due < 0 || ended <= due))
+        {
+            m_walk.on = false;
+            m_deadlines.skipTick(ended, m_walk.last);
+            endBatttle(ended);
+            break;
+        }
+        if (due < 0)
+        {
+            break;
+        }
+        m_walk.after = due;
         if (!battle)
         {
+            m_deadlines.remove(due);
             continue;
         }
-        if (battle->m_ended)
+        battle->m_timer = m_deadlines.value(due, m_ticks - 1);
+        m_deadlines.remove(due);
         {
-            endBatttle(ids[i]);
-            return;
+            Working working(*this, due);
+            battle->tick(elapsed);
         }
-        Working working(*this, battle->m_id);
-        battle->tick(elapsed);
+        if (registered(*battle) && !battle->m_ended && battle->m_running)
+        {
+            m_deadlines.set(due, battle->m_timer, m_ticks);
+        }
     }
+    m_walk = outer;
+}
+
+void BattleSvr::onBattleTimerSet(Battle& battle)
+{
+    if (!registered(battle) || battle.m_ended)
+    {
+        return;
+    }
+    if (battle.m_running)
+    {
+        m_deadlines.set(battle.m_id, battle.m_timer, counted(battle.m_id));
+    }
+    else
+    {
+        m_deadlines.remove(battle.m_id);
+    }
+}
+
+void BattleSvr::onBattleEnded(Battle& battle)
+{
+    if (!registered(battle))
+    {
+        return;
+    }
+    // The timer stops where it stands.
+    if (m_deadlines.has(battle.m_id))
+    {
+        battle.m_timer = m_deadlines.value(battle.m_id, counted(battle.m_id));
+        m_deadlines.remove(battle.m_id);
+    }
+    m_endedIds.insert(battle.m_id);
+}
+
+MoveDeadlines::Tick BattleSvr::counted(int battleId) const
+{
+    const bool ahead = m_walk.on && battleId > m_walk.after && battleId <= m_walk.last;
+    return ahead ? m_ticks - 1 : m_ticks;
+}
+
+int BattleSvr::nextEnded()
+{
+    std::set<int>::iterator it = m_endedIds.upper_bound(m_walk.after);
+    while (it != m_endedIds.end() && *it <= m_walk.last)
+    {
+        BattlePtr battle = findBattle(*it);
+        if (battle && battle->m_ended)
+        {
+            return *it;
+        }
+        m_endedIds.erase(it++);
+        if (battle)
+        {
+            onBattleTimerSet(*battle);
+        }
+    }
+    return -1;
+}
+
+void BattleSvr::reviveUnended()
+{
+    std::vector<BattlePtr> revived;
+    for (std::set<int>::iterator it = m_endedIds.begin(); it != m_endedIds.end();)
+    {
+        BattlePtr battle = findBattle(*it);
+        if (battle && battle->m_ended)
+        {
+            ++it;
+            continue;
+        }
+        if (battle)
+        {
+            revived.push_back(battle);
+        }
+        m_endedIds.erase(it++);
+    }
+    for (const BattlePtr& battle : revived)
+    {
+        onBattleTimerSet(*battle);
+    }
+}
+
+bool BattleSvr::registered(const Battle& battle) const
+{
+    BattleMap::const_iterator it = m_battles.find(battle.m_id);
+    return it != m_battles.end() && it->second.get() == &battle;
+}
+
+void BattleSvr::forget(const BattlePtr& battle)
+{
+    m_deadlines.remove(battle->m_id);
+    m_endedIds.erase(battle->m_id);
+    m_idsByBattle.erase(battle.get());
+    m_openedBy.erase(std::make_pair(battle->m_creatorPid, battle->m_id));
+    battle->setClockListener(NULL);
+}
+
+float BattleSvr::moveTimeLeft(int battleId) const
+{
+    BattlePtr battle = findBattle(battleId);
+    if (!battle)
+    {
+        return 0.0f;
+    }
+    return m_deadlines.has(battleId) ? m_deadlines.value(battleId, counted(battleId))
+                                     : battle->m_timer;
 }
 
 void BattleSvr::handleBattleEvent(EVF_BattleEvent* event)
@@ -220,6 +364,9 @@ BattlePtr BattleSvr::initBattle(int mode, int roleDataId, int creatorPid, int le
         m_aiMap[std::make_pair(id, monster->m_oid)] = ai;
     }
     m_battles[id] = battle;
+    m_idsByBattle[battle.get()] = id;
+    m_openedBy.insert(std::make_pair(creatorPid, id));
+    battle->setClockListener(this);
     return battle;
 }
 
@@ -455,21 +602,17 @@ void BattleSvr::closeBattle(const BattlePtr& battle, int winnerOid)
 
     detachRoles(battle);
     // Every computer opponent of this battle goes with it, and only those.
-    for (AIMap::iterator it = m_aiMap.begin(); it != m_aiMap.end();)
+    AIMap::iterator first = m_aiMap.lower_bound(std::make_pair(battleId, INT_MIN));
+    AIMap::iterator it = first;
+    for (; it != m_aiMap.end() && it->first.first == battleId; ++it)
     {
-        if (it->first.first == battleId)
+        if (it->second)
         {
-            if (it->second)
-            {
-                it->second->resetRole();
-            }
-            m_aiMap.erase(it++);
-        }
-        else
-        {
-            ++it;
+            it->second->resetRole();
         }
     }
+    m_aiMap.erase(first, it);
+    forget(battle);
     battle->endBattle();
     battle->registEventHandle(NULL);
     m_battles.erase(battleId);
@@ -533,12 +676,11 @@ void BattleSvr::leaveBattle(int playerId, bool gone)
 void BattleSvr::closeOpenedBattles(int playerId)
 {
     std::vector<int> opened;
-    for (BattleMap::iterator it = m_battles.begin(); it != m_battles.end(); ++it)
+    for (std::set<std::pair<int, int>>::iterator it =
+             m_openedBy.lower_bound(std::make_pair(playerId, INT_MIN));
+         it != m_openedBy.end() && it->first == playerId; ++it)
     {
-        if (it->second && it->second->m_creatorPid == playerId)
-        {
-            opened.push_back(it->first);
-        }
+        opened.push_back(it->second);
     }
     for (size_t i = 0; i < opened.size(); ++i)
     {
@@ -556,7 +698,7 @@ void BattleSvr::onBattleEnd(EV_RoleDie*)
 {
     if (BattlePtr battle = findBattle(m_curEventBattleId))
     {
-        battle->m_ended = true;
+        battle->setEnded();
     }
 }
 
@@ -919,15 +1061,9 @@ BattlePtr BattleSvr::findBattleWithPlayer(int playerId) const
     {
         return BattlePtr();
     }
-    // The link is compared, never followed: only a registered battle counts.
-    for (BattleMap::const_iterator it = m_battles.begin(); it != m_battles.end(); ++it)
-    {
-        if (it->second.get() == role->m_battle)
-        {
-            return it->second;
-        }
-    }
-    return BattlePtr();
+    // The link is looked up, never followed: only a registered battle counts.
+    std::unordered_map<const Battle*, int>::const_iterator it = m_idsByBattle.find(role->m_battle);
+    return it == m_idsByBattle.end() ? BattlePtr() : findBattle(it->second);
 }
 
 RolePtr BattleSvr::findRole(int oid) const

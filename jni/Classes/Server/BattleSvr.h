@@ -2,14 +2,18 @@
 #define GAME_SERVER_BATTLESVR_H
 
 #include "AI.h"
+#include "BattleClockListener.h"
 #include "BattleEventListener.h"
 #include "CombatTypes.h"
 #include "EventOperator.h"
 #include "IDGE.h"
 #include "ISubSystem.h"
+#include "MoveDeadlines.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 class EV_RoleDie;
@@ -34,7 +38,12 @@ class REQ_SelectTargetOk;
 // opponents; they are honoured only while the service is working on a
 // battle (the request is fed in from inside that work) and only for a hero
 // of that battle that a computer opponent plays.
-class BattleSvr : public ISubSystem, public BattleEventListener
+//
+// A tick touches only the battles whose move runs out in it and the first
+// ended one: the timers are kept as deadlines (each battle tells the service
+// when its timer is set or it ends), counted exactly as if every battle were
+// ticked in id order.
+class BattleSvr : public ISubSystem, public BattleEventListener, public BattleClockListener
 {
 public:
     typedef std::map<int, BattlePtr> BattleMap;
@@ -51,6 +60,8 @@ public:
     // and the battles after it wait for the next tick.
     void tick(unsigned long elapsed) override;
     void handleBattleEvent(EVF_BattleEvent* event) override;
+    void onBattleTimerSet(Battle& battle) override;
+    void onBattleEnded(Battle& battle) override;
 
     // Creating, joining, starting and closing.
     void handelReqCreateBattle(REQ_CreateBattle* e);
@@ -83,6 +94,9 @@ public:
     RolePtr findRole(int oid) const;
     BattlePtr currentEventBattle() const;
     AIPtr findAI(int battleId, int oid) const;
+    // The battle's move timer as it stands now: the battles' own timer
+    // fields are brought up to date only when a move runs out or they end.
+    float moveTimeLeft(int battleId) const;
 
     const BattleMap& getBattles() const { return m_battles; }
     const AIMap& getAIs() const { return m_aiMap; }
@@ -91,11 +105,8 @@ public:
     // region type 0, the other side for 1, both (3) for 2, none (0) else.
     static int targetSides(int casterSide, int regionType);
 
-private:
-    BattleSvr(const BattleSvr&) = delete;
-    BattleSvr& operator=(const BattleSvr&) = delete;
-
-    // Marks the battle the service is working on while it lives.
+    // Marks the battle the service is working on while it lives: the
+    // computer opponents' requests are honoured for that battle only.
     class Working
     {
     public:
@@ -106,6 +117,28 @@ private:
         BattleSvr& m_svr;
         int m_previous;
     };
+
+private:
+    BattleSvr(const BattleSvr&) = delete;
+    BattleSvr& operator=(const BattleSvr&) = delete;
+
+    // Where a tick's walk over the battles in id order stands: the battles
+    // above `after` and at most `last` are still to be reached.
+    struct Walk
+    {
+        bool on;
+        int after;
+        int last;
+    };
+
+    bool registered(const Battle& battle) const;
+    void forget(const BattlePtr& battle);
+    // The tick up to which a battle's timer has counted at this moment.
+    MoveDeadlines::Tick counted(int battleId) const;
+    // The lowest ended battle still to be reached; -1 when none.
+    int nextEnded();
+    // Restarts the timers of battles whose ended flag was cleared.
+    void reviveUnended();
 
     // The hero that the request's sender may act for under that object id,
     // with its battle.
@@ -134,6 +167,16 @@ private:
     AIMap m_aiMap;
     // The battle whose request, tick or start is being handled; -1 when none.
     int m_workingBattleId;
+    // Ticks begun.
+    MoveDeadlines::Tick m_ticks;
+    MoveDeadlines m_deadlines;
+    Walk m_walk;
+    // Battles whose ended flag was set, still registered.
+    std::set<int> m_endedIds;
+    // Battle ids by battle, for the heroes' links to their battle.
+    std::unordered_map<const Battle*, int> m_idsByBattle;
+    // (creator's player id, battle id).
+    std::set<std::pair<int, int>> m_openedBy;
 };
 
 typedef boost::shared_ptr<BattleSvr> BattleSvrPtr;

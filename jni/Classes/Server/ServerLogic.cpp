@@ -12,6 +12,7 @@
 #include "SEV_PvPRoleJoin.h"
 #include "SceneSvr.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace
@@ -22,6 +23,7 @@ int s_playerIdCounter = 0;
 
 ServerLogic::ServerLogic()
     : m_netWork(NULL)
+    , m_playersChanged(0)
 {
 }
 
@@ -86,6 +88,12 @@ void ServerLogic::playerEnter(int playerId)
         }
     }
     entry = PlayerPtr(new Player(playerId, this));
+    std::vector<int>::iterator at = std::lower_bound(m_playerIds.begin(), m_playerIds.end(), playerId);
+    if (at == m_playerIds.end() || *at != playerId)
+    {
+        m_playerIds.insert(at, playerId);
+    }
+    ++m_playersChanged;
     broadcast(notice);
 
     boost::shared_ptr<RSP_PlayerEnter> answer(new RSP_PlayerEnter);
@@ -118,6 +126,12 @@ void ServerLogic::playerLeave(int playerId)
         role->setControl(NULL);
     }
     m_players.erase(it);
+    std::vector<int>::iterator at = std::lower_bound(m_playerIds.begin(), m_playerIds.end(), playerId);
+    if (at != m_playerIds.end() && *at == playerId)
+    {
+        m_playerIds.erase(at);
+    }
+    ++m_playersChanged;
 }
 
 void ServerLogic::send2Client(const GameEventPtr& event, int playerId)
@@ -136,10 +150,7 @@ void ServerLogic::broadcast(const GameEventPtr& event)
     {
         return;
     }
-    for (PlayerMap::iterator it = m_players.begin(); it != m_players.end(); ++it)
-    {
-        m_netWork->sentToClient(event, it->first);
-    }
+    sendToEveryPlayer(event, false, 0);
 }
 
 void ServerLogic::broadcast(const GameEventPtr& event, int exceptPlayerId)
@@ -149,11 +160,27 @@ void ServerLogic::broadcast(const GameEventPtr& event, int exceptPlayerId)
         assert(false);
         return;
     }
-    for (PlayerMap::iterator it = m_players.begin(); it != m_players.end(); ++it)
+    sendToEveryPlayer(event, true, exceptPlayerId);
+}
+
+void ServerLogic::sendToEveryPlayer(const GameEventPtr& event, bool skip, int except)
+{
+    // A delivery may let players enter or leave: the walk then goes on
+    // from the next id above the last one served, as a walk of the map would.
+    unsigned long changed = m_playersChanged;
+    size_t i = 0;
+    while (i < m_playerIds.size())
     {
-        if (it->first != exceptPlayerId)
+        const int id = m_playerIds[i];
+        if (!skip || id != except)
         {
-            m_netWork->sentToClient(event, it->first);
+            m_netWork->sentToClient(event, id);
+        }
+        ++i;
+        if (m_playersChanged != changed)
+        {
+            changed = m_playersChanged;
+            i = std::upper_bound(m_playerIds.begin(), m_playerIds.end(), id) - m_playerIds.begin();
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 #include <map>
 #include <string>
+#include <vector>
 
 class INetWork;
 class REQ_SelectRole;
@@ -84,6 +85,8 @@ private:
 
     void insallstdSubSystem();
     void registAllRemoteEvent();
+    // Sends to every player in ascending id order but `except` (when `skip`).
+    void sendToEveryPlayer(const GameEventPtr& event, bool skip, int except);
 
     EventOperator m_remoteOperator;
     BattleSvrPtr m_battleSvr;
@@ -91,6 +94,11 @@ private:
     EventOperator m_localOperator;
     INetWork* m_netWork; // not owned
     PlayerMap m_players;
+    // The ids of m_players, ascending: a broadcast walks them in one run of
+    // memory instead of the map's nodes.
+    std::vector<int> m_playerIds;
+    // Bumped whenever a player enters or leaves.
+    unsigned long m_playersChanged;
     SubSystemMap m_subSystems;
     ComputerTurns m_computerTurns;
 };

@@ -1,6 +1,7 @@
 #include "Battle.h"
 
 #include "ActionFactory.h"
+#include "BattleClockListener.h"
 #include "BattleCmd.h"
 #include "BattleEventListener.h"
 #include "BoardRandom.h"
@@ -36,6 +37,7 @@ Battle::Battle()
     , m_creatorPid(0)
     , m_mode(0)
     , m_board(new CBejeweledBoardS)
+    , m_clockListener(0)
 {
     resetState();
 }
@@ -45,6 +47,7 @@ Battle::Battle(int id, int creatorPid)
     , m_creatorPid(creatorPid)
     , m_mode(0)
     , m_board(new CBejeweledBoardS)
+    , m_clockListener(0)
 {
     resetState();
 }
@@ -175,6 +178,7 @@ void Battle::initBattle()
     checkFirstTeam();
     m_curSide = m_firstSide;
     m_running = true;
+    timerSet();
     onActiveGemEffect();
 }
 
@@ -185,7 +189,20 @@ void Battle::endBattle()
         m_team1->m_roles.clear();
     if (m_team2)
         m_team2->m_roles.clear();
+    setEnded();
+}
+
+void Battle::setEnded()
+{
     m_ended = true;
+    if (m_clockListener)
+        m_clockListener->onBattleEnded(*this);
+}
+
+void Battle::timerSet()
+{
+    if (m_clockListener)
+        m_clockListener->onBattleTimerSet(*this);
 }
 
 void Battle::rebindBattle()
@@ -213,11 +230,12 @@ void Battle::moveEnd()
     if (!role)
         return;
     m_timer = MOVE_SECONDS;
+    timerSet();
     // A dead hero would keep the turn for ever, and one that began dead
     // never dies again: the battle ends as at a death.
     if (role->isDie())
     {
-        m_ended = true;
+        setEnded();
         return;
     }
     if (role->isDie() || !role->m_moved)
@@ -310,7 +328,7 @@ void Battle::tick(unsigned long ms)
 {
     if (!m_running || m_timer <= 0)
         return;
-    m_timer -= ms / 1000.0f;
+    m_timer = countDown(m_timer, ms);
     if (m_timer > 0)
         return;
     // The move is over: a skill still waiting for its target goes with it.

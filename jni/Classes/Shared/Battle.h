@@ -25,7 +25,7 @@ public:
     Battle(int id, int creatorPid);
 
     std::string getName() const override { return "Battle"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Battle); }
+    SerializableObjPtr create() const override { return boost::make_shared<Battle>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
     virtual void runAnalysis(int pid, CCAnalysisRequest& request);
@@ -45,6 +45,13 @@ public:
     void nextRound();
     void tick(unsigned long ms);
     int checkFirstTeam();
+    // The timer after one tick of that many milliseconds, as `tick` counts.
+    static float countDown(float timer, unsigned long ms) { return timer - ms / 1000.0f; }
+    // Sets the ended flag and tells the clock listener.
+    void setEnded();
+    // Told of timer changes other than a tick's count-down and of the end;
+    // not owned.
+    void setClockListener(BattleClockListener* listener) { m_clockListener = listener; }
     // True while the turn flow rests on a role that cannot act, until the
     // move timer ends that move.
     bool isResting() const { return m_resting; }
@@ -88,6 +95,7 @@ public:
     boost::shared_ptr<CBejeweledBoardS> m_board;
     IDGE m_idge;
     BattleCmdPtr m_pendingCmd;
+    // Set through setEnded (or endBattle), so that the clock listener hears of it.
     bool m_ended;
     int m_firstSide;
     float m_timer;
@@ -101,8 +109,10 @@ private:
     // Rounds in a row that passed with nobody given the turn.
     int m_idleRounds;
     bool m_resting;
+    BattleClockListener* m_clockListener;
 
     void resetState();
+    void timerSet();
     bool anyRoleCanAct() const;
     void announceTurnOrPass();
     void duel(const CreaturePtr& p, const CreaturePtr& q);

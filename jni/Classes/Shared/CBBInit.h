@@ -12,7 +12,7 @@ public:
     CBBInit();
 
     std::string getName() const override { return "BBInit"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new CBBInit); }
+    SerializableObjPtr create() const override { return boost::make_shared<CBBInit>(); }
     // 49 pairs of type id and object id, row by row.
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;

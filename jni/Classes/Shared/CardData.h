@@ -15,7 +15,7 @@ public:
     CardData();
 
     std::string getName() const override { return "CardData"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new CardData); }
+    SerializableObjPtr create() const override { return boost::make_shared<CardData>(); }
     // Only cardIndex, start and level travel; slot and exp keep their values.
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;

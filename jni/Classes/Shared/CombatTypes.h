@@ -29,6 +29,7 @@ typedef boost::shared_ptr<SceneData> SceneDataPtr;
 
 class IRoleController;
 class BattleEventListener;
+class BattleClockListener;
 
 class Battle;
 class Team;

@@ -16,7 +16,7 @@ public:
     Creature();
 
     std::string getName() const override { return "Creature"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Creature); }
+    SerializableObjPtr create() const override { return boost::make_shared<Creature>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
 

@@ -27,7 +27,7 @@ public:
     Equipment();
 
     std::string getName() const override { return "Equipment"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Equipment); }
+    SerializableObjPtr create() const override { return boost::make_shared<Equipment>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
 

@@ -16,7 +16,7 @@ public:
     Item();
 
     std::string getName() const override { return "Item"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Item); }
+    SerializableObjPtr create() const override { return boost::make_shared<Item>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
 

@@ -30,7 +30,7 @@ public:
     Role& operator=(const Role&) = delete;
 
     std::string getName() const override { return "Role"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Role); }
+    SerializableObjPtr create() const override { return boost::make_shared<Role>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
 

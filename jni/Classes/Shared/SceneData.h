@@ -29,7 +29,7 @@ public:
     SceneData& operator=(const SceneData&) = delete;
 
     std::string getName() const override { return "SceneData"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new SceneData); }
+    SerializableObjPtr create() const override { return boost::make_shared<SceneData>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
     // Hands the event to the dispatcher, when there is one.

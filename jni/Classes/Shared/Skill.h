@@ -27,7 +27,7 @@ public:
     Skill();
 
     std::string getName() const override { return "Skill"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Skill); }
+    SerializableObjPtr create() const override { return boost::make_shared<Skill>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
 

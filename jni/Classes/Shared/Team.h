@@ -15,7 +15,7 @@ public:
     explicit Team(int side);
 
     std::string getName() const override { return "Team"; }
-    SerializableObjPtr create() const override { return SerializableObjPtr(new Team); }
+    SerializableObjPtr create() const override { return boost::make_shared<Team>(); }
     void writeTo(OutputStream& os) const override;
     void readFrom(InputStream& is) override;
 
