@@ -30,6 +30,7 @@ public:
 
     ~CBejeweledBoardC() override;
 
+    using engine::Node::init;
     virtual bool init(BattleScene* scene);
     virtual bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event);
     virtual void onTouchMoved(engine::Touch* touch, engine::TouchEvent* event);
