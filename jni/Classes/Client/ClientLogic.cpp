@@ -7,6 +7,7 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/MyMessageBox.h"
+#include "CommonUI/RewardItem.h"
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/SmallHead.h"
 #include "CommonUI/Transferring.h"
@@ -18,6 +19,7 @@
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "LevelSelect/RewardView.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
@@ -174,6 +176,8 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("ExitBox", ExitBoxLoader::loader());
     registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
     registerLoader("Transferring", TransferringLoader::loader());
+    registerLoader("RewardItem", RewardItemLoader::loader());
+    registerLoader("RewardView", RewardViewLoader::loader());
     // TODO(welcome): "newRegisterLogin", TODO(tutorial): "Tutorial", TODO(reward): "RewardItem",
     // TODO(tooltip): "ItemTips", TODO(pvp): "PvP".
 }
