@@ -59,6 +59,8 @@ public:
     static RewardItem* current();
     // How many entries of the open popup have been shown.
     static int shownCount();
+    // An item has been shown since start-up: later items grow from 0.83.
+    static bool itemShown() { return s_itemShown; }
 
     ~RewardItem() override;
 
