@@ -7,6 +7,7 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/MyMessageBox.h"
+#include "CommonUI/PvP.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/SmallHead.h"
@@ -19,7 +20,10 @@
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
+#include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
@@ -178,6 +182,10 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("Transferring", TransferringLoader::loader());
     registerLoader("RewardItem", RewardItemLoader::loader());
     registerLoader("RewardView", RewardViewLoader::loader());
+    registerLoader("PvP", PvPLoader::loader());
+    registerLoader("MainScene", MainSceneLoader::loader());
+    registerLoader("LevelScene", LevelSceneLoader::loader());
+    registerLoader("LevelSelectScene", LevelSelectSceneLoader::loader());
     // TODO(welcome): "newRegisterLogin", TODO(tutorial): "Tutorial", TODO(reward): "RewardItem",
     // TODO(tooltip): "ItemTips", TODO(pvp): "PvP".
 }
@@ -231,7 +239,7 @@ void ClientLogic::enemyLostConnect()
     // TODO(client): a battle the session holds counts as under way too.
     if (!m_pvpPeerJoined)
     {
-        // TODO(pvp): restart matchmaking on the open matchmaking box.
+        PvP::resetPvP();
         return;
     }
     m_pvpPeerJoined = false;
