@@ -659,8 +659,9 @@ void ClientLogic::updateDaylyResult(engine::Node* /*node*/, engine::HttpResponse
         TiXmlElement* list = nullptr;
         if (!daylyText.empty() && WebCall::parseText(daylyText, dayly))
         {
-            list = dayly.RootElement()->ValueStr() == "Dayly" ? dayly.RootElement()
-                                                             : dayly.RootElement()->FirstChildElement("Dayly");
+            list = dayly.RootElement()->ValueStr() == "Dayly"
+                       ? dayly.RootElement()
+                       : dayly.RootElement()->FirstChildElement("Dayly");
         }
         if (list != nullptr)
         {
