@@ -41,7 +41,11 @@ const Handler kHandlers[] = {
     {&ClientLogic::onGetDataCheckResult, ""},
     {&ClientLogic::downLoadDataFileResult, "levelUp.xml"},
     {&ClientLogic::onLoginResult, ""},
+    {&ClientLogic::onUpdateSceneRecord, ""},
+    {&ClientLogic::updateDaylyResult, ""},
 };
+// The activities of the shipped daily data.
+const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
 
 std::string g_root;
@@ -94,6 +98,24 @@ void check(ClientLogic* session)
     for (const auto& entry : GameRes::m_fileCheckState)
     {
         if (!GameRes::isDataFileName(entry.first))
+        {
+            std::abort();
+        }
+    }
+    // Daily records are whole: every one names an activity of the data.
+    if (session->m_daylyManager)
+    {
+        for (const DaylyDataPtr& d : session->m_daylyManager->m_daylys)
+        {
+            if (!d || d->m_typeId < 1 || d->m_typeId > kDaylyActivities)
+            {
+                std::abort();
+            }
+        }
+    }
+    for (const RewardPtr& r : session->m_sceneRecord.stepEvent.Rewards)
+    {
+        if (!r || !r->RewardCard)
         {
             std::abort();
         }
