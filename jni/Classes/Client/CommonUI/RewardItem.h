@@ -103,7 +103,6 @@ private:
     engine::Label* m_rewardItemName;
     engine::Sprite* m_rewardItem;
     CreatureCard* m_rewardItemCard;
-    CreatureCard* m_boundCard; // the layout's own card, held while bound
     std::list<RewardItemData> m_items;
     std::list<CreatureCard*> m_cards;
 
