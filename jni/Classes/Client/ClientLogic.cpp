@@ -44,6 +44,7 @@
 #include <boost/make_shared.hpp>
 #include <cassert>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <tinyxml.h>
 
@@ -110,6 +111,13 @@ bool embeddedDocument(const TiXmlElement* parent, const char* name, TiXmlDocumen
 {
     const std::string text = WebCall::elementText(parent, name);
     return !text.empty() && WebCall::parseText(text, doc);
+}
+
+// value - by, saturated: the service's numbers may be at the int limits.
+int lowered(int value, int by)
+{
+    return value < std::numeric_limits<int>::min() + by ? std::numeric_limits<int>::min()
+                                                        : value - by;
 }
 
 // The number after the separator at, or 0 when there is none.
@@ -606,8 +614,8 @@ int ClientLogic::API_StringToTime(const std::string& text, std::time_t& seconds)
         return -1;
     }
     std::tm fields = std::tm();
-    fields.tm_year = WebCall::readNumber(text.substr(0, firstDash)) - kTmYearBase;
-    fields.tm_mon = WebCall::readNumber(text.substr(firstDash + 1)) - 1;
+    fields.tm_year = lowered(WebCall::readNumber(text.substr(0, firstDash)), kTmYearBase);
+    fields.tm_mon = lowered(WebCall::readNumber(text.substr(firstDash + 1)), 1);
     fields.tm_mday = WebCall::readNumber(text.substr(secondDash + 1));
     const std::size_t space = text.find(' ', secondDash + 1);
     if (space != std::string::npos)
