@@ -82,6 +82,37 @@ const std::vector<GameRoute>& gameRoutes()
         {"magic.asmx", "loginBySid",
          [](const FakeWebService&, const FakeWebService::Request& r)
          { return xmlAnswer(r.field("sid").empty() ? "" : "10001"); }},
+        // A hero on the first map of the normal difficulty, before a battle.
+        {"magic.asmx", "getSceneRecord",
+         [](const FakeWebService&, const FakeWebService::Request&)
+         {
+             FakeWebService::Answer a;
+             a.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet><Table>"
+                      "<mapid>10101</mapid><step>2</step><totalStep>8</totalStep>"
+                      "<isStepClear>0</isStepClear><normalFinished>10100</normalFinished>"
+                      "<hardFinished>0</hardFinished><elitFinished>0</elitFinished><stepEvent>" +
+                      FakeWebService::xmlEscape(
+                          "<StepEvent><EventType>1</EventType><EventID>2001</EventID>"
+                          "<CurrentStep>2</CurrentStep><Level>3</Level><Power>2</Power>"
+                          "<Rewards><Reward><RewardType>2</RewardType><RewardValue>50"
+                          "</RewardValue></Reward></Rewards></StepEvent>") +
+                      "</stepEvent></Table></NewDataSet>";
+             return a;
+         }},
+        // Every activity unused today, VIP 0, the sign-in at day 0.
+        {"DaylyTaskService.asmx", "getUserDayly",
+         [](const FakeWebService&, const FakeWebService::Request&)
+         {
+             FakeWebService::Answer a;
+             a.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DaylyResult><result>0</result>"
+                      "<vip>0</vip><daylyStr>" +
+                      FakeWebService::xmlEscape(
+                          "<Dayly><UserDayly id=\"1\" times=\"0\"><Rules><Day>0</Day></Rules>"
+                          "</UserDayly><UserDayly id=\"2\" times=\"0\"/>"
+                          "<UserDayly id=\"3\" times=\"0\"/></Dayly>") +
+                      "</daylyStr></DaylyResult>";
+             return a;
+         }},
         {"magic.asmx", "getSeverLastUpdateTime",
          [](const FakeWebService& web, const FakeWebService::Request&)
          {

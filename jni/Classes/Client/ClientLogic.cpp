@@ -13,6 +13,9 @@
 #include "CardData.h"
 #include "CommonUI/Tutorial.h"
 #include "CreatureCard.h"
+#include "Dayly/DaylyData.h"
+#include "EV_ReceiveDaylyData.h"
+#include "EV_ReceiveSceneData.h"
 #include "Equipment.h"
 #include "ItemManager.h"
 #include "EV_ReceiveRoleData.h"
@@ -26,6 +29,7 @@
 #include "RSP_RoleReady.h"
 #include "Role.h"
 #include "SEV_PvPRoleJoin.h"
+#include "Task.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -124,6 +128,33 @@ int lowered(int value, int by)
 int numberAfter(const std::string& text, std::size_t at)
 {
     return at == std::string::npos ? 0 : WebCall::readNumber(text.substr(at + 1));
+}
+
+// The daily service and its data, as shipped.
+const char* const kDaylyService = "DaylyTaskService.asmx";
+const char* const kDaylyData = "data/dayly.xml";
+// A daily answer the client ignores.
+const int kDaylyIgnored = -1;
+const int kDefaultDaylyId = 1;
+
+// A present child's leading integer, 0 without text; a missing child keeps
+// the value.
+void readNumberChild(const TiXmlElement* parent, const char* name, int& value)
+{
+    const TiXmlElement* child = parent->FirstChildElement(name);
+    if (child == nullptr)
+    {
+        return;
+    }
+    const char* text = child->GetText();
+    value = text == nullptr ? 0 : WebCall::readNumber(text);
+}
+
+engine::HttpForm uidForm(const std::string& uid)
+{
+    engine::HttpForm form;
+    form.add("uid", uid);
+    return form;
 }
 
 // The body of both entrance calls.
@@ -580,7 +611,7 @@ void ClientLogic::getSvrUpdateTimeResult(engine::Node* /*node*/, engine::HttpRes
     setSvrUpdateTime(stamp);
     if (m_localRole)
     {
-        // TODO(dayly): updateDayly once the daily data has landed.
+        updateDayly();
         getUserEnegy();
     }
 }
@@ -781,7 +812,11 @@ void ClientLogic::onUpdateRolesult(engine::Node* /*node*/, engine::HttpResponse*
     readRole(table, role, cards);
     readInt(table, "freeCashapon", m_freeCashapon);
     readInt(table, "fstRecharge", m_fstRecharge);
-    // TODO(records): fillQuestData with the "quest" document.
+    TiXmlDocument quests;
+    if (embeddedDocument(table, "quest", quests))
+    {
+        fillQuestData(role, quests.RootElement());
+    }
     int step = 0;
     readInt(table, "tutorialStep", step);
     Tutorial::setTutorialStep(step);
@@ -836,4 +871,212 @@ void ClientLogic::GetUserEnegyResult(engine::Node* /*node*/, engine::HttpRespons
     }
     m_localRole->m_enegy = energy;
     notify(boost::make_shared<EV_ReceiveRoleData>());
+}
+
+void ClientLogic::updateSceneRecord()
+{
+    WebCall::post(WebCall::gameUrl("getSceneRecord"), uidForm(m_uid), this,
+                  HTTPRESPONSE_SEL(ClientLogic::onUpdateSceneRecord));
+}
+
+void ClientLogic::onUpdateSceneRecord(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    if (!WebCall::parseAnswer(response, doc))
+    {
+        return;
+    }
+    const TiXmlElement* table = doc.RootElement()->FirstChildElement("Table");
+    if (table == nullptr)
+    {
+        engine::logWarning("scene record: the answer has no table");
+        return;
+    }
+    SceneRecord& r = m_sceneRecord;
+    readNumberChild(table, "mapid", r.mapid);
+    readNumberChild(table, "step", r.step);
+    readNumberChild(table, "totalStep", r.totalStep);
+    int clear = r.isStepClear ? 1 : 0;
+    readNumberChild(table, "isStepClear", clear);
+    r.isStepClear = clear != 0;
+    readNumberChild(table, "normalFinished", r.normalFinished);
+    readNumberChild(table, "hardFinished", r.hardFinished);
+    readNumberChild(table, "elitFinished", r.elitFinished);
+    const std::string eventText = WebCall::elementText(table, "stepEvent");
+    if (!eventText.empty())
+    {
+        TiXmlDocument eventDoc;
+        if (WebCall::parseText(eventText, eventDoc))
+        {
+            r.stepEvent.fromXml(eventDoc.RootElement());
+        }
+        else
+        {
+            engine::logWarning("scene record: the step event is no XML element");
+        }
+    }
+    notify(boost::make_shared<EV_ReceiveSceneData>());
+}
+
+void ClientLogic::fillQuestData(const RolePtr& role, TiXmlElement* quests)
+{
+    if (quests == nullptr || !role)
+    {
+        return;
+    }
+    role->m_tasks.clear();
+    for (TiXmlElement* q = quests->FirstChildElement("Quest"); q != nullptr;
+         q = q->NextSiblingElement("Quest"))
+    {
+        TaskPtr task = boost::make_shared<Task>();
+        task->fillData(q);
+        role->addTask(task);
+    }
+    TiXmlElement* sceneQuests = quests->FirstChildElement("SceneQuest");
+    if (sceneQuests == nullptr)
+    {
+        return;
+    }
+    role->m_sceneQuests.clear();
+    for (TiXmlElement* q = sceneQuests->FirstChildElement("Quest"); q != nullptr;
+         q = q->NextSiblingElement("Quest"))
+    {
+        int id = 0;
+        q->QueryIntAttribute("m_id", &id);
+        if (id != 0)
+        {
+            role->m_sceneQuests.push_back(id);
+        }
+    }
+}
+
+void ClientLogic::filltodaySceneQuests(TiXmlElement* quests)
+{
+    if (quests == nullptr)
+    {
+        return;
+    }
+    m_todaySceneQuests.clear();
+    for (TiXmlElement* q = quests->FirstChildElement("Quest"); q != nullptr;
+         q = q->NextSiblingElement("Quest"))
+    {
+        int id = 0;
+        q->QueryIntAttribute("m_id", &id);
+        if (id == 0)
+        {
+            continue;
+        }
+        TaskPtr task = boost::make_shared<Task>();
+        task->fillData(q);
+        m_todaySceneQuests[id] = task;
+    }
+}
+
+void ClientLogic::updateDayly()
+{
+    WebCall::post(WebCall::serviceUrl(s_myDomain, kDaylyService, "getUserDayly"), uidForm(m_uid),
+                  this, HTTPRESPONSE_SEL(ClientLogic::updateDaylyResult));
+}
+
+void ClientLogic::updateDaylyResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!m_daylyManager)
+    {
+        m_daylyManager = boost::make_shared<DaylyManager>();
+    }
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    // The shipped rows, not a refreshed copy.
+    const FileUtils& files = FileUtils::getInstance();
+    std::string dataText;
+    TiXmlDocument data;
+    if (!files.getFileData(files.fullPathForFilename(kDaylyData), dataText) ||
+        !WebCall::parseText(dataText, data))
+    {
+        engine::logError("daily data: %s is missing or broken", kDaylyData);
+        return;
+    }
+    std::map<int, TiXmlElement*> rows;
+    for (TiXmlElement* row = data.RootElement()->FirstChildElement(); row != nullptr;
+         row = row->NextSiblingElement())
+    {
+        int id = 0;
+        row->QueryIntAttribute("id", &id);
+        rows[id] = row;
+    }
+
+    TiXmlDocument doc;
+    const bool parsed = WebCall::parseAnswer(response, doc);
+    int vip = 0;
+    if (parsed)
+    {
+        const TiXmlElement* root = doc.RootElement();
+        if (root->FirstChildElement("result") != nullptr)
+        {
+            int result = 0;
+            readNumberChild(root, "result", result);
+            if (result == kDaylyIgnored)
+            {
+                return;
+            }
+            readNumberChild(root, "vip", vip);
+        }
+        TiXmlDocument dayly;
+        const std::string daylyText = WebCall::elementText(root, "daylyStr");
+        TiXmlElement* list = nullptr;
+        if (!daylyText.empty() && WebCall::parseText(daylyText, dayly))
+        {
+            list = dayly.RootElement()->ValueStr() == "Dayly" ? dayly.RootElement()
+                                                             : dayly.RootElement()->FirstChildElement("Dayly");
+        }
+        if (list != nullptr)
+        {
+            m_daylyManager->m_vip = vip;
+            m_daylyManager->m_daylys.clear();
+            for (TiXmlElement* user = list->FirstChildElement("UserDayly"); user != nullptr;
+                 user = user->NextSiblingElement("UserDayly"))
+            {
+                int id = kDefaultDaylyId;
+                int times = 0;
+                user->QueryIntAttribute("id", &id);
+                user->QueryIntAttribute("times", &times);
+                auto found = rows.find(id);
+                if (found == rows.end())
+                {
+                    engine::logWarning("daily data: no activity %d", id);
+                    continue;
+                }
+                TiXmlElement* row = found->second;
+                DaylyDataPtr record;
+                if (TiXmlElement* rules = row->FirstChildElement("Rules"))
+                {
+                    record = DaylyManager::CreateDaylyDataByRule(id, rules,
+                                                                 user->FirstChildElement("Rules"));
+                }
+                if (!record)
+                {
+                    record = boost::make_shared<DaylyData>(id);
+                }
+                record->m_times = times;
+                if (const char* icon = row->Attribute("iconName"))
+                {
+                    record->m_iconName = icon;
+                }
+                row->QueryIntAttribute("baseTime", &record->m_baseTime);
+                for (int k = 1; k <= DaylyData::VIP_LEVELS; ++k)
+                {
+                    const std::string name = "vip" + std::to_string(k) + "Add";
+                    row->QueryIntAttribute(name.c_str(), &record->m_vipAdd[k - 1]);
+                }
+                m_daylyManager->m_daylys.push_back(record);
+            }
+        }
+    }
+    notify(boost::make_shared<EV_ReceiveDaylyData>());
 }

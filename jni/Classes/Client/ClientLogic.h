@@ -3,8 +3,10 @@
 
 #include "CardMenu/CardManager.h"
 #include "CombatTypes.h"
+#include "Dayly/DaylyManager.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
+#include "SceneRecord.h"
 #include "engine/app/Tickable.h"
 #include "engine/base/Object.h"
 
@@ -20,8 +22,8 @@ class RSP_JoinBattle;
 class RSP_PlayerEnter;
 class RSP_RoleReady;
 class SEV_PvPRoleJoin;
-class testGameEvent;
 class TiXmlElement;
+class testGameEvent;
 
 namespace engine
 {
@@ -158,6 +160,21 @@ public:
     void getUserEnegy();
     void GetUserEnegyResult(engine::Node* node, engine::HttpResponse* response);
 
+    // The scene record: map progress and the current step's event, then
+    // EV_ReceiveSceneData. An answer without "Table" changes nothing.
+    void updateSceneRecord();
+    void onUpdateSceneRecord(engine::Node* node, engine::HttpResponse* response);
+    // Rebuilds the hero's quests from a quest element, and its scene-quest
+    // ids when the element has "SceneQuest"; null changes nothing.
+    void fillQuestData(const RolePtr& role, TiXmlElement* quests);
+    // Rebuilds today's scene quests by id; null changes nothing.
+    void filltodaySceneQuests(TiXmlElement* quests);
+
+    // The daily activities, built from the answer and the shipped daily
+    // data, then EV_ReceiveDaylyData. The manager exists after any answer.
+    void updateDayly();
+    void updateDaylyResult(engine::Node* node, engine::HttpResponse* response);
+
     // The host's two session entries.
     static void _loginBySid(ClientLogic* session, const std::string& sid);
     static void _logOut(ClientLogic* session);
@@ -186,6 +203,8 @@ public:
     CardManagerPtr m_cardManager;
     // The battle of the last battle begin.
     BattlePtr m_battle;
+    SceneRecord m_sceneRecord;
+    DaylyManagerPtr m_daylyManager;
     // Today's scene quests by quest id.
     std::map<int, TaskPtr> m_todaySceneQuests;
     // First top-up reward: 0 not topped up, 1 to claim, 2 claimed.

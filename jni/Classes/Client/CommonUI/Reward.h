@@ -18,6 +18,10 @@ public:
     // Reads the reward attributes of a game-data row; absent ones leave their
     // field, a null element changes nothing.
     void fromLocalXml(TiXmlElement* element);
+    // Reads the child elements of a web answer's reward; the card only for
+    // a card reward. Absent elements, and present ones without text, leave
+    // their field; a null element changes nothing.
+    void fromXml(TiXmlElement* element);
 
     int RewardType;
     int RewardId;

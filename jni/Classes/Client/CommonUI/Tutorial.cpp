@@ -10,6 +10,7 @@
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
 #include "Role.h"
+#include "SceneRecord.h"
 #include "Skill.h"
 #include "TouchPriority.h"
 #include "Transferring.h"
@@ -49,7 +50,6 @@ const float kHitBelowArrow = 32.0f;
 const int kLevel2Difficulty = 1;
 const int kLevel2MapId = 10102;
 const int kLevel2 = 2;
-const int kBattleEvent = 1;
 const int kStageDifficulty = 10000;
 const int kStageScene = 100;
 
@@ -93,6 +93,42 @@ bool isClassArrowStep(int step)
         }
     }
     return false;
+}
+
+// The text of the root's first child: the first child element's text, or
+// the root's own text when its first child is text.
+bool firstChildText(const TiXmlDocument& doc, std::string& text)
+{
+    const TiXmlNode* first = doc.RootElement()->FirstChild();
+    if (first == nullptr)
+    {
+        return false;
+    }
+    if (const TiXmlElement* element = first->ToElement())
+    {
+        text = element->GetText() != nullptr ? element->GetText() : "";
+        return true;
+    }
+    text = first->Value();
+    return true;
+}
+
+// The element of that name: the root itself or the first one below it.
+TiXmlElement* findElement(TiXmlElement* root, const char* name)
+{
+    if (root->ValueStr() == name)
+    {
+        return root;
+    }
+    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        if (TiXmlElement* found = findElement(child, name))
+        {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 std::string attributeText(const TiXmlElement* row, const char* name)
@@ -461,16 +497,17 @@ void Tutorial::onTutorialToLevel2Result(engine::Node*, engine::HttpResponse* res
         return;
     }
     std::string text;
-    if (!WebCall::singleValue(doc, text) || WebCall::readNumber(text) <= 0)
+    if (!firstChildText(doc, text))
     {
         return;
     }
+    const int totalStep = WebCall::readNumber(text);
     ClientLogicPtr session = GameApp::DC();
-    if (!session)
+    if (totalStep <= 0 || !session)
     {
         return;
     }
-    // TODO(records): the scene record's totalStep.
+    session->m_sceneRecord.totalStep = totalStep;
     session->m_levelId = kLevel2;
     onTutorialLevel2ToGo();
 }
@@ -497,8 +534,19 @@ void Tutorial::onTutorialLevel2ToGoResult(engine::Node*, engine::HttpResponse* r
     {
         return;
     }
-    // TODO(records): read the "StepEvent" into the scene record; a battle
-    // event begins the battle.
+    TiXmlElement* element = findElement(doc.RootElement(), "StepEvent");
+    ClientLogicPtr session = GameApp::DC();
+    if (element == nullptr || !session)
+    {
+        return;
+    }
+    SceneRecord& record = session->m_sceneRecord;
+    record.stepEvent.fromXml(element);
+    record.step = record.stepEvent.CurrentStep;
+    if (record.stepEvent.EventType == StepEvent::BATTLE)
+    {
+        onBattleBegin();
+    }
 }
 
 void Tutorial::onBattleBegin()
@@ -514,10 +562,10 @@ void Tutorial::onBattleBegin()
     app->sentToServer(select);
     REQ_CreateBattlePtr create = boost::make_shared<REQ_CreateBattle>();
     create->mode = BattleMode_Monster;
-    // TODO(records): the enemy of the scene record's step event.
-    create->roleDataId = 0;
-    create->level = 0;
-    create->power = 0;
+    const StepEvent& enemy = session->m_sceneRecord.stepEvent;
+    create->roleDataId = enemy.EventID;
+    create->level = enemy.Level;
+    create->power = enemy.Power;
     app->sentToServer(create);
     REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
     start->stageCode = session->m_difficulty * kStageDifficulty +
