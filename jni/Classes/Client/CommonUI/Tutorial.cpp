@@ -31,6 +31,7 @@
 #include "engine/textures/SpriteFrame.h"
 
 #include <boost/make_shared.hpp>
+#include <set>
 #include <tinyxml.h>
 
 namespace
@@ -129,6 +130,19 @@ TiXmlElement* findElement(TiXmlElement* root, const char* name)
         }
     }
     return nullptr;
+}
+
+// The hero's skill of that id, in whichever slot.
+SkillPtr skillById(const Role& role, int id)
+{
+    for (const auto& entry : role.m_skills)
+    {
+        if (entry.second && entry.second->id == id)
+        {
+            return entry.second;
+        }
+    }
+    return SkillPtr();
 }
 
 std::string attributeText(const TiXmlElement* row, const char* name)
@@ -352,11 +366,11 @@ void Tutorial::placeArrow()
     {
         const int skillId = party * kSkillIdPerClass +
                             (s_step == kFirstSkillManaStep ? kFirstSkill : kSecondSkill);
-        if (!role || role->m_skills.count(skillId) == 0 || !role->m_skills[skillId])
+        const SkillPtr skill = role ? skillById(*role, skillId) : SkillPtr();
+        if (!skill)
         {
             return;
         }
-        const SkillPtr& skill = role->m_skills[skillId];
         for (const ManaArrow& colour : kManaArrows)
         {
             if (skill->m_costs.count(colour.key) > 0)
@@ -374,19 +388,22 @@ void Tutorial::placeArrow()
         {
             return;
         }
-        int count = 0;
+        std::set<int> ids;
         for (const auto& entry : role->m_skills)
         {
-            ++count;
-            if (entry.first == skillId)
+            if (entry.second)
             {
-                if (count <= kSkillButtons)
-                {
-                    m_tutorialArrow->setPosition(
-                        engine::Point(kFirstSkillButton.x,
-                                      kFirstSkillButton.y - kSkillButtonStep * (count - 1)));
-                }
-                return;
+                ids.insert(entry.second->id);
+            }
+        }
+        int count = 0;
+        for (int id : ids)
+        {
+            ++count;
+            if (id == skillId && count <= kSkillButtons)
+            {
+                m_tutorialArrow->setPosition(engine::Point(
+                    kFirstSkillButton.x, kFirstSkillButton.y - kSkillButtonStep * (count - 1)));
             }
         }
         return;
