@@ -247,6 +247,8 @@ void Tutorial::onSetTutorial(engine::Node* node, int step)
         return;
     }
     s_current = overlay;
+    // An overlay taken off with its screen never ended its step's pages.
+    s_page = 0;
     overlay->setTutorial(step);
     overlay->setTutorialStepNextPage();
     popupplacement::centre(overlay);
@@ -332,7 +334,10 @@ void Tutorial::setTutorialStepNextPage()
         return;
     }
     m_tutorialArrow->stopAllActions();
+    // A bob cut short must not shift the arrow: start from the placed point.
+    m_tutorialArrow->setPosition(m_arrowAt);
     placeArrow();
+    m_arrowAt = m_tutorialArrow->getPosition();
     float distance = kBobDistance;
     if (m_upsidedown != 0)
     {
@@ -418,8 +423,8 @@ engine::Rect Tutorial::hitArea() const
     {
         return engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height);
     }
-    const engine::Point at =
-        m_tutorialArrow != nullptr ? m_tutorialArrow->getPosition() : engine::Point();
+    // Where the arrow was placed: its bobbing does not move the area.
+    const engine::Point at = m_arrowAt;
     if (at.x == 0 && at.y == 0)
     {
         return engine::Rect();
@@ -607,7 +612,7 @@ bool Tutorial::onTouchBegan(engine::Touch* touch, engine::TouchEvent*)
 {
     const bool arrowShown = m_tutorialArrow != nullptr && m_tutorialArrow->isVisible();
     const engine::Rect area = hitArea();
-    if (area.containsPoint(convertTouchToNodeSpaceAR(touch)))
+    if (area.size.width > 0 && area.containsPoint(convertTouchToNodeSpaceAR(touch)))
     {
         setTutorialStepNextPage();
     }
@@ -644,4 +649,8 @@ bool Tutorial::onAssignMember(engine::Object* target, const char* memberName, en
 void Tutorial::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 {
     setZOrder(Z_ORDER);
+    if (m_tutorialArrow != nullptr)
+    {
+        m_arrowAt = m_tutorialArrow->getPosition();
+    }
 }

@@ -35,9 +35,9 @@ class Tutorial : public engine::Layer,
 {
 public:
     static const char* const LAYOUT;
-    static const int Z_ORDER = 2;
+    static constexpr int Z_ORDER = 2;
     // The step whose end walks to level 2.
-    static const int LEVEL2_STEP = 8;
+    static constexpr int LEVEL2_STEP = 8;
 
     static Tutorial* create();
     static Tutorial* Load();
@@ -107,6 +107,8 @@ private:
     int m_arrowy;
     int m_upsidedown;
     bool m_turned;
+    // The arrow's place before it bobs.
+    engine::Point m_arrowAt;
 
     engine::Sprite* m_tutorialPortrait;
     engine::Sprite* m_tutorialIllustration;
