@@ -81,12 +81,9 @@ TEST_F(TimeSyncTest, AsksWhenTheClientStampIsOlderThan600SecondsOrNoServerStampI
         std::time_t clientAge; // now minus the client stamp
         std::size_t asks;
     } cases[] = {
-        {"recent, stored", true, 10, 0},
-        {"600 s, stored", true, 600, 0},
-        {"601 s, stored", true, 601, 1},
-        {"later than now, stored", true, -3600, 0},
-        {"recent, none stored", false, 10, 1},
-        {"later than now, none stored", false, -3600, 1},
+        {"recent, stored", true, 10, 0},       {"600 s, stored", true, 600, 0},
+        {"601 s, stored", true, 601, 1},       {"later than now, stored", true, -3600, 0},
+        {"recent, none stored", false, 10, 1}, {"later than now, none stored", false, -3600, 1},
     };
     for (const Case& c : cases)
     {
@@ -196,7 +193,8 @@ TEST_F(TimeSyncTest, StampTexts)
     // Long digit strings from the service saturate instead of overflowing.
     std::time_t seconds = 0;
     EXPECT_EQ(0, ClientLogic::API_StringToTime("99999999999999999999-06-01", seconds));
-    EXPECT_EQ(0, ClientLogic::API_StringToTime("-99999999999999999999--99999999999999999", seconds));
+    EXPECT_EQ(0,
+              ClientLogic::API_StringToTime("-99999999999999999999--99999999999999999", seconds));
 }
 
 TEST_F(TimeSyncTest, CalendarFieldsOfTheEngineClock)

@@ -124,19 +124,25 @@ const std::vector<GameRoute>& gameRoutes()
          [](const FakeWebService& web, const FakeWebService::Request&)
          {
              return FakeWebServiceRoutes::gameAnswer(
-                 web, "getUserData",
-                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet />");
+                 web, "getUserData", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet />");
          }},
         {"magic.asmx", "getUserEnegy",
          [](const FakeWebService& web, const FakeWebService::Request&)
-         { return FakeWebServiceRoutes::gameAnswer(web, "getUserEnegy", FakeWebService::xmlString("100")); }},
+         {
+             return FakeWebServiceRoutes::gameAnswer(web, "getUserEnegy",
+                                                     FakeWebService::xmlString("100"));
+         }},
         {"magic.asmx", "saveTutorial",
-         [](const FakeWebService& web, const FakeWebService::Request&)
-         { return FakeWebServiceRoutes::gameAnswer(web, "saveTutorial", FakeWebService::xmlString("1")); }},
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "saveTutorial",
+                                                     FakeWebService::xmlString("1"));
+         }},
         // The second level has 12 steps; the first move meets a battle.
         {"magic.asmx", "userEnterMap",
-         [](const FakeWebService& web, const FakeWebService::Request&)
-         { return FakeWebServiceRoutes::gameAnswer(web, "userEnterMap", FakeWebService::xmlString("12")); }},
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "userEnterMap",
+                                                     FakeWebService::xmlString("12"));
+         }},
         {"magic.asmx", "userMove",
          [](const FakeWebService& web, const FakeWebService::Request&)
          {

@@ -2,6 +2,7 @@
 
 #include "Battle.h"
 #include "BattleScene/CardBodyUI.h"
+#include "CardData.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/HpBar.h"
 #include "CommonUI/MessageBox2.h"
@@ -10,19 +11,18 @@
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/SmallHead.h"
 #include "CommonUI/Transferring.h"
-#include "CardData.h"
 #include "CommonUI/Tutorial.h"
 #include "CreatureCard.h"
 #include "Dayly/DaylyData.h"
 #include "EV_ReceiveDaylyData.h"
-#include "EV_ReceiveSceneData.h"
-#include "Equipment.h"
-#include "ItemManager.h"
 #include "EV_ReceiveRoleData.h"
+#include "EV_ReceiveSceneData.h"
 #include "EntranceSetting.h"
+#include "Equipment.h"
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "ItemManager.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
@@ -596,8 +596,7 @@ void ClientLogic::getSvrUpdateTimeResult(engine::Node* /*node*/, engine::HttpRes
     }
     TiXmlDocument doc;
     std::string stamp;
-    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, stamp) ||
-        stamp.empty())
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, stamp) || stamp.empty())
     {
         return;
     }
@@ -670,8 +669,7 @@ int ClientLogic::API_TimeToString(std::string& text, std::time_t seconds)
     localtime_r(&seconds, &fields);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, kStampFormat, fields.tm_year + kTmYearBase,
-                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                  fields.tm_sec);
+                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     text = buffer;
     return 0;
 }
@@ -859,8 +857,8 @@ void ClientLogic::GetUserEnegyResult(engine::Node* /*node*/, engine::HttpRespons
     }
     TiXmlDocument doc;
     std::string text;
-    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) ||
-        text.empty() || !m_localRole)
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) || text.empty() ||
+        !m_localRole)
     {
         return;
     }
@@ -1032,8 +1030,9 @@ void ClientLogic::updateDaylyResult(engine::Node* /*node*/, engine::HttpResponse
         TiXmlElement* list = nullptr;
         if (!daylyText.empty() && WebCall::parseText(daylyText, dayly))
         {
-            list = dayly.RootElement()->ValueStr() == "Dayly" ? dayly.RootElement()
-                                                             : dayly.RootElement()->FirstChildElement("Dayly");
+            list = dayly.RootElement()->ValueStr() == "Dayly"
+                       ? dayly.RootElement()
+                       : dayly.RootElement()->FirstChildElement("Dayly");
         }
         if (list != nullptr)
         {

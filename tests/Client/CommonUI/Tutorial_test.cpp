@@ -1,5 +1,5 @@
-#include "CommonUI/Transferring.h"
 #include "CommonUI/TouchPriority.h"
+#include "CommonUI/Transferring.h"
 #include "CommonUI/Tutorial.h"
 #include "NTF_BattleBegin.h"
 #include "engine/input/TouchDispatcher.h"

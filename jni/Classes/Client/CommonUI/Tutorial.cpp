@@ -369,8 +369,8 @@ void Tutorial::placeArrow()
     }
     if (s_step == kFirstSkillManaStep || s_step == kSecondSkillManaStep)
     {
-        const int skillId = party * kSkillIdPerClass +
-                            (s_step == kFirstSkillManaStep ? kFirstSkill : kSecondSkill);
+        const int skillId =
+            party * kSkillIdPerClass + (s_step == kFirstSkillManaStep ? kFirstSkill : kSecondSkill);
         const SkillPtr skill = role ? skillById(*role, skillId) : SkillPtr();
         if (!skill)
         {
@@ -430,15 +430,14 @@ engine::Rect Tutorial::hitArea() const
         return engine::Rect();
     }
     return engine::Rect(at.x - size.width / 2 - kHitSize / 2,
-                        at.y - size.height / 2 - kHitBelowArrow - kHitSize / 2, kHitSize,
-                        kHitSize);
+                        at.y - size.height / 2 - kHitBelowArrow - kHitSize / 2, kHitSize, kHitSize);
 }
 
 void Tutorial::setTutorialStepPageEnd()
 {
-    engine::Node* nodes[] = {m_tutorialPortrait, m_tutorialIllustration,
+    engine::Node* nodes[] = {m_tutorialPortrait,         m_tutorialIllustration,
                              m_tutorialIllustrationBack, m_tutorialDialog,
-                             m_tutorialDialogMessage, m_tutorialArrow};
+                             m_tutorialDialogMessage,    m_tutorialArrow};
     for (engine::Node* node : nodes)
     {
         if (node != nullptr)
@@ -590,8 +589,8 @@ void Tutorial::onBattleBegin()
     create->power = enemy.Power;
     app->sentToServer(create);
     REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
-    start->stageCode = session->m_difficulty * kStageDifficulty +
-                       session->m_sceneId * kStageScene + session->m_levelId;
+    start->stageCode = session->m_difficulty * kStageDifficulty + session->m_sceneId * kStageScene +
+                       session->m_levelId;
     app->sentToServer(start);
 }
 
@@ -641,8 +640,7 @@ bool Tutorial::onAssignMember(engine::Object* target, const char* memberName, en
                        m_tutorialDialog);
     LAYOUT_BIND_MEMBER(target, memberName, node, "tutorialDialogMessage", engine::Label,
                        m_tutorialDialogMessage);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "tutorialArrow", engine::Sprite,
-                       m_tutorialArrow);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "tutorialArrow", engine::Sprite, m_tutorialArrow);
     return false;
 }
 
