@@ -43,10 +43,14 @@ const Handler kHandlers[] = {
     {&ClientLogic::onGetDataCheckResult, ""},
     {&ClientLogic::downLoadDataFileResult, "levelUp.xml"},
     {&ClientLogic::onLoginResult, ""},
+    {&ClientLogic::onUpdateSceneRecord, ""},
+    {&ClientLogic::updateDaylyResult, ""},
     {&ClientLogic::getSvrUpdateTimeResult, ""},
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
 };
+// The activities of the shipped daily data.
+const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
 
 std::string g_root;
@@ -110,6 +114,24 @@ void check(ClientLogic* session)
     if (!session->m_localRole)
     {
         std::abort();
+    }
+    // Daily records are whole: every one names an activity of the data.
+    if (session->m_daylyManager)
+    {
+        for (const DaylyDataPtr& d : session->m_daylyManager->m_daylys)
+        {
+            if (!d || d->m_typeId < 1 || d->m_typeId > kDaylyActivities)
+            {
+                std::abort();
+            }
+        }
+    }
+    for (const RewardPtr& r : session->m_sceneRecord.stepEvent.Rewards)
+    {
+        if (!r || !r->RewardCard)
+        {
+            std::abort();
+        }
     }
     // An update link is shown in exactly one box, nothing else is.
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();

@@ -8,6 +8,8 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/MyMessageBox.h"
+#include "CommonUI/PvP.h"
+#include "CommonUI/RewardItem.h"
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/SmallHead.h"
 #include "CommonUI/Transferring.h"
@@ -23,6 +25,10 @@
 #include "GameApp.h"
 #include "GameRes.h"
 #include "ItemManager.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
+#include "LevelSelect/RewardView.h"
+#include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
@@ -250,8 +256,13 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
     registerLoader("Transferring", TransferringLoader::loader());
     registerLoader("Tutorial", TutorialLoader::loader());
-    // TODO(welcome): "newRegisterLogin", TODO(reward): "RewardItem",
-    // TODO(tooltip): "ItemTips", TODO(pvp): "PvP".
+    registerLoader("RewardItem", RewardItemLoader::loader());
+    registerLoader("RewardView", RewardViewLoader::loader());
+    registerLoader("PvP", PvPLoader::loader());
+    registerLoader("MainScene", MainSceneLoader::loader());
+    registerLoader("LevelScene", LevelSceneLoader::loader());
+    registerLoader("LevelSelectScene", LevelSelectSceneLoader::loader());
+    // TODO(welcome): "newRegisterLogin", TODO(tooltip): "ItemTips".
 }
 
 void ClientLogic::uninstallHandlers()
@@ -303,7 +314,7 @@ void ClientLogic::enemyLostConnect()
     // TODO(client): a battle the session holds counts as under way too.
     if (!m_pvpPeerJoined)
     {
-        // TODO(pvp): restart matchmaking on the open matchmaking box.
+        PvP::resetPvP();
         return;
     }
     m_pvpPeerJoined = false;

@@ -121,6 +121,7 @@ public:
     engine::Sprite* getLvBar() const { return m_lvBar; }
     engine::Sprite* getNameBar() const { return m_nameBar; }
     engine::Sprite* getMagicCast() const { return m_magicCast; }
+    engine::LayerColor* getColorBoard() const { return m_colorBoard; }
 
 private:
     friend CreatureCard* layoutbound::create<CreatureCard>();

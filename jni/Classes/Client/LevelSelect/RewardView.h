@@ -1,0 +1,111 @@
+#ifndef GAME_CLIENT_LEVELSELECT_REWARDVIEW_H
+#define GAME_CLIENT_LEVELSELECT_REWARDVIEW_H
+
+#include "CommonUI/LayoutBound.h"
+#include "CommonUI/Reward.h"
+#include "engine/layout/LayerLoader.h"
+#include "engine/layout/MemberVariableAssigner.h"
+#include "engine/layout/NodeLoaderListener.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/nodes/Layer.h"
+
+#include <vector>
+
+namespace engine
+{
+class ControlButton;
+class Label;
+class Sprite;
+} // namespace engine
+
+class RewardViewNotify;
+
+// The battle-result popup ("ccb/reward.ccbi"): rows for a win (experience,
+// level, gold), a defeat or a PvP win (points and glory); it queues the item
+// and card rewards, which its collect button hands to the reward popup. One
+// at a time, held by the process until it closes.
+class RewardView : public engine::Layer,
+                   public engine::SelectorResolver,
+                   public engine::MemberVariableAssigner,
+                   public engine::NodeLoaderListener
+{
+public:
+    static const char* const LAYOUT;
+    static const int LEVEL_UP_EFFECT = 12024;
+
+    static RewardView* create();
+    static RewardView* Load();
+
+    // Feeds a reward to the open popup, or to a new one on parent, which
+    // must be a RewardViewNotify; then the level-up check. pvpPoint and
+    // glory are -1 outside PvP results.
+    static void onSetReward(const RewardPtr& reward, engine::Node* parent, bool win, int pvpPoint,
+                            int glory);
+    // A new popup with the layout for win, unless one is open.
+    static void onSetFailed(engine::Node* parent, bool win);
+    // The popup open, or null.
+    static RewardView* current();
+
+    ~RewardView() override;
+
+    void setReward(const RewardPtr& reward, RewardViewNotify* notify, bool win, int pvpPoint,
+                   int glory);
+    void setFailed(RewardViewNotify* notify, bool win);
+    void showWinOrFail(bool win);
+    void onLevelUp();
+    // Tells the opener and lets go of the popup; the opener removes it.
+    void ExitScene();
+    // Selector "onGetreward": the queued items, then cards, go to the reward
+    // popup; with none queued the popup closes.
+    void onGetReward(engine::Object* sender, unsigned int event);
+
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
+
+    engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Object* target,
+                                                      const char* name) override;
+    engine::SEL_ControlHandler onResolveControlSelector(engine::Object* target,
+                                                        const char* name) override;
+    bool onAssignMember(engine::Object* target, const char* memberName,
+                        engine::Node* node) override;
+    void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
+
+    engine::Label* getExpValue() const { return m_rewardExpValue; }
+    engine::Label* getLevelValue() const { return m_rewardLevelValue; }
+    engine::Label* getMoneyValue() const { return m_rewardMoneyValue; }
+    engine::Label* getFailLab() const { return m_rewardFailLab; }
+    engine::Label* getPvPPointValue() const { return m_rewardPvPPointValue; }
+    engine::Label* getPvPGloryValue() const { return m_rewardPvPGloryValue; }
+    const RewardPtrVr& getItems() const { return m_items; }
+    const RewardPtrVr& getCards() const { return m_cards; }
+
+private:
+    friend RewardView* layoutbound::create<RewardView>();
+    RewardView();
+
+    static RewardViewNotify* notifyOf(engine::Node* parent);
+    static RewardView* open(engine::Node* parent);
+    void showPvP(bool shown);
+
+    engine::Sprite* m_rewardExp;
+    engine::Label* m_rewardExpValue;
+    engine::Label* m_rewardLevelValue;
+    engine::Sprite* m_rewardMoney;
+    engine::Label* m_rewardMoneyValue;
+    engine::Label* m_rewardFailLab;
+    engine::Label* m_rewardPvPPoint;
+    engine::Label* m_rewardPvPPointValue;
+    engine::Label* m_rewardPvPGlory;
+    engine::Label* m_rewardPvPGloryValue;
+    engine::ControlButton* m_rewardGet;
+    RewardPtrVr m_items;
+    RewardPtrVr m_cards;
+    RewardViewNotify* m_notify;
+
+    static RewardView* s_current;
+};
+
+typedef layoutbound::Loader<RewardView, engine::LayerLoader> RewardViewLoader;
+
+#endif

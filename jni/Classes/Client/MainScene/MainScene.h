@@ -1,0 +1,80 @@
+#ifndef GAME_CLIENT_MAINSCENE_MAINSCENE_H
+#define GAME_CLIENT_MAINSCENE_MAINSCENE_H
+
+#include "CommonUI/LayoutBound.h"
+#include "engine/layout/LayerLoader.h"
+#include "engine/layout/MemberVariableAssigner.h"
+#include "engine/layout/NodeLoaderListener.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/nodes/Layer.h"
+
+#include <string>
+
+namespace engine
+{
+class ControlButton;
+class Scene;
+class Sprite;
+} // namespace engine
+
+class DiffcultyChose;
+
+// The hub ("ccb/main.ccbi"): the eight scene buttons of the current
+// difficulty, open up to the furthest finished scene, and the difficulty
+// button.
+class MainScene : public engine::Layer,
+                  public engine::SelectorResolver,
+                  public engine::MemberVariableAssigner,
+                  public engine::NodeLoaderListener
+{
+public:
+    static const char* const LAYOUT;
+    static const int SCENES = 8;
+
+    static MainScene* create();
+    static MainScene* Load();
+    // A new scene holding the hub; null when the layout gives none.
+    static engine::Scene* scene();
+
+    ~MainScene() override;
+
+    // Redraws the difficulty icon and the open scene buttons for the
+    // session's difficulty.
+    void updateSceneInfo();
+    // The icon of a difficulty, "" for none.
+    static const char* difficultyIcon(int difficulty);
+    // Scenes cleared at a progress of scene * 100 + level.
+    static int clearedScenes(int progress);
+
+    engine::ControlButton* getSceneButton(int scene) const;
+    engine::Sprite* getScenePath(int scene) const;
+    engine::Sprite* getSceneIcon(int scene) const;
+    engine::ControlButton* getDiffButton() const { return m_btnDiffView; }
+    // The icon updateSceneInfo showed last.
+    const std::string& getDifficultyIconShown() const { return m_iconShown; }
+
+    engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Object* target,
+                                                      const char* name) override;
+    engine::SEL_ControlHandler onResolveControlSelector(engine::Object* target,
+                                                        const char* name) override;
+    bool onAssignMember(engine::Object* target, const char* memberName,
+                        engine::Node* node) override;
+    void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
+
+    // The open difficulty picker, no reference; it clears this on closing.
+    DiffcultyChose* m_diffcultyChose;
+
+private:
+    friend MainScene* layoutbound::create<MainScene>();
+    MainScene();
+
+    engine::ControlButton* m_scene[SCENES];
+    engine::Sprite* m_lujing[SCENES];
+    engine::Sprite* m_sprScene[SCENES];
+    engine::ControlButton* m_btnDiffView;
+    std::string m_iconShown;
+};
+
+typedef layoutbound::Loader<MainScene, engine::LayerLoader> MainSceneLoader;
+
+#endif
