@@ -66,7 +66,8 @@ TEST(StepEvent, FromXmlResetsKindEnemyAndRewardsAndKeepsTheRestUnlessGiven)
     const Case cases[] = {
         {"", 0, 0, 5, 4, 3, 0},
         {"<e><EventType>1</EventType><EventID>2001</EventID></e>", 1, 2001, 5, 4, 3, 0},
-        {"<e><EventID>9</EventID><Level>8</Level><Power>-2</Power><CurrentStep>6x</CurrentStep></e>",
+        {"<e><EventID>9</EventID><Level>8</Level><Power>-2</Power><CurrentStep>6x</CurrentStep></"
+         "e>",
          0, 9, 8, -2, 6, 0},
         // No text, or no leading digits, reads as 0.
         {"<e><EventType/><Level>abc</Level><Power> +3</Power></e>", 0, 0, 0, 3, 3, 0},

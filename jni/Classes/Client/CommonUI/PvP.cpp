@@ -1,6 +1,5 @@
 #include "CommonUI/PvP.h"
 
-
 const char* const PvP::LAYOUT = "ccb/PvP.ccbi";
 
 PvP* PvP::create()

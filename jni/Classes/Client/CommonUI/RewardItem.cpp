@@ -297,9 +297,10 @@ void RewardItem::showCard(CreatureCard* card)
     card->runAction(engine::ScaleTo::create(kGrowSeconds, kGrownScale));
     if (engine::LayerColor* board = card->getColorBoard())
     {
-        board->runAction(engine::Sequence::create(
-            engine::DelayTime::create(kBoardDelay), engine::FadeTo::create(kBoardFadeSeconds, kBoardLit),
-            engine::FadeTo::create(kBoardFadeSeconds, kBoardClear)));
+        board->runAction(
+            engine::Sequence::create(engine::DelayTime::create(kBoardDelay),
+                                     engine::FadeTo::create(kBoardFadeSeconds, kBoardLit),
+                                     engine::FadeTo::create(kBoardFadeSeconds, kBoardClear)));
     }
     if (m_rewardItem != nullptr)
     {
@@ -378,17 +379,14 @@ engine::SEL_ControlHandler RewardItem::onResolveControlSelector(engine::Object*,
     return nullptr;
 }
 
-bool RewardItem::onAssignMember(engine::Object* target, const char* memberName,
-                                engine::Node* node)
+bool RewardItem::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItemBackground", engine::Sprite,
                        m_rewardItemBackground);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItemNum", engine::Label, m_rewardItemNum);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItemName", engine::Label,
-                       m_rewardItemName);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItemName", engine::Label, m_rewardItemName);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItem", engine::Sprite, m_rewardItem);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItemCard", CreatureCard,
-                       m_rewardItemCard);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardItemCard", CreatureCard, m_rewardItemCard);
     return false;
 }
 

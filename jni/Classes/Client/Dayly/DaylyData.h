@@ -18,7 +18,7 @@ public:
     int m_typeId;
     int m_times; // used today
     std::string m_iconName;
-    int m_baseTime; // daily limit, -1 when the data give none
+    int m_baseTime;           // daily limit, -1 when the data give none
     int m_vipAdd[VIP_LEVELS]; // extra uses for VIP levels 1 to 5
 };
 

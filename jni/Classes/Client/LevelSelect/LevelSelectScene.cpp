@@ -1,6 +1,5 @@
 #include "LevelSelect/LevelSelectScene.h"
 
-
 const char* const LevelSelectScene::LAYOUT = "ccb/levelSelect.ccbi";
 
 LevelSelectScene* LevelSelectScene::create()

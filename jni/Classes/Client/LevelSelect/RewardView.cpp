@@ -8,8 +8,8 @@
 #include "CommonUI/TouchPriority.h"
 #include "GameApp.h"
 #include "GameRes.h"
-#include "Role.h"
 #include "RewardViewNotify.h"
+#include "Role.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -313,8 +313,7 @@ engine::SEL_ControlHandler RewardView::onResolveControlSelector(engine::Object* 
     return nullptr;
 }
 
-bool RewardView::onAssignMember(engine::Object* target, const char* memberName,
-                                engine::Node* node)
+bool RewardView::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardExp", engine::Sprite, m_rewardExp);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardExpValue", engine::Label, m_rewardExpValue);
