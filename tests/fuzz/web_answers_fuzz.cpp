@@ -5,6 +5,7 @@
 #include "ClientLogic.h"
 #include "CommonUI/MessageBox2.h"
 #include "GameRes.h"
+#include "Role.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
@@ -16,6 +17,7 @@
 #include "engine/http/HttpResponse.h"
 #include "engine/nodes/Scene.h"
 
+#include <boost/make_shared.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +45,9 @@ const Handler kHandlers[] = {
     {&ClientLogic::onLoginResult, ""},
     {&ClientLogic::onUpdateSceneRecord, ""},
     {&ClientLogic::updateDaylyResult, ""},
+    {&ClientLogic::getSvrUpdateTimeResult, ""},
+    {&ClientLogic::onUpdateRolesult, ""},
+    {&ClientLogic::GetUserEnegyResult, ""},
 };
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
@@ -73,7 +78,10 @@ ClientLogic* setUp()
     ClientLogic::registerLayoutLoaders();
     engine::Director::getInstance().runWithScene(engine::Scene::create());
     engine::Director::getInstance().mainLoop(1.0f / 60);
-    return new ClientLogic;
+    ClientLogic* session = new ClientLogic;
+    // The energy and server-time answers act on a logged-in player.
+    session->m_localRole = boost::make_shared<Role>();
+    return session;
 }
 
 void resetSession(ClientLogic* session)
@@ -101,6 +109,11 @@ void check(ClientLogic* session)
         {
             std::abort();
         }
+    }
+    // A user-data answer replaces the hero whole, never with none.
+    if (!session->m_localRole)
+    {
+        std::abort();
     }
     // Daily records are whole: every one names an activity of the data.
     if (session->m_daylyManager)

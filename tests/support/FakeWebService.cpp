@@ -21,6 +21,16 @@ struct FakeWebServiceRoutes
         std::lock_guard<std::mutex> lock(web.m_mutex);
         return web.m_updateLink;
     }
+    // The body set for a method, or the given default.
+    static FakeWebService::Answer gameAnswer(const FakeWebService& web, const std::string& method,
+                                             const std::string& fallback)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        FakeWebService::Answer a;
+        auto it = web.m_gameAnswers.find(method);
+        a.body = it != web.m_gameAnswers.end() ? it->second : fallback;
+        return a;
+    }
 };
 
 namespace
@@ -104,12 +114,59 @@ const std::vector<GameRoute>& gameRoutes()
              return a;
          }},
         {"magic.asmx", "getSeverLastUpdateTime",
-         [](const FakeWebService&, const FakeWebService::Request&)
-         { return xmlAnswer("2013-06-01 08:00:00"); }},
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "getSeverLastUpdateTime", FakeWebService::xmlString("2013-06-01 08:00:00"));
+         }},
+        // An account without a role, unless a test sets a user-data answer.
+        {"magic.asmx", "getUserData",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "getUserData", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet />");
+         }},
+        {"magic.asmx", "getUserEnegy",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(web, "getUserEnegy",
+                                                     FakeWebService::xmlString("100"));
+         }},
+        {"magic.asmx", "saveTutorial",
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "saveTutorial",
+                                                     FakeWebService::xmlString("1"));
+         }},
+        // The second level has 12 steps; the first move meets a battle.
+        {"magic.asmx", "userEnterMap",
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "userEnterMap",
+                                                     FakeWebService::xmlString("12"));
+         }},
+        {"magic.asmx", "userMove",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "userMove",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><StepEvent>"
+                 "<CurrentStep>1</CurrentStep><EventType>1</EventType><EventID>2</EventID>"
+                 "<Level>1</Level><Power>10</Power></StepEvent></root>");
+         }},
     };
     return routes;
 }
 } // namespace
+
+void FakeWebService::setGameAnswer(const std::string& method, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gameAnswers[method] = body;
+}
+
+void FakeWebService::setServerTime(const std::string& stamp)
+{
+    setGameAnswer("getSeverLastUpdateTime", xmlString(stamp));
+}
 
 std::string FakeWebService::Request::field(const std::string& name) const
 {

@@ -91,6 +91,14 @@ public:
     // order, with their fields.
     std::vector<Request> entranceRequests() const;
 
+    // The answer bodies of the player's game methods: getUserData (a
+    // UserDataAnswer's document; by default an account without a role),
+    // getUserEnegy, saveTutorial, userEnterMap and userMove. A body set
+    // here replaces the default whole.
+    void setGameAnswer(const std::string& method, const std::string& body);
+    // The stamp that getSeverLastUpdateTime answers.
+    void setServerTime(const std::string& stamp);
+
     // Every request so far, in arrival order.
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
@@ -136,6 +144,7 @@ private:
     bool m_entranceHostSet;
     std::string m_entranceHost;
     std::string m_updateLink;
+    std::map<std::string, std::string> m_gameAnswers;
 
     friend struct FakeWebServiceRoutes;
 };

@@ -2,6 +2,7 @@
 
 #include "Battle.h"
 #include "BattleScene/CardBodyUI.h"
+#include "CardData.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/HpBar.h"
 #include "CommonUI/MessageBox2.h"
@@ -12,14 +13,18 @@
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/SmallHead.h"
 #include "CommonUI/Transferring.h"
+#include "CommonUI/Tutorial.h"
 #include "CreatureCard.h"
 #include "Dayly/DaylyData.h"
 #include "EV_ReceiveDaylyData.h"
+#include "EV_ReceiveRoleData.h"
 #include "EV_ReceiveSceneData.h"
 #include "EntranceSetting.h"
+#include "Equipment.h"
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "ItemManager.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
@@ -35,7 +40,9 @@
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Logger.h"
+#include "engine/base/TimeOfDay.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
@@ -46,6 +53,8 @@
 
 #include <boost/make_shared.hpp>
 #include <cassert>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <tinyxml.h>
 
@@ -61,6 +70,71 @@ const char* const kInterfaceSheets[] = {"ui/UI1.plist", "ui/UI2.plist", "ui/UI3.
                                         "ui/UI4.plist", "langruage/UIlang.plist"};
 
 const int kStartChoice = 1;
+
+// Key/value store entries of the server time sync.
+const char* const kSvrLastUpdateTime = "svrLastUpdateTime";
+const char* const kCliLastUpdateTime = "cliLastUpdateTime";
+const char* const kStampFormat = "%04d-%02d-%02d %02d:%02d:%02d";
+const int kTmYearBase = 1900;
+
+// A stamp in seconds; one that does not parse counts as the epoch.
+std::time_t stampSeconds(const std::string& text)
+{
+    std::time_t seconds = 0;
+    ClientLogic::API_StringToTime(text, seconds);
+    return seconds;
+}
+
+// The row of the role data that every hero starts from.
+const int kBaseRoleData = 1;
+const int kSkillSlots = 6;
+const int kCardSlots = 4;
+const int kNewRegisterDiamonds = 50;
+const int kFullRecover = -1;
+
+// The hero's picture by class, 1 to 5.
+const char* const kClassPictures[] = {"monster/datianshi", "monster/meimo", "monster/renyu",
+                                      "monster/yaojing", "monster/youling"};
+const int kClassCount = sizeof kClassPictures / sizeof kClassPictures[0];
+
+// The integer of an element; a missing or empty one leaves the value.
+void readInt(const TiXmlElement* parent, const char* name, int& value)
+{
+    const std::string text = WebCall::elementText(parent, name);
+    if (!text.empty())
+    {
+        value = WebCall::readNumber(text);
+    }
+}
+
+void readText(const TiXmlElement* parent, const char* name, std::string& value)
+{
+    const TiXmlElement* element = parent->FirstChildElement(name);
+    if (element != NULL && element->GetText() != NULL)
+    {
+        value = element->GetText();
+    }
+}
+
+// An element's text read as an embedded document; false without a root.
+bool embeddedDocument(const TiXmlElement* parent, const char* name, TiXmlDocument& doc)
+{
+    const std::string text = WebCall::elementText(parent, name);
+    return !text.empty() && WebCall::parseText(text, doc);
+}
+
+// value - by, saturated: the service's numbers may be at the int limits.
+int lowered(int value, int by)
+{
+    return value < std::numeric_limits<int>::min() + by ? std::numeric_limits<int>::min()
+                                                        : value - by;
+}
+
+// The number after the separator at, or 0 when there is none.
+int numberAfter(const std::string& text, std::size_t at)
+{
+    return at == std::string::npos ? 0 : WebCall::readNumber(text.substr(at + 1));
+}
 
 // The daily service and its data, as shipped.
 const char* const kDaylyService = "DaylyTaskService.asmx";
@@ -110,6 +184,7 @@ void registerLoader(const char* name, engine::NodeLoader* loader)
 } // namespace
 
 std::string ClientLogic::s_myDomain;
+unsigned long ClientLogic::s_timeAccumulator = 0;
 
 ClientLogic::ClientLogic()
     : m_localMode(true)
@@ -180,14 +255,14 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("ExitBox", ExitBoxLoader::loader());
     registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
     registerLoader("Transferring", TransferringLoader::loader());
+    registerLoader("Tutorial", TutorialLoader::loader());
     registerLoader("RewardItem", RewardItemLoader::loader());
     registerLoader("RewardView", RewardViewLoader::loader());
     registerLoader("PvP", PvPLoader::loader());
     registerLoader("MainScene", MainSceneLoader::loader());
     registerLoader("LevelScene", LevelSceneLoader::loader());
     registerLoader("LevelSelectScene", LevelSelectSceneLoader::loader());
-    // TODO(welcome): "newRegisterLogin", TODO(tutorial): "Tutorial", TODO(reward): "RewardItem",
-    // TODO(tooltip): "ItemTips", TODO(pvp): "PvP".
+    // TODO(welcome): "newRegisterLogin", TODO(tooltip): "ItemTips".
 }
 
 void ClientLogic::uninstallHandlers()
@@ -204,7 +279,7 @@ void ClientLogic::uninstallHandlers()
     app->uninstallRemoteEventHandle(EventCallback(this, &ClientLogic::handelPvPRoleJoin));
 }
 
-void ClientLogic::tick(unsigned long /*elapsed*/)
+void ClientLogic::tick(unsigned long elapsed)
 {
     if (!m_loginSid.empty() && !s_myDomain.empty() &&
         GameRes::s_DataCheckState == GameRes::CHECK_CURRENT && m_updateUrl.empty())
@@ -212,7 +287,7 @@ void ClientLogic::tick(unsigned long /*elapsed*/)
         realLoginBySid();
     }
     // TODO(orders): the purchase-order poll.
-    // TODO(time): the server time.
+    LocalTimeUpdate(elapsed);
 }
 
 void ClientLogic::notify(const GameEventPtr& event)
@@ -498,6 +573,313 @@ void ClientLogic::getVisionCheckResult(engine::Node* /*node*/, engine::HttpRespo
     engine::logInfo("version check: an update is needed");
     MessageBox2::onSetMessage(GameRes::resGetUIMessage(kNeedUpdate).c_str(),
                               engine::Director::getInstance().getRunningScene(), true, m_updateUrl);
+}
+
+void ClientLogic::LocalTimeUpdate(unsigned long elapsed)
+{
+    s_timeAccumulator += elapsed;
+    if (s_timeAccumulator <= CHECK_INTERVAL_MS)
+    {
+        return;
+    }
+    s_timeAccumulator = 0;
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    const std::string svrStamp = store.getStringForKey(kSvrLastUpdateTime);
+    const std::time_t cliSeconds = stampSeconds(store.getStringForKey(kCliLastUpdateTime));
+    if (std::difftime(GetTime(), cliSeconds) > REQUEST_AGE_S || svrStamp.empty())
+    {
+        getSvrUpdateTime();
+        setCliUpdateTime();
+    }
+}
+
+void ClientLogic::getSvrUpdateTime()
+{
+    WebCall::get(WebCall::gameUrl("getSeverLastUpdateTime"), this,
+                 HTTPRESPONSE_SEL(ClientLogic::getSvrUpdateTimeResult));
+}
+
+void ClientLogic::getSvrUpdateTimeResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    std::string stamp;
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, stamp) || stamp.empty())
+    {
+        return;
+    }
+    const std::string stored =
+        engine::UserDefault::getInstance().getStringForKey(kSvrLastUpdateTime);
+    const double moved = std::difftime(stampSeconds(stamp), stampSeconds(stored));
+    if (moved <= REQUEST_AGE_S && moved >= -REQUEST_AGE_S)
+    {
+        return;
+    }
+    setSvrUpdateTime(stamp);
+    if (m_localRole)
+    {
+        updateDayly();
+        getUserEnegy();
+    }
+}
+
+void ClientLogic::setSvrUpdateTime(const std::string& stamp)
+{
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    store.setStringForKey(kSvrLastUpdateTime, stamp);
+    store.flush();
+}
+
+void ClientLogic::setCliUpdateTime()
+{
+    std::string now;
+    API_TimeToString(now, GetTime());
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    store.setStringForKey(kCliLastUpdateTime, now);
+    store.flush();
+}
+
+int ClientLogic::API_StringToTime(const std::string& text, std::time_t& seconds)
+{
+    const std::size_t firstDash = text.find('-');
+    if (firstDash == std::string::npos)
+    {
+        return -1;
+    }
+    const std::size_t secondDash = text.find('-', firstDash + 1);
+    if (secondDash == std::string::npos)
+    {
+        return -1;
+    }
+    std::tm fields = std::tm();
+    fields.tm_year = lowered(WebCall::readNumber(text.substr(0, firstDash)), kTmYearBase);
+    fields.tm_mon = lowered(WebCall::readNumber(text.substr(firstDash + 1)), 1);
+    fields.tm_mday = WebCall::readNumber(text.substr(secondDash + 1));
+    const std::size_t space = text.find(' ', secondDash + 1);
+    if (space != std::string::npos)
+    {
+        fields.tm_hour = numberAfter(text, space);
+        const std::size_t minute = text.find(':', space + 1);
+        fields.tm_min = numberAfter(text, minute);
+        if (minute != std::string::npos)
+        {
+            fields.tm_sec = numberAfter(text, text.find(':', minute + 1));
+        }
+    }
+    fields.tm_isdst = -1;
+    seconds = std::mktime(&fields);
+    return 0;
+}
+
+int ClientLogic::API_TimeToString(std::string& text, std::time_t seconds)
+{
+    std::tm fields = std::tm();
+    localtime_r(&seconds, &fields);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, kStampFormat, fields.tm_year + kTmYearBase,
+                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    text = buffer;
+    return 0;
+}
+
+void ClientLogic::GetTime(std::tm& out)
+{
+    const std::time_t now = GetTime();
+    std::tm fields = std::tm();
+    localtime_r(&now, &fields);
+    out.tm_year = fields.tm_year + kTmYearBase;
+    out.tm_mon = fields.tm_mon + 1;
+    out.tm_mday = fields.tm_mday;
+    out.tm_hour = fields.tm_hour;
+    out.tm_min = fields.tm_min;
+    out.tm_sec = fields.tm_sec;
+}
+
+std::time_t ClientLogic::GetTime()
+{
+    return engine::TimeOfDay::getInstance().now();
+}
+
+void ClientLogic::updateRole()
+{
+    engine::HttpForm form;
+    form.add("uid", m_uid);
+    WebCall::post(WebCall::gameUrl("getUserData"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::onUpdateRolesult));
+}
+
+void ClientLogic::readRole(const TiXmlElement* table, const RolePtr& role,
+                           const CardManagerPtr& cards)
+{
+    role->m_dataId = kBaseRoleData;
+    TiXmlElement* base = GameRes::resFindRoleData(kBaseRoleData);
+    if (base == NULL)
+    {
+        engine::logWarning("user data: no role data row 1, the hero keeps its defaults");
+    }
+    else
+    {
+        role->import(base);
+    }
+    readInt(table, "party", role->m_party);
+    readText(table, "name", role->m_name);
+    readInt(table, "lv", role->m_level);
+    readInt(table, "skillPoint", role->m_skillPoint);
+    readInt(table, "exp", role->m_exp);
+    readInt(table, "enegy", role->m_enegy);
+    readInt(table, "money", role->m_money);
+    readInt(table, "diamond", role->m_diamond);
+    readInt(table, "mag_w", role->m_mag_w);
+    readInt(table, "mag_r", role->m_mag_r);
+    readInt(table, "mag_b", role->m_mag_b);
+    readInt(table, "mag_g", role->m_mag_g);
+    readInt(table, "mag_bk", role->m_mag_bk);
+    for (int slot = 1; slot <= kSkillSlots; ++slot)
+    {
+        const std::string name = "equipSkill" + std::to_string(slot);
+        int skillId = 0;
+        readInt(table, name.c_str(), skillId);
+        if (skillId != 0)
+        {
+            role->equipSkillById(skillId, slot);
+        }
+    }
+    role->m_type = role->m_party;
+    if (role->m_party >= 1 && role->m_party <= kClassCount)
+    {
+        role->m_pic = kClassPictures[role->m_party - 1];
+    }
+    readInt(table, "leader", role->m_leader);
+    readInt(table, "glory", role->m_glory);
+
+    TiXmlDocument items;
+    if (embeddedDocument(table, "item", items))
+    {
+        role->m_itemManager->fillData(items.RootElement());
+    }
+    TiXmlDocument equipment;
+    if (embeddedDocument(table, "equipment", equipment))
+    {
+        for (TiXmlElement* e = equipment.RootElement()->FirstChildElement("Equipment"); e != NULL;
+             e = e->NextSiblingElement("Equipment"))
+        {
+            EquipmentPtr piece = boost::make_shared<Equipment>();
+            piece->import(e);
+            role->changeEquipment(piece);
+        }
+    }
+    TiXmlDocument cardDoc;
+    if (embeddedDocument(table, "card", cardDoc))
+    {
+        for (TiXmlElement* e = cardDoc.RootElement()->FirstChildElement("Card"); e != NULL;
+             e = e->NextSiblingElement("Card"))
+        {
+            CardDataPtr card = boost::make_shared<CardData>();
+            card->import(e);
+            cards->AddLocalCard(card);
+        }
+    }
+    for (int slot = 0; slot < kCardSlots; ++slot)
+    {
+        const std::string name = "equipCard" + std::to_string(slot + 1);
+        const std::string text = WebCall::elementText(table, name.c_str());
+        if (text.empty())
+        {
+            continue;
+        }
+        CardDataPtr card = cards->FindLocalCard(WebCall::readNumber(text));
+        if (card)
+        {
+            role->SetEquipCard(slot, card);
+        }
+    }
+}
+
+void ClientLogic::onUpdateRolesult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    const TiXmlElement* table = NULL;
+    if (WebCall::parseAnswer(response, doc))
+    {
+        table = doc.RootElement()->FirstChildElement("Table");
+    }
+    if (table == NULL)
+    {
+        // TODO(login-road): CreateRoleScene replaces the running scene.
+        engine::logInfo("user data: the account has no role");
+        return;
+    }
+    RolePtr role = boost::make_shared<Role>();
+    CardManagerPtr cards = boost::make_shared<CardManager>();
+    readRole(table, role, cards);
+    readInt(table, "freeCashapon", m_freeCashapon);
+    readInt(table, "fstRecharge", m_fstRecharge);
+    TiXmlDocument quests;
+    if (embeddedDocument(table, "quest", quests))
+    {
+        fillQuestData(role, quests.RootElement());
+    }
+    int step = 0;
+    readInt(table, "tutorialStep", step);
+    Tutorial::setTutorialStep(step);
+    // TODO(hub-popups): ItemScene::setItemAvailableSlot with "itemAvailableSlot".
+    m_cardManager = cards;
+    m_localRole = role;
+    m_localRole->recover(kFullRecover);
+    notify(boost::make_shared<EV_ReceiveRoleData>());
+
+    const TiXmlElement* root = doc.RootElement();
+    if (root->FirstChildElement("LastUpdateTime") != NULL)
+    {
+        setSvrUpdateTime(WebCall::elementText(root, "LastUpdateTime"));
+        setCliUpdateTime();
+    }
+    const std::string newRegister = WebCall::elementText(root, "NewRegister");
+    if (root->FirstChildElement("NewRegister") != NULL)
+    {
+        m_showWelcome = WebCall::readNumber(newRegister) == 1;
+        if (m_showWelcome)
+        {
+            m_localRole->m_diamond += kNewRegisterDiamonds;
+        }
+    }
+}
+
+void ClientLogic::getUserEnegy()
+{
+    engine::HttpForm form;
+    form.add("uid", m_uid);
+    WebCall::post(WebCall::gameUrl("getUserEnegy"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::GetUserEnegyResult));
+}
+
+void ClientLogic::GetUserEnegyResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    std::string text;
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) || text.empty() ||
+        !m_localRole)
+    {
+        return;
+    }
+    const int energy = WebCall::readNumber(text);
+    if (energy < 0)
+    {
+        return;
+    }
+    m_localRole->m_enegy = energy;
+    notify(boost::make_shared<EV_ReceiveRoleData>());
 }
 
 void ClientLogic::updateSceneRecord()

@@ -11,6 +11,7 @@
 #include "engine/base/Object.h"
 
 #include <boost/shared_ptr.hpp>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,6 +128,38 @@ public:
     // The platform logged the player out.
     void logOut();
 
+    // The server's last update time, polled from the tick: every check (the
+    // accumulated milliseconds above CHECK_INTERVAL_MS) asks the service
+    // when the last request is older than REQUEST_AGE_S, or when no server
+    // stamp is stored. A stamp that moved by more than REQUEST_AGE_S
+    // refreshes the daily data and the energy of a logged-in player.
+    void LocalTimeUpdate(unsigned long elapsed);
+    void getSvrUpdateTime();
+    void getSvrUpdateTimeResult(engine::Node* node, engine::HttpResponse* response);
+    // Store a stamp under "svrLastUpdateTime", or the time now under
+    // "cliLastUpdateTime", and flush the store.
+    void setSvrUpdateTime(const std::string& stamp);
+    void setCliUpdateTime();
+    // "YYYY-MM-DD[ hh[:mm[:ss]]]" in local time to seconds: 0 and the out
+    // value set, or -1 (out value untouched) when the text has no date.
+    static int API_StringToTime(const std::string& text, std::time_t& seconds);
+    // Seconds to "%04d-%02d-%02d %02d:%02d:%02d" in local time; returns 0.
+    static int API_TimeToString(std::string& text, std::time_t seconds);
+    // The local time now, from the engine's time-of-day clock: year (in
+    // full), month (1 to 12), day, hour, minute and second of out; other
+    // fields stay.
+    static void GetTime(std::tm& out);
+    static std::time_t GetTime();
+
+    // The player data: the user-data answer rebuilds the hero and cards.
+    void updateRole();
+    void onUpdateRolesult(engine::Node* node, engine::HttpResponse* response);
+    // Fills hero and cards from a "Table" element; touches no session field.
+    static void readRole(const TiXmlElement* table, const RolePtr& role,
+                         const CardManagerPtr& cards);
+    void getUserEnegy();
+    void GetUserEnegyResult(engine::Node* node, engine::HttpResponse* response);
+
     // The scene record: map progress and the current step's event, then
     // EV_ReceiveSceneData. An answer without "Table" changes nothing.
     void updateSceneRecord();
@@ -201,6 +234,11 @@ public:
     bool m_pvpPeerJoined;
     // Levels gained by the hero's last experience gain.
     int m_levelsGained;
+
+    // Milliseconds of ticks since the last server time check.
+    static unsigned long s_timeAccumulator;
+    static const unsigned long CHECK_INTERVAL_MS = 15000;
+    static constexpr double REQUEST_AGE_S = 600.0;
 
     // Host, with any path prefix, of the game web service; empty until known.
     static std::string s_myDomain;
