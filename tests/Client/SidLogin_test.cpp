@@ -1,7 +1,7 @@
 #include "ClientLogic.h"
 #include "CommonUI/Transferring.h"
 #include "CommonUI/Tutorial.h"
-#include "LaunchLayer.h"
+#include "LoginScene/LoginScene.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "support/FakeWebService.h"
@@ -89,7 +89,7 @@ TEST_F(SidLoginTest, ARefusedOrBrokenAnswerOnlyClosesTheOverlay)
     }
 }
 
-TEST_F(SidLoginTest, LogOutResetsTheTutorialAndShowsAFreshFirstSceneKeepingTheUser)
+TEST_F(SidLoginTest, LogOutResetsTheTutorialAndShowsAFreshLoginSceneKeepingTheUser)
 {
     session().m_uid = "10001";
     Tutorial::setTutorialStep(4);
@@ -102,7 +102,7 @@ TEST_F(SidLoginTest, LogOutResetsTheTutorialAndShowsAFreshFirstSceneKeepingTheUs
     engine::Scene* after = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(nullptr, after);
     EXPECT_NE(before, after);
-    EXPECT_EQ(1u, screens.shown<LaunchLayer>().size());
+    EXPECT_EQ(1u, screens.shown<LoginScene>().size());
     EXPECT_EQ("10001", session().m_uid);
     EXPECT_TRUE(m_web.requests().empty());
 }

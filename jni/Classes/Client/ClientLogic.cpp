@@ -25,10 +25,10 @@
 #include "GameApp.h"
 #include "GameRes.h"
 #include "ItemManager.h"
-#include "LaunchLayer.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
@@ -481,10 +481,11 @@ void ClientLogic::logOut()
     // TODO(login): leave player battles first.
     Tutorial::retTutorialStep();
     // The user id and the cached data stay: the next login overwrites them.
-    // TODO(login): the login scene in place of the launch layer.
-    engine::Scene* fresh = engine::Scene::create();
-    fresh->addChild(LaunchLayer::create());
-    engine::Director::getInstance().replaceScene(fresh);
+    engine::Scene* fresh = LoginScene::scene();
+    if (fresh != nullptr)
+    {
+        engine::Director::getInstance().replaceScene(fresh);
+    }
 }
 
 void ClientLogic::realLoginBySid()
