@@ -40,7 +40,6 @@
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Logger.h"
 #include "engine/base/TimeOfDay.h"
 #include "engine/files/FileUtils.h"
