@@ -68,6 +68,16 @@ TEST_F(BattleStartTest, BuildsOffStagePreloadsAndCrossFadesIn)
     EXPECT_EQ(expected, session->m_preloadFiles);
     EXPECT_EQ(0, session->m_preloadCount);
     EXPECT_EQ(nullptr, Transferring::current());
+    // The first board holds back what the server sent during the preload.
+    BattleScene* layer = nullptr;
+    for (engine::Node* child : session->m_pendingBattleScene->getChildren())
+    {
+        layer = dynamic_cast<BattleScene*>(child);
+    }
+    ASSERT_NE(nullptr, layer);
+    ASSERT_FALSE(layer->m_pBoard->m_qeNventCache.empty());
+    EXPECT_EQ(NCT_INIT, layer->m_pBoard->m_qeNventCache.front()->m_emType);
+    EXPECT_EQ(nullptr, layer->m_pBoard->getParent());
 
     driver.frame();
     EXPECT_EQ(engine::TransitionType::CROSS_FADE, engine::Director::getInstance().getTransitionType());
@@ -77,6 +87,9 @@ TEST_F(BattleStartTest, BuildsOffStagePreloadsAndCrossFadesIn)
         driver.frame();
     }
     EXPECT_EQ(session->m_pendingBattleScene, engine::Director::getInstance().getRunningScene());
+    EXPECT_EQ(layer, layer->m_pBoard->getParent());
+    EXPECT_TRUE(layer->m_pBoard->m_qeNventCache.empty() ||
+                layer->m_pBoard->m_qeNventCache.front()->m_emType != NCT_INIT);
 }
 
 TEST_F(BattleStartTest, ABeginWithoutABattleIsDropped)
