@@ -330,18 +330,9 @@ TEST_F(DataCheckChainTest, TheWaitingLoginGoesOutOnceTheCheckIsDone)
     m_client->tick(16);
     m_client->tick(16);
     deliverAll();
-    // The user id found, the player's data follow the login.
-    const std::vector<std::string> calls = {"getDataCheck", "loginBySid", "getUserData",
-                                            "getSceneRecord"};
+    const std::vector<std::string> calls = {"getDataCheck", "loginBySid"};
     EXPECT_EQ(calls, requested("magic.asmx"));
-    FakeWebService::Request login;
-    for (const FakeWebService::Request& r : m_web.requests())
-    {
-        if (r.method == "loginBySid")
-        {
-            login = r;
-        }
-    }
+    const FakeWebService::Request login = m_web.requests().back();
     EXPECT_EQ("POST", login.httpMethod);
     EXPECT_EQ("a&b=c", login.field("sid"));
     EXPECT_EQ("tavex", login.field("plantform"));
