@@ -14,6 +14,7 @@
 #include "SceneSvr.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
+#include "../common/TempDir.h"
 
 #include <cerrno>
 #include <climits>
@@ -253,32 +254,6 @@ int parse(int argc, char** argv, Options& o)
     return -1;
 }
 
-// A writable folder of its own for the run, removed at the end.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "battle-XXXXXX").string();
-        if (mkdtemp(&pattern[0]))
-        {
-            m_path = pattern + "/";
-        }
-    }
-    ~TempDir()
-    {
-        if (!m_path.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,7 +267,7 @@ int main(int argc, char** argv)
 
     // Lines go out as they are written, so a watcher sees the battle live.
     std::cout.setf(std::ios::unitbuf);
-    TempDir writable;
+    TempDir writable("battle");
     if (writable.path().empty())
     {
         std::cerr << "battle: cannot make a writable folder\n";

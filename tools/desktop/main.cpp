@@ -9,6 +9,7 @@
 #include "engine/app/View.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
+#include "../common/TempDir.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -155,32 +156,6 @@ int parse(int argc, char** argv, Options& o)
     return -1;
 }
 
-// A writable folder of its own for the run, removed at the end.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "desktop-XXXXXX").string();
-        if (mkdtemp(&pattern[0]))
-        {
-            m_path = pattern + "/";
-        }
-    }
-    ~TempDir()
-    {
-        if (!m_path.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 int writeScreenshot(const engine::SdlRenderer& renderer, const std::string& path)
 {
     if (!renderer.writePng(path))
@@ -304,7 +279,7 @@ int main(int argc, char** argv)
         return parsed;
     }
     engine::Logger::getInstance().echoByDefault();
-    TempDir writable;
+    TempDir writable("desktop");
     if (writable.path().empty())
     {
         std::cerr << "desktop: cannot make a writable folder\n";
