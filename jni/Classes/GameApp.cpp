@@ -4,6 +4,7 @@
 #include "HostHandOff.h"
 #include "LaunchLayer.h"
 #include "LocalNetWork.h"
+#include "LoginScene/LoginScene.h"
 #include "P2PClient.h"
 #include "P2PServer.h"
 #include "RSP_PlayerEnter.h"
@@ -99,9 +100,13 @@ bool GameApp::applicationDidFinishLaunching()
 
     useLocalNetWork();
 
-    // TODO(login): the login scene.
-    engine::Scene* first = engine::Scene::create();
-    first->addChild(LaunchLayer::create());
+    engine::Scene* first = LoginScene::scene();
+    if (first == nullptr)
+    {
+        // Without its layout the login screen gives way to the launch layer.
+        first = engine::Scene::create();
+        first->addChild(LaunchLayer::create());
+    }
     if (director.getRunningScene() == NULL && director.getSceneCount() == 0)
     {
         director.runWithScene(first);

@@ -28,6 +28,7 @@
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
@@ -70,6 +71,9 @@ const char* const kInterfaceSheets[] = {"ui/UI1.plist", "ui/UI2.plist", "ui/UI3.
                                         "ui/UI4.plist", "langruage/UIlang.plist"};
 
 const int kStartChoice = 1;
+
+// Played once a login has found the player.
+const char* const kLoginSound = "soundeff/soundeff_0004.wav";
 
 // Key/value store entries of the server time sync.
 const char* const kSvrLastUpdateTime = "svrLastUpdateTime";
@@ -473,7 +477,14 @@ void ClientLogic::_logOut(ClientLogic* session)
 
 void ClientLogic::logOut()
 {
-    // TODO(login): leave player battles, reset the tutorial, a fresh login scene.
+    // TODO(login): leave player battles first.
+    Tutorial::retTutorialStep();
+    // The user id and the cached data stay: the next login overwrites them.
+    engine::Scene* fresh = LoginScene::scene();
+    if (fresh != nullptr)
+    {
+        engine::Director::getInstance().replaceScene(fresh);
+    }
 }
 
 void ClientLogic::realLoginBySid()
@@ -495,6 +506,8 @@ void ClientLogic::realLoginBySid()
 
 void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)
 {
+    // The login screen waits under the overlay, whatever the answer.
+    Transferring::onTransferringClosed();
     if (!WebCall::answerArrived(response))
     {
         return;
@@ -505,10 +518,15 @@ void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* re
         return;
     }
     std::string uid;
-    if (WebCall::singleValue(doc, uid))
+    if (!WebCall::singleValue(doc, uid) || uid.empty())
     {
-        m_uid = uid;
+        return;
     }
+    m_uid = uid;
+    updateRole();
+    updateDayly();
+    updateSceneRecord();
+    engine::AudioEngine::getInstance().playEffect(kLoginSound);
 }
 
 void ClientLogic::getMainEntrance()
