@@ -11,6 +11,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/http/HttpClient.h"
 #include "engine/nodes/Scene.h"
@@ -37,6 +38,13 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    if (m_app == this)
+    {
+        // The screens this application put up go with it, while the session
+        // they refer to is still there.
+        engine::Director::getInstance().reset();
+        engine::AutoreleasePool::getInstance().drainAll();
+    }
     engine::AudioEngine::getInstance().end();
     removeTickable(this);
     HostHandOff::getInstance().close();

@@ -77,6 +77,8 @@ protected:
         return board->m_qeNventCache.size();
     }
 
+    // Drains the pool the board was put in.
+    engine::TestDriver driver;
     CBejeweledBoardC* board;
 };
 
