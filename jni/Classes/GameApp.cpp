@@ -4,12 +4,14 @@
 #include "HostHandOff.h"
 #include "LaunchLayer.h"
 #include "LocalNetWork.h"
+#include "LoginScene/LoginScene.h"
 #include "P2PClient.h"
 #include "P2PServer.h"
 #include "RSP_PlayerEnter.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/http/HttpClient.h"
 #include "engine/nodes/Scene.h"
@@ -36,6 +38,13 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    if (m_app == this)
+    {
+        // The screens this application put up go with it, while the session
+        // they refer to is still there.
+        engine::Director::getInstance().reset();
+        engine::AutoreleasePool::getInstance().drainAll();
+    }
     engine::AudioEngine::getInstance().end();
     removeTickable(this);
     HostHandOff::getInstance().close();
@@ -99,9 +108,13 @@ bool GameApp::applicationDidFinishLaunching()
 
     useLocalNetWork();
 
-    // TODO(login): the login scene.
-    engine::Scene* first = engine::Scene::create();
-    first->addChild(LaunchLayer::create());
+    engine::Scene* first = LoginScene::scene();
+    if (first == nullptr)
+    {
+        // Without its layout the login screen gives way to the launch layer.
+        first = engine::Scene::create();
+        first->addChild(LaunchLayer::create());
+    }
     if (director.getRunningScene() == NULL && director.getSceneCount() == 0)
     {
         director.runWithScene(first);

@@ -330,9 +330,18 @@ TEST_F(DataCheckChainTest, TheWaitingLoginGoesOutOnceTheCheckIsDone)
     m_client->tick(16);
     m_client->tick(16);
     deliverAll();
-    const std::vector<std::string> calls = {"getDataCheck", "loginBySid"};
+    // The user id found, the player's data follow the login.
+    const std::vector<std::string> calls = {"getDataCheck", "loginBySid", "getUserData",
+                                            "getSceneRecord"};
     EXPECT_EQ(calls, requested("magic.asmx"));
-    const FakeWebService::Request login = m_web.requests().back();
+    FakeWebService::Request login;
+    for (const FakeWebService::Request& r : m_web.requests())
+    {
+        if (r.method == "loginBySid")
+        {
+            login = r;
+        }
+    }
     EXPECT_EQ("POST", login.httpMethod);
     EXPECT_EQ("a&b=c", login.field("sid"));
     EXPECT_EQ("tavex", login.field("plantform"));

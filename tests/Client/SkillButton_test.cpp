@@ -89,6 +89,9 @@ protected:
     SkillButtonTest()
     {
         app.run();
+        // A scene of its own: the first scene is the login screen under
+        // its wait overlay.
+        engine::Director::getInstance().replaceScene(engine::Scene::create());
         driver.frame();
         static_cast<LocalNetWork&>(*app.getNetWork())
             .serverLogic->installRemoteEventHandle(cancels.callback());

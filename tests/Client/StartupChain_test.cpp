@@ -339,7 +339,14 @@ TEST_F(StartupChainTest, TheSessionIdWaitsForTheWholeChain)
     ASSERT_TRUE(screens.deliverAnswers());
     ticks(3);
     ASSERT_EQ(1u, count("loginBySid"));
-    const FakeWebService::Request login = m_web.requests().back();
+    FakeWebService::Request login;
+    for (const FakeWebService::Request& r : m_web.requests())
+    {
+        if (r.method == "loginBySid")
+        {
+            login = r;
+        }
+    }
     EXPECT_EQ("x&sid=y", login.field("sid"));
     EXPECT_EQ(3u, login.fields.size());
     EXPECT_EQ("10001", session->m_uid);
@@ -368,10 +375,10 @@ TEST_F(StartupChainTest, TheLaunchStartsTheChainAndTheLoginFollowsIt)
     driver.frames(2);
     ASSERT_TRUE(screens.deliverAnswers());
     const std::vector<std::string> calls = methods();
-    ASSERT_EQ(4u, calls.size());
-    EXPECT_EQ(
-        (std::vector<std::string>{"getEntrance", "getUpdateUrl", "getDataCheck", "loginBySid"}),
-        calls);
+    EXPECT_EQ((std::vector<std::string>{"getEntrance", "getUpdateUrl", "getDataCheck",
+                                        "loginBySid", "getUserData", "getUserDayly",
+                                        "getSceneRecord"}),
+              calls);
     EXPECT_EQ("10001", DC()->m_uid);
 }
 

@@ -61,13 +61,16 @@ TEST(ServerLogicPlayerIdsDeathTest, FirstIdOfTheProcessIsOneAndTheNextTransportG
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ScopedGameData data;
-            GameApp app;
-            app.run();
-            const int first = DC()->m_playerId;
-            app.useLocalNetWork();
-            const int second = DC()->m_playerId;
-            std::exit(first == 1 && second == 2 ? 0 : 1);
+            bool ok = false;
+            {
+                ScopedGameData data;
+                GameApp app;
+                app.run();
+                const int first = DC()->m_playerId;
+                app.useLocalNetWork();
+                ok = first == 1 && DC()->m_playerId == 2;
+            }
+            std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

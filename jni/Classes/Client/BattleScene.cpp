@@ -4,11 +4,16 @@
 #include "BejeweledBoardC.h"
 #include "CardMenu/CardInfo.h"
 #include "CreatureCard.h"
+#include "NTF_BattleBegin.h"
 #include "SkillButton.h"
+#include "engine/app/Director.h"
+#include "engine/base/Logger.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
+
+#include <boost/make_shared.hpp>
 
 const char* const BattleScene::LAYOUT = "ccb/Battle.ccbi";
 
@@ -127,10 +132,24 @@ void BattleScene::endAddEffect()
     m_pBoard->popNventCache(NCT_ADDEFFECT, AT_NONE, nullptr);
 }
 
-// TODO(battle-layer): the layer, its panels and its event handlers.
+// TODO(battle-layer): the panels, touches, tutorial steps, music, the
+// heroes' sounds and the event handlers.
 void BattleScene::onEnter()
 {
     engine::Layer::onEnter();
+    if (m_pBoard == nullptr)
+    {
+        return;
+    }
+    if (m_pBoard->getParent() == nullptr)
+    {
+        const engine::Size window = engine::Director::getInstance().getWinSize();
+        addChild(m_pBoard);
+        m_pBoard->setPosition(window.width / 2, window.height / 2);
+    }
+    m_bBattleEnd = false;
+    // The entries that came during the preload play from here on.
+    m_pBoard->popNventCache(NCT_INIT, AT_NONE, nullptr);
 }
 
 void BattleScene::onExit()
@@ -165,8 +184,17 @@ void BattleScene::onUninstall()
 {
 }
 
-void BattleScene::OnEventS2CInit(NTF_BattleBegin*)
+void BattleScene::OnEventS2CInit(NTF_BattleBegin* event)
 {
+    if (event == nullptr || !event->board || m_pBoard == nullptr)
+    {
+        engine::logWarning("battle begin without a board dropped");
+        return;
+    }
+    CNventCachePtr entry = boost::make_shared<CNventCache>();
+    entry->m_emType = NCT_INIT;
+    entry->m_pBBInit = event->board;
+    m_pBoard->pushNventCache(entry);
 }
 
 void BattleScene::initLeftRole(const RolePtr&)

@@ -58,6 +58,9 @@ public:
     void runNventCache();
     void popNventCache();
     // The end of an animation of the front entry, which must be of that type.
+    // A board analysis's data names the list, fall list or changed stone that
+    // ended; a swap or a re-deal passes none. The queue ends a re-deal step
+    // itself, so runActionReset does not report.
     void popNventCache(emNventCacheType type, emAnalysisType kind, void* data);
 
     // Board animations.
@@ -102,6 +105,15 @@ public:
 
 protected:
     CBejeweledBoardC();
+
+private:
+    CBejeweledC* gemAt(const CCXY& cell) const;
+    // Starts the steps of the analysis's first group together.
+    void runAnalysisGroup(const CNventCachePtr& entry);
+    static bool isShownKind(const CCAnalysisPtr& step);
+    // Whether the end notification finishes the step; concerned tells
+    // whether it was about the step at all.
+    static bool stepEnded(CCAnalysis& step, void* data, bool& concerned);
 };
 
 #endif

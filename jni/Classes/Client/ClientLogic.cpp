@@ -1,6 +1,15 @@
 #include "ClientLogic.h"
 
+#include "AddEffectAction.h"
+#include "AddTeamEffectAction.h"
 #include "Battle.h"
+#include "BattleScene.h"
+#include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/GameAnimationManager.h"
+#include "Skill.h"
+#include "SkillAction.h"
+#include "Team.h"
+#include "engine/textures/TextureCache.h"
 #include "BattleScene/CardBodyUI.h"
 #include "CardData.h"
 #include "CommonUI/ExitBox.h"
@@ -28,6 +37,7 @@
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "RSP_JoinBattle.h"
@@ -62,6 +72,13 @@ namespace
 {
 // The version check's state until it answers.
 const char* const kUpdateUrlWaiting = "wait";
+// The battle's sides, its first picture, the class animations of a hero
+// without power by party, and the cross-fade into the battle.
+const int kLeftSide = 1;
+const int kRightSide = 2;
+const char* const kSuperPicture = "effect/super.png";
+const std::map<int, int> kClassAnimations = {{1, 12048}, {2, 12051}, {3, 12057}};
+const float kBattleFadeSeconds = 0.2f;
 // The interface text shown with the update link.
 const char* const kNeedUpdate = "needUpdate";
 
@@ -70,6 +87,9 @@ const char* const kInterfaceSheets[] = {"ui/UI1.plist", "ui/UI2.plist", "ui/UI3.
                                         "ui/UI4.plist", "langruage/UIlang.plist"};
 
 const int kStartChoice = 1;
+
+// Played once a login has found the player.
+const char* const kLoginSound = "soundeff/soundeff_0004.wav";
 
 // Key/value store entries of the server time sync.
 const char* const kSvrLastUpdateTime = "svrLastUpdateTime";
@@ -215,6 +235,10 @@ ClientLogic::ClientLogic()
 
 ClientLogic::~ClientLogic()
 {
+    if (m_pendingBattleScene != nullptr)
+    {
+        m_pendingBattleScene->release();
+    }
 }
 
 void ClientLogic::init()
@@ -346,9 +370,155 @@ void ClientLogic::handelRSPRoleReady(RSP_RoleReady* e)
     m_localRole->m_side = e->side;
 }
 
-void ClientLogic::handelBattleBegin(NTF_BattleBegin* /*e*/)
+void ClientLogic::handelBattleBegin(NTF_BattleBegin* e)
 {
-    // TODO(battle-layer): open the battle screen.
+    // In a battle between players the notice comes from the other phone.
+    if (!e->battle || !e->board || !e->battle->getTeam(kLeftSide) ||
+        !e->battle->getTeam(kRightSide) || !e->battle->getTeam(kLeftSide)->getRoleByIndex(0) ||
+        !e->battle->getTeam(kRightSide)->getRoleByIndex(0))
+    {
+        engine::logWarning("battle begin without a battle, a board or a hero on each side dropped");
+        return;
+    }
+    m_battle = e->battle;
+    m_battle->rebindBattle();
+    if (m_localRole)
+    {
+        m_localRole->m_battle = m_battle.get();
+    }
+    BattleScene* layer = BattleScene::Load();
+    if (layer == nullptr)
+    {
+        engine::logError("battle begin: %s does not load", BattleScene::LAYOUT);
+        return;
+    }
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    scene->retain();
+    if (m_pendingBattleScene != nullptr)
+    {
+        m_pendingBattleScene->release();
+    }
+    m_pendingBattleScene = scene;
+    m_pendingBattleLayer = layer;
+    layer->OnEventS2CInit(e);
+    BattlePreLoad();
+}
+
+void ClientLogic::BattlePreLoad()
+{
+    m_preloadFiles.clear();
+    m_preloadCount = 0;
+    Transferring::onTransferring(engine::Director::getInstance().getRunningScene(), true);
+    m_preloadFiles.push_back(kSuperPicture);
+    preLoadRole(m_battle->getTeam(kLeftSide)->getRoleByIndex(0));
+    preLoadRole(m_battle->getTeam(kRightSide)->getRoleByIndex(0));
+    m_preloadCount = static_cast<int>(m_preloadFiles.size());
+    // A copy: the last one switches the scene.
+    const std::vector<std::string> files = m_preloadFiles;
+    for (const std::string& file : files)
+    {
+        engine::TextureCache::getInstance().addImage(FileUtils::getInstance().fullPathForFilename(file));
+        BattleFinishPreLoad();
+    }
+}
+
+void ClientLogic::preLoadRole(const RolePtr& role)
+{
+    m_preloadFiles.push_back(role->m_pic + ".png");
+    if (role->m_power == 0)
+    {
+        const auto found = kClassAnimations.find(role->m_party);
+        if (found != kClassAnimations.end())
+        {
+            preLoadEffect(found->second);
+        }
+    }
+    for (const auto& entry : role->m_skills)
+    {
+        const SkillPtr& skill = entry.second;
+        if (!skill)
+        {
+            continue;
+        }
+        preLoadEffect(skill->beginAnimation);
+        preLoadEffect(skill->fireAnimation);
+        preLoadEffect(skill->hitAnimation);
+        for (const SkillActionPtr& action : skill->m_actions)
+        {
+            int effectId = 0;
+            if (!action)
+            {
+                continue;
+            }
+            if (action->getName() == "AddEffect")
+            {
+                effectId = static_cast<const AddEffectAction&>(*action).m_effectId;
+            }
+            else if (action->getName() == "AddTeamEffect")
+            {
+                effectId = static_cast<const AddTeamEffectAction&>(*action).m_effectId;
+            }
+            else
+            {
+                continue;
+            }
+            const TiXmlElement* data = GameRes::resFindEffectData(effectId);
+            if (data == nullptr)
+            {
+                continue;
+            }
+            int addAnimation = 0;
+            int triggerAnimation = 0;
+            data->QueryIntAttribute("m_addAnimation", &addAnimation);
+            data->QueryIntAttribute("m_triggerAnimation", &triggerAnimation);
+            preLoadEffect(addAnimation);
+            preLoadEffect(triggerAnimation);
+        }
+    }
+}
+
+void ClientLogic::preLoadEffect(int animationId)
+{
+    const TiXmlElement* data = GameAnimationManager::getInstance().findAnimationData(animationId);
+    if (data == nullptr)
+    {
+        return;
+    }
+    const char* type = data->Attribute("animationType");
+    const char* name = data->Attribute("name");
+    if (type == nullptr || name == nullptr || std::string(type) != "plist")
+    {
+        return;
+    }
+    m_preloadFiles.push_back(std::string("effect/") + name + ".png");
+}
+
+void ClientLogic::BattleFinishPreLoad()
+{
+    --m_preloadCount;
+    if (m_preloadCount > 0)
+    {
+        return;
+    }
+    Transferring::onTransferringClosed();
+    if (m_pendingBattleScene != nullptr)
+    {
+        engine::Director::getInstance().replaceScene(m_pendingBattleScene, engine::TransitionType::CROSS_FADE,
+                                                     kBattleFadeSeconds);
+    }
+    m_pendingBattleLayer = nullptr;
+}
+
+void ClientLogic::clearUnuseRes()
+{
+    if (!m_resourcesDirty)
+    {
+        return;
+    }
+    clearGameCache();
+    engine::Director::getInstance().purgeCachedData();
+    m_resourcesDirty = false;
 }
 
 void ClientLogic::handelPvPRoleJoin(SEV_PvPRoleJoin* /*e*/)
@@ -473,7 +643,14 @@ void ClientLogic::_logOut(ClientLogic* session)
 
 void ClientLogic::logOut()
 {
-    // TODO(login): leave player battles, reset the tutorial, a fresh login scene.
+    // TODO(login): leave player battles first.
+    Tutorial::retTutorialStep();
+    // The user id and the cached data stay: the next login overwrites them.
+    engine::Scene* fresh = LoginScene::scene();
+    if (fresh != nullptr)
+    {
+        engine::Director::getInstance().replaceScene(fresh);
+    }
 }
 
 void ClientLogic::realLoginBySid()
@@ -495,6 +672,8 @@ void ClientLogic::realLoginBySid()
 
 void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)
 {
+    // The login screen waits under the overlay, whatever the answer.
+    Transferring::onTransferringClosed();
     if (!WebCall::answerArrived(response))
     {
         return;
@@ -505,10 +684,15 @@ void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* re
         return;
     }
     std::string uid;
-    if (WebCall::singleValue(doc, uid))
+    if (!WebCall::singleValue(doc, uid) || uid.empty())
     {
-        m_uid = uid;
+        return;
     }
+    m_uid = uid;
+    updateRole();
+    updateDayly();
+    updateSceneRecord();
+    engine::AudioEngine::getInstance().playEffect(kLoginSound);
 }
 
 void ClientLogic::getMainEntrance()

@@ -83,7 +83,17 @@ public:
     void handelRSPPlayerEnter(RSP_PlayerEnter* e);
     // The battle server placed the player's hero: its object id and side.
     void handelRSPRoleReady(RSP_RoleReady* e);
+    // Builds the battle screen off stage, queues the first board and
+    // preloads the battle's pictures; the last one switches to the screen.
     void handelBattleBegin(NTF_BattleBegin* e);
+    void BattlePreLoad();
+    void preLoadRole(const RolePtr& role);
+    // Lists "effect/<name>.png" of a "plist" animation; others add nothing.
+    void preLoadEffect(int animationId);
+    // One picture done; the last closes the overlay and cross-fades in.
+    void BattleFinishPreLoad();
+    // Drops the battle's cached pictures once after a battle.
+    void clearUnuseRes();
     // A second player joined the battle this phone hosts.
     void handelPvPRoleJoin(SEV_PvPRoleJoin* e);
 

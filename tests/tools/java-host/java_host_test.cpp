@@ -278,10 +278,15 @@ TEST(JavaHost, TheSessionIdGoesOutOnceTheChainHasEnded)
         }
     }
     EXPECT_EQ(std::vector<std::string>{"sid-early"}, sids) << r.everything;
-    ASSERT_GE(methods.size(), 4u);
+    ASSERT_GE(methods.size(), 7u);
     EXPECT_EQ("getEntrance", methods[0]);
     EXPECT_EQ("getUpdateUrl", methods[1]);
-    EXPECT_EQ("loginBySid", methods.back());
+    // The user id found, the player's data follow the login.
+    const std::vector<std::string> tail(methods.end() - 4, methods.end());
+    EXPECT_EQ((std::vector<std::string>{"loginBySid", "getUserData", "getUserDayly",
+                                        "getSceneRecord"}),
+              tail)
+        << r.everything;
     EXPECT_EQ(1u, r.count("login by session id sent")) << r.everything;
     EXPECT_EQ(std::string::npos, r.everything.find("sid-early"));
     EXPECT_TRUE(hostCalls(r).empty());

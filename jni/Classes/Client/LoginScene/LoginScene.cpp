@@ -1,0 +1,171 @@
+#include "LoginScene/LoginScene.h"
+
+#include "ClientLogic.h"
+#include "CommonUI/ExitBox.h"
+#include "CommonUI/Transferring.h"
+#include "EV_ReceiveDaylyData.h"
+#include "EV_ReceiveRoleData.h"
+#include "EV_ReceiveSceneData.h"
+#include "EventCallback.h"
+#include "GameApp.h"
+#include "LevelSelect/LevelScene.h"
+#include "MainScene/MainScene.h"
+#include "engine/app/Director.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+
+namespace
+{
+// A map position is coded difficulty * 10000 + scene * 100 + level.
+const int kDifficultyCode = 10000;
+const int kSceneCode = 100;
+} // namespace
+
+const char* const LoginScene::LAYOUT = "ccb/LoginUI.ccbi";
+const float LoginScene::LEAVE_SECONDS = 1.2f;
+
+LoginScene::LoginScene()
+    : m_pTopic(nullptr)
+    , m_bRoleData(false)
+    , m_bSceneData(false)
+    , m_bDaylyData(false)
+{
+}
+
+LoginScene::~LoginScene()
+{
+    removeHandlers();
+    layoutbound::unbind(m_pTopic);
+}
+
+LoginScene* LoginScene::create()
+{
+    return layoutbound::create<LoginScene>();
+}
+
+LoginScene* LoginScene::Load()
+{
+    // The library keeps the loader; a name already taken keeps its first one.
+    engine::NodeLoader* loader = LoginSceneLoader::loader();
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader("LoginScene", loader);
+    loader->release();
+    return layoutbound::load<LoginScene>(LAYOUT);
+}
+
+engine::Scene* LoginScene::scene()
+{
+    LoginScene* layer = Load();
+    if (layer == nullptr)
+    {
+        return nullptr;
+    }
+    engine::Scene* s = engine::Scene::create();
+    s->addChild(layer);
+    return s;
+}
+
+void LoginScene::onBackKey()
+{
+    ExitBox::onSetExit(this, true);
+}
+
+void LoginScene::onGetUserData(EV_ReceiveRoleData*)
+{
+    m_bRoleData = true;
+    checkDataDone();
+}
+
+void LoginScene::onGetSceneData(EV_ReceiveSceneData*)
+{
+    m_bSceneData = true;
+    checkDataDone();
+}
+
+void LoginScene::onGetDaylyData(EV_ReceiveDaylyData*)
+{
+    m_bDaylyData = true;
+    checkDataDone();
+}
+
+void LoginScene::removeHandlers()
+{
+    ClientLogicPtr session = DC();
+    if (session == nullptr)
+    {
+        return;
+    }
+    session->m_localOperator.uninstall(EventCallback(this, &LoginScene::onGetUserData));
+    session->m_localOperator.uninstall(EventCallback(this, &LoginScene::onGetSceneData));
+    session->m_localOperator.uninstall(EventCallback(this, &LoginScene::onGetDaylyData));
+}
+
+void LoginScene::checkDataDone()
+{
+    if (!m_bRoleData || !m_bSceneData || !m_bDaylyData)
+    {
+        return;
+    }
+    removeHandlers();
+    ClientLogicPtr session = DC();
+    if (session == nullptr)
+    {
+        return;
+    }
+    const int mapid = session->m_sceneRecord.mapid;
+    engine::Scene* next = nullptr;
+    if (mapid != 0)
+    {
+        session->m_difficulty = mapid / kDifficultyCode;
+        session->m_sceneId = (mapid / kSceneCode) % kSceneCode;
+        session->m_levelId = mapid % kSceneCode;
+        next = LevelScene::scene();
+    }
+    else
+    {
+        next = MainScene::scene();
+    }
+    if (next == nullptr)
+    {
+        return;
+    }
+    engine::Director::getInstance().replaceScene(next, engine::TransitionType::CROSS_FADE,
+                                                 LEAVE_SECONDS);
+}
+
+engine::SEL_MenuHandler LoginScene::onResolveMenuItemSelector(engine::Object*, const char*)
+{
+    return nullptr;
+}
+
+engine::SEL_ControlHandler LoginScene::onResolveControlSelector(engine::Object*, const char*)
+{
+    return nullptr;
+}
+
+bool LoginScene::onAssignMember(engine::Object* target, const char* memberName,
+                                engine::Node* node)
+{
+    LAYOUT_BIND_MEMBER(target, memberName, node, "topic", engine::Sprite, m_pTopic);
+    return false;
+}
+
+void LoginScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)
+{
+    Transferring::onTransferring(this, true);
+    ClientLogicPtr session = DC();
+    if (session != nullptr)
+    {
+        session->changeBGM("normal");
+    }
+    m_bRoleData = false;
+    m_bSceneData = false;
+    m_bDaylyData = false;
+    if (session != nullptr)
+    {
+        session->m_localOperator.install(EventCallback(this, &LoginScene::onGetUserData));
+        session->m_localOperator.install(EventCallback(this, &LoginScene::onGetSceneData));
+        session->m_localOperator.install(EventCallback(this, &LoginScene::onGetDaylyData));
+    }
+    setKeypadEnabled(true);
+}
