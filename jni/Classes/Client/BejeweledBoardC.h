@@ -40,9 +40,9 @@ public:
     static const char* const SOUND_EXPLODE;
     static const char* const SOUND_CHANGE;
     // Explode-list values: kept gem, star bursts.
-    static const int KEEP_VALUE = 4;
-    static const int STARS_VALUE = 2;
-    static const int STARS2_VALUE = 3;
+    static constexpr int KEEP_VALUE = 4;
+    static constexpr int STARS_VALUE = 2;
+    static constexpr int STARS2_VALUE = 3;
     // Seconds an entry (or a group of an analysis) may play before the queue
     // ends it itself.
     static const float NVENT_TIMEOUT;

@@ -90,6 +90,11 @@ bool CBejeweledC::init()
         GameAnimationManager::getInstance().LightEffectOnBack(kSquareGlowId, this, kSquareGlowScale,
                                                               kSquareGlowZ);
     }
+    else
+    {
+        // A gem changed from a square-explosion stone drops its glow.
+        GameAnimationManager::getInstance().HideLightEffect(this);
+    }
     addChild(m_pSprite);
     return true;
 }

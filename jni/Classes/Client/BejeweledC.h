@@ -15,8 +15,8 @@ class Sprite;
 class CBejeweledC : public engine::Node
 {
 public:
-    static const int STATE_NORMAL = 0;
-    static const int STATE_LIT = 1;
+    static constexpr int STATE_NORMAL = 0;
+    static constexpr int STATE_LIT = 1;
 
     // Null, logged, for a type id the stone table lacks.
     static CBejeweledC* bejeweledWithTOID(int typeId, int objectId);
