@@ -300,7 +300,8 @@ void CBejeweledBoardC::getColourMatrix(int matrix[BOARD_SIZE][BOARD_SIZE]) const
         for (int column = 0; column < BOARD_SIZE; ++column)
         {
             const CBejeweledC* gem = m_mxBejeweled[row][column];
-            matrix[row][column] = gem != nullptr && gem->m_pTable != nullptr ? gem->m_pTable->m_eColour : 0;
+            matrix[row][column] =
+                gem != nullptr && gem->m_pTable != nullptr ? gem->m_pTable->m_eColour : 0;
         }
     }
 }
@@ -540,7 +541,8 @@ void CBejeweledBoardC::runAnalysisGroup(const CNventCachePtr& entry)
     {
         if (!isShownKind(*it))
         {
-            engine::logWarning("board analysis step of kind %d dropped", *it ? (*it)->m_Type : AT_NONE);
+            engine::logWarning("board analysis step of kind %d dropped",
+                               *it ? (*it)->m_Type : AT_NONE);
             it = first.erase(it);
         }
         else
@@ -684,7 +686,8 @@ void CBejeweledBoardC::popNventCache(emNventCacheType type, emAnalysisType, void
     const CNventCachePtr entry = m_qeNventCache.front();
     if (entry->m_emType != type)
     {
-        engine::logError("end of a queue entry of type %d while type %d plays", type, entry->m_emType);
+        engine::logError("end of a queue entry of type %d while type %d plays", type,
+                         entry->m_emType);
         return;
     }
     if (type != NCT_ANALYSIS)
@@ -808,7 +811,8 @@ void CBejeweledBoardC::onNventTimeout(float)
     }
     const CNventCachePtr entry = m_qeNventCache.front();
     engine::logWarning("queue entry of type %d timed out", entry->m_emType);
-    if (entry->m_emType == NCT_INIT || entry->m_emType == NCT_ANALYSIS || entry->m_emType == NCT_REPLACE)
+    if (entry->m_emType == NCT_INIT || entry->m_emType == NCT_ANALYSIS ||
+        entry->m_emType == NCT_REPLACE)
     {
         settleGems();
     }
@@ -939,7 +943,8 @@ void CBejeweledBoardC::runAfter(float seconds, engine::SEL_CallFuncND end, void*
     runAction(engine::Sequence::create(engine::DelayTime::create(seconds), callBack(end, data)));
 }
 
-void CBejeweledBoardC::runSwap(CBejeweledC* a, CBejeweledC* b, bool back, engine::SEL_CallFuncND end)
+void CBejeweledBoardC::runSwap(CBejeweledC* a, CBejeweledC* b, bool back,
+                               engine::SEL_CallFuncND end)
 {
     const engine::Point from = a->getPosition();
     const engine::Point to = b->getPosition();
@@ -948,11 +953,13 @@ void CBejeweledBoardC::runSwap(CBejeweledC* a, CBejeweledC* b, bool back, engine
         a->runAction(engine::Sequence::create(engine::MoveTo::create(kSwapTime, to),
                                               engine::MoveTo::create(kSwapTime, from)));
         b->runAction(engine::Sequence::create(engine::MoveTo::create(kSwapTime, from),
-                                              engine::MoveTo::create(kSwapTime, to), callBack(end, a)));
+                                              engine::MoveTo::create(kSwapTime, to),
+                                              callBack(end, a)));
         return;
     }
     a->runAction(engine::MoveTo::create(kSwapTime, to));
-    b->runAction(engine::Sequence::create(engine::MoveTo::create(kSwapTime, from), callBack(end, a)));
+    b->runAction(
+        engine::Sequence::create(engine::MoveTo::create(kSwapTime, from), callBack(end, a)));
 }
 
 bool CBejeweledBoardC::exchange(CBejeweledC* a, CBejeweledC* b)
@@ -1110,15 +1117,17 @@ void CBejeweledBoardC::runActionCombin(const CCXYZTOPtrVrVr& cells)
             const CCXY next = getAroundXY(*target, *cell);
             if (next.x == cell->x && next.y == cell->y)
             {
-                gem->runAction(engine::Spawn::create(engine::MoveTo::create(kCombineTime, centre),
-                                                     engine::ScaleTo::create(kCombineTime, kCombineScale)));
+                gem->runAction(
+                    engine::Spawn::create(engine::MoveTo::create(kCombineTime, centre),
+                                          engine::ScaleTo::create(kCombineTime, kCombineScale)));
             }
             else
             {
                 gem->runAction(engine::Sequence::create(
                     engine::MoveTo::create(kCombineFirstLeg, getPoint(next)),
-                    engine::Spawn::create(engine::MoveTo::create(kCombineSecondLeg, centre),
-                                          engine::ScaleTo::create(kCombineSecondLeg, kCombineScale))));
+                    engine::Spawn::create(
+                        engine::MoveTo::create(kCombineSecondLeg, centre),
+                        engine::ScaleTo::create(kCombineSecondLeg, kCombineScale))));
             }
         }
     }
@@ -1168,10 +1177,12 @@ void CBejeweledBoardC::runActionExplode(const CCXYZTOPtrVrVr& cells)
         blast->setPosition(getPoint(sumX / count, sumY / count));
         addChild(blast);
         blast->runAction(engine::Sequence::create(
-            engine::DelayTime::create(kBlastLife), callBack(CALLFUNCND_SEL(CBejeweledBoardC::removeChildCallBack), blast)));
+            engine::DelayTime::create(kBlastLife),
+            callBack(CALLFUNCND_SEL(CBejeweledBoardC::removeChildCallBack), blast)));
     }
     removeBejeweled(cells, KEEP_VALUE);
-    runAfter(kExplodeTime, CALLFUNCND_SEL(CBejeweledBoardC::endActionExplode), const_cast<CCXYZTOPtrVrVr*>(&cells));
+    runAfter(kExplodeTime, CALLFUNCND_SEL(CBejeweledBoardC::endActionExplode),
+             const_cast<CCXYZTOPtrVrVr*>(&cells));
 }
 
 void CBejeweledBoardC::endActionExplode(engine::Node*, void* data)
@@ -1194,7 +1205,8 @@ void CBejeweledBoardC::runActionERemove(const CCXYZTOPtrVrVr& cells)
             gem->runAction(engine::ScaleTo::create(kShrinkTime, kCombineScale));
         }
     }
-    runAfter(kShrinkTime, CALLFUNCND_SEL(CBejeweledBoardC::endActionERemove), const_cast<CCXYZTOPtrVrVr*>(&cells));
+    runAfter(kShrinkTime, CALLFUNCND_SEL(CBejeweledBoardC::endActionERemove),
+             const_cast<CCXYZTOPtrVrVr*>(&cells));
 }
 
 void CBejeweledBoardC::endActionERemove(engine::Node*, void* data)
@@ -1269,12 +1281,14 @@ void CBejeweledBoardC::runActionDrop(const CCXYTOMoveOrPtrVrVr& moves)
                     continue;
                 }
             }
-            gem->runAction(engine::EaseInOut::create(engine::MoveTo::create(d, getPoint(move->to)), kFallEaseRate));
+            gem->runAction(engine::EaseInOut::create(engine::MoveTo::create(d, getPoint(move->to)),
+                                                     kFallEaseRate));
         }
     }
     if (longest > 0)
     {
-        runAfter(longest, CALLFUNCND_SEL(CBejeweledBoardC::endActionDrop), const_cast<CCXYTOMoveOrPtrVrVr*>(&moves));
+        runAfter(longest, CALLFUNCND_SEL(CBejeweledBoardC::endActionDrop),
+                 const_cast<CCXYTOMoveOrPtrVrVr*>(&moves));
         return;
     }
     endActionDrop(this, const_cast<CCXYTOMoveOrPtrVrVr*>(&moves));
@@ -1300,9 +1314,13 @@ void CBejeweledBoardC::endActionDrop(engine::Node*, void* data)
                     m_mpFalling.erase(made);
                 }
             }
-            else if ((gem = gemAt(move->from)) != nullptr)
+            else
             {
-                m_mxBejeweled[move->from.y][move->from.x] = nullptr;
+                gem = gemAt(move->from);
+                if (gem != nullptr)
+                {
+                    m_mxBejeweled[move->from.y][move->from.x] = nullptr;
+                }
             }
             landing.push_back(std::make_pair(move.get(), gem));
         }
@@ -1335,14 +1353,16 @@ engine::Animation* CBejeweledBoardC::changeAnimation()
     for (int i = 1;; ++i)
     {
         std::snprintf(name, sizeof name, CHANGE_FRAME, i);
-        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
+        engine::SpriteFrame* frame =
+            engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
         if (frame == nullptr)
         {
             break;
         }
         frames.push_back(frame);
     }
-    engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kChangeFrameTime);
+    engine::Animation* animation =
+        engine::Animation::createWithSpriteFrames(frames, kChangeFrameTime);
     animation->setRestoreOriginalFrame(true);
     return animation;
 }
@@ -1366,7 +1386,8 @@ void CBejeweledBoardC::runActionChange(const CCXYZTOPtrVrVr& cells)
             continue;
         }
         gem->m_pSprite->runAction(engine::Sequence::create(
-            engine::Animate::create(animation), callBack(CALLFUNCND_SEL(CBejeweledBoardC::endActionChange), cell.get())));
+            engine::Animate::create(animation),
+            callBack(CALLFUNCND_SEL(CBejeweledBoardC::endActionChange), cell.get())));
     }
     engine::AudioEngine::getInstance().playEffect(SOUND_CHANGE);
 }
@@ -1381,8 +1402,9 @@ void CBejeweledBoardC::endActionChange(engine::Node*, void* data)
         return;
     }
     gem->setChange(cell->t, cell->o);
-    gem->runAction(engine::Sequence::create(engine::DelayTime::create(kChangeReportDelay),
-                                            callBack(CALLFUNCND_SEL(CBejeweledBoardC::endActionChange2), data)));
+    gem->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kChangeReportDelay),
+        callBack(CALLFUNCND_SEL(CBejeweledBoardC::endActionChange2), data)));
 }
 
 void CBejeweledBoardC::endActionChange2(engine::Node*, void* data)

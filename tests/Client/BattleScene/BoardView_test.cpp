@@ -45,15 +45,24 @@ int typeOf(char c)
 {
     switch (c)
     {
-    case 'r': return 1;
-    case 'y': return 2;
-    case 'b': return 3;
-    case 'g': return 4;
-    case 'p': return 5;
-    case 'h': return 6;
-    case 'W': return 14;
-    case 'S': return 8;
-    default: return 0;
+    case 'r':
+        return 1;
+    case 'y':
+        return 2;
+    case 'b':
+        return 3;
+    case 'g':
+        return 4;
+    case 'p':
+        return 5;
+    case 'h':
+        return 6;
+    case 'W':
+        return 14;
+    case 'S':
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -63,7 +72,8 @@ int oidAt(int x, int y)
 }
 
 // No runs anywhere, and none after swapping (2, 3) with (3, 3).
-const char* const kCalm[N] = {"rybgryb", "grybgry", "bgrybgr", "ybgrybg", "rybgryb", "grybgry", "bgrybgr"};
+const char* const kCalm[N] = {"rybgryb", "grybgry", "bgrybgr", "ybgrybg",
+                              "rybgryb", "grybgry", "bgrybgr"};
 
 CBBInitPtr layout(const char* const rows[N])
 {
@@ -157,22 +167,21 @@ protected:
         server->installRemoteEventHandle(picks.callback());
         DC()->m_localOperator.install(resets.callback());
         touches.board = board;
-        engine::TouchDispatcher::getInstance().addTargetedDelegate(&touches, kBeforeTheScreen, true);
+        engine::TouchDispatcher::getInstance().addTargetedDelegate(&touches, kBeforeTheScreen,
+                                                                   true);
         engine::AudioEngine::getInstance().clear();
         engine::Logger::getInstance().clear();
     }
 
-    void deal(const char* const rows[N])
-    {
-        board->runActionReset(layout(rows));
-    }
+    void deal(const char* const rows[N]) { board->runActionReset(layout(rows)); }
     CBejeweledC* gem(int x, int y) const { return board->m_mxBejeweled[y][x]; }
     static engine::Point at(int x, int y) { return kBoardAt + CBejeweledBoardC::getPoint(x, y); }
     void tap(int x, int y) { driver.tap(at(x, y)); }
     bool playing() const { return !board->m_qeNventCache.empty(); }
     int played(const std::string& sound) const
     {
-        const std::vector<std::string> effects = engine::AudioEngine::getInstance().getPlayedEffects();
+        const std::vector<std::string> effects =
+            engine::AudioEngine::getInstance().getPlayedEffects();
         return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
     }
     std::vector<engine::ParticleSystem*> particles() const
@@ -210,14 +219,16 @@ TEST_F(BoardViewTest, CellCentresAndHitBoxes)
     EXPECT_EQ(gem(3, 3), board->seekBejeweled(centre + engine::Point(55, 55)));
     EXPECT_EQ(gem(2, 3), board->seekBejeweled(centre + engine::Point(-19, 0)));
     EXPECT_EQ(gem(3, 4), board->seekBejeweled(centre + engine::Point(0, -19)));
-    EXPECT_EQ(nullptr, board->seekBejeweled(CBejeweledBoardC::getPoint(0, 6) + engine::Point(-30, 0)));
+    EXPECT_EQ(nullptr,
+              board->seekBejeweled(CBejeweledBoardC::getPoint(0, 6) + engine::Point(-30, 0)));
     EXPECT_EQ(74, gem(3, 3)->getContentSize().width);
 }
 
 TEST_F(BoardViewTest, SwapOfNeighboursChecksItselfAndAlwaysAsksTheServer)
 {
     // Red at (2, 1) and (2, 2): green (2, 3) and red (3, 3) swapped make a run.
-    const char* const kRun[N] = {"rybgryb", "grrbgry", "bgrybgr", "ybgrybg", "rybgryb", "grybgry", "bgrybgr"};
+    const char* const kRun[N] = {"rybgryb", "grrbgry", "bgrybgr", "ybgrybg",
+                                 "rybgryb", "grybgry", "bgrybgr"};
     const struct
     {
         const char* const* rows;
@@ -281,12 +292,11 @@ TEST_F(BoardViewTest, ADragCountsWhenOneMoveIsFastAndStraight)
         // The neighbour swapped with, or -1 for none.
         int toX, toY;
     } cases[] = {
-        {3, 0, engine::Point(0, 10), -1, -1}, // off the top row
+        {3, 0, engine::Point(0, 10), -1, -1},  // off the top row
         {0, 3, engine::Point(-10, 0), -1, -1}, // off the left column
         {3, 3, engine::Point(5, 3), -1, -1},   // |5 - 3| is not more than 3
         {3, 3, engine::Point(3, 3), -1, -1},   // too slow
-        {3, 3, engine::Point(10, 2), 4, 3},
-        {3, 3, engine::Point(-2, -10), 3, 4},  // down
+        {3, 3, engine::Point(10, 2), 4, 3},      {3, 3, engine::Point(-2, -10), 3, 4}, // down
         {3, 3, engine::Point(0.5f, 8.9f), 3, 2},
     };
     for (const auto& c : cases)
@@ -370,7 +380,8 @@ TEST_F(BoardViewTest, AwaitedStoneIsSentAsTheTargetAndNotSelected)
 TEST_F(BoardViewTest, TwoEliminatedRunsFadeTogetherAndReportOnce)
 {
     CCAnalysisPtr eliminate = stepOf(AT_ELIMINATE);
-    eliminate->m_Eliminate = {{cell(0, 0), cell(1, 0), cell(2, 0)}, {cell(6, 4), cell(6, 5), cell(6, 6)}};
+    eliminate->m_Eliminate = {{cell(0, 0), cell(1, 0), cell(2, 0)},
+                              {cell(6, 4), cell(6, 5), cell(6, 6)}};
     tap(1, 0);
     board->pushNventCache(analysis({{eliminate}}));
     driver.advance(0.1f);
@@ -392,7 +403,8 @@ TEST_F(BoardViewTest, CombinedStonesFlyThroughTheTargetsNeighbourIntoTheTarget)
     // Five in row 3 into the middle, and a stone two right and two down of
     // the target (3, 3).
     CCAnalysisPtr combine = stepOf(AT_COMBIN);
-    combine->m_Combin = {{cell(1, 3), cell(2, 3), cell(3, 3, 0, typeOf('W'), 900), cell(4, 3), cell(5, 3), cell(5, 5)}};
+    combine->m_Combin = {{cell(1, 3), cell(2, 3), cell(3, 3, 0, typeOf('W'), 900), cell(4, 3),
+                          cell(5, 3), cell(5, 5)}};
     CBejeweledC* outer = gem(1, 3);
     CBejeweledC* inner = gem(4, 3);
     CBejeweledC* diagonal = gem(5, 5);
@@ -407,7 +419,9 @@ TEST_F(BoardViewTest, CombinedStonesFlyThroughTheTargetsNeighbourIntoTheTarget)
         {outer, CBejeweledBoardC::getPoint(2, 3)},
         {diagonal, CBejeweledBoardC::getPoint(4, 4)},
         // Straight in over 0.3: two thirds of the way.
-        {inner, CBejeweledBoardC::getPoint(4, 3) + (CBejeweledBoardC::getPoint(3, 3) - CBejeweledBoardC::getPoint(4, 3)) * (2.0f / 3)},
+        {inner,
+         CBejeweledBoardC::getPoint(4, 3) +
+             (CBejeweledBoardC::getPoint(3, 3) - CBejeweledBoardC::getPoint(4, 3)) * (2.0f / 3)},
     };
     for (const auto& c : at02)
     {
