@@ -571,6 +571,25 @@ TEST_F(BattleLayerTest, LeavingTheStageLetsGoOfTheBattleAndTheEvents)
     EXPECT_TRUE(layer->m_lsEliminate.empty());
 }
 
+TEST_F(BattleLayerTest, RemoveChildCallBackRemovesTheGivenNodeFromItsParent)
+{
+    begin();
+    show();
+    engine::Node* effect = engine::Node::create();
+    layer->m_pBoard->addChild(effect);
+    engine::Node* own = engine::Node::create();
+    layer->addChild(own);
+    const unsigned int children = layer->getChildrenCount();
+    // The node that ran the action is not the one removed.
+    layer->removeChildCallBack(own, effect);
+    EXPECT_EQ(nullptr, effect->getParent());
+    EXPECT_EQ(layer, own->getParent());
+    layer->removeChildCallBack(effect, own);
+    EXPECT_EQ(children - 1, layer->getChildrenCount());
+    layer->removeChildCallBack(layer, nullptr);
+    EXPECT_EQ(children - 1, layer->getChildrenCount());
+}
+
 TEST_F(BattleLayerTest, ALayerDroppedOffStageTakesItsHandlersWithIt)
 {
     {
