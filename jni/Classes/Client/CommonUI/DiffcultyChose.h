@@ -30,12 +30,12 @@ class DiffcultyChose : public engine::Sprite,
 public:
     static const char* const LAYOUT;
     static const char* const SOUND;
-    static const int NORMAL = 1;
-    static const int HARD = 2;
-    static const int ELITE = 3;
+    static constexpr int NORMAL = 1;
+    static constexpr int HARD = 2;
+    static constexpr int ELITE = 3;
     // Hard and elite open above these values of scene * 100 + level.
-    static const int HARD_AFTER = 209;
-    static const int ELITE_AFTER = 309;
+    static constexpr int HARD_AFTER = 209;
+    static constexpr int ELITE_AFTER = 309;
 
     static DiffcultyChose* create();
     static DiffcultyChose* Load();

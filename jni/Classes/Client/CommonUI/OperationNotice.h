@@ -33,11 +33,11 @@ class OperationNotice : public engine::Sprite,
 public:
     static const char* const LAYOUT;
     static const char* const FONT;
-    static const int DEFAULT_SIZE = 24;
-    static const int COLUMN_WIDTH = 380;
-    static const int VIEW_HEIGHT = 300;
-    static const int VIEW_TOP = 230;
-    static const int VIEW_LEFT = -55;
+    static constexpr int DEFAULT_SIZE = 24;
+    static constexpr int COLUMN_WIDTH = 380;
+    static constexpr int VIEW_HEIGHT = 300;
+    static constexpr int VIEW_TOP = 230;
+    static constexpr int VIEW_LEFT = -55;
 
     static OperationNotice* create();
     static OperationNotice* Load();

@@ -19,10 +19,10 @@
 namespace
 {
 const int kMapCode = 10000;
-// The tutorial step that the first opened picker moves on.
-const int kPickerStep = 50;
 const int kLevelsPerScene = 100;
 const int kLastLevel = 9;
+// The tutorial step that opening the picker moves on by one.
+const int kPickerStep = 50;
 const engine::ControlButton::State kButtonStates[] = {
     engine::ControlButton::STATE_NORMAL, engine::ControlButton::STATE_HIGHLIGHTED,
     engine::ControlButton::STATE_DISABLED, engine::ControlButton::STATE_SELECTED};
