@@ -2,11 +2,18 @@
 
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/DiffcultyChose.h"
+#include "CommonUI/NewRegisterLogin.h"
+#include "CommonUI/OperationNotice.h"
+#include "CommonUI/PopupSound.h"
+#include "CommonUI/Tutorial.h"
 #include "GameApp.h"
+#include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -14,9 +21,18 @@ namespace
 const int kMapCode = 10000;
 const int kLevelsPerScene = 100;
 const int kLastLevel = 9;
+// The tutorial step that opening the picker moves on by one.
+const int kPickerStep = 50;
 const engine::ControlButton::State kButtonStates[] = {
     engine::ControlButton::STATE_NORMAL, engine::ControlButton::STATE_HIGHLIGHTED,
     engine::ControlButton::STATE_DISABLED, engine::ControlButton::STATE_SELECTED};
+
+// Gives the library the loader's one reference.
+void registerLoader(const char* name, engine::NodeLoader* loader)
+{
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
+    loader->release();
+}
 
 // Binds "<prefix><n>" for n = 1..count into members[n - 1].
 template <typename T>
@@ -64,6 +80,7 @@ MainScene::MainScene()
     , m_lujing()
     , m_sprScene()
     , m_btnDiffView(nullptr)
+    , m_sprNotice(nullptr)
 {
 }
 
@@ -76,6 +93,11 @@ MainScene::~MainScene()
         layoutbound::unbind(m_sprScene[i]);
     }
     layoutbound::unbind(m_btnDiffView);
+    layoutbound::unbind(m_sprNotice);
+    if (m_diffcultyChose != nullptr)
+    {
+        m_diffcultyChose->setMainScene(nullptr);
+    }
 }
 
 MainScene* MainScene::create()
@@ -85,6 +107,9 @@ MainScene* MainScene::create()
 
 MainScene* MainScene::Load()
 {
+    // The picker's own layout names its class "diffcultChose".
+    registerLoader("OperationNotice", OperationNoticeLoader::loader());
+    registerLoader("diffcultChose", DiffcultyChoseLoader::loader());
     return layoutbound::load<MainScene>(LAYOUT);
 }
 
@@ -209,8 +234,13 @@ engine::SEL_MenuHandler MainScene::onResolveMenuItemSelector(engine::Object*, co
     return nullptr;
 }
 
-engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object*, const char*)
+engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object* target,
+                                                               const char* name)
 {
+    if (target == this && std::strcmp(name, "onDiffView") == 0)
+    {
+        return CONTROL_SEL(MainScene::onDiffView);
+    }
     return nullptr;
 }
 
@@ -224,9 +254,55 @@ bool MainScene::onAssignMember(engine::Object* target, const char* memberName, e
     }
     LAYOUT_BIND_MEMBER(target, memberName, node, "btnDiffView", engine::ControlButton,
                        m_btnDiffView);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "sprNotice", OperationNotice, m_sprNotice);
     return false;
 }
 
 void MainScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 {
+    if (m_sprNotice != nullptr)
+    {
+        m_sprNotice->setVisible(false);
+    }
+    ClientLogicPtr session = DC();
+    if (session == nullptr)
+    {
+        return;
+    }
+    if (session->m_showWelcome)
+    {
+        session->m_showWelcome = false;
+        NewRegisterLogin* welcome = NewRegisterLogin::Load();
+        if (welcome != nullptr)
+        {
+            addChild(welcome);
+        }
+    }
+}
+
+void MainScene::onDiffView(engine::Object*, unsigned int)
+{
+    popupsound::play(popupsound::kClick);
+    if (m_diffcultyChose != nullptr)
+    {
+        DiffcultyChose* open = m_diffcultyChose;
+        m_diffcultyChose = nullptr;
+        open->setMainScene(nullptr);
+        open->removeFromParentAndCleanup(true);
+        return;
+    }
+    DiffcultyChose* picker = DiffcultyChose::Load();
+    if (picker == nullptr)
+    {
+        return;
+    }
+    picker->setMainScene(this);
+    m_diffcultyChose = picker;
+    addChild(picker);
+    const engine::Size& size = getContentSize();
+    picker->setPosition(engine::Point(size.width / 2, size.height / 2));
+    if (Tutorial::getTutorialStep() == kPickerStep)
+    {
+        Tutorial::onSetTutorial(this, kPickerStep + 1);
+    }
 }

@@ -18,10 +18,12 @@ class Sprite;
 } // namespace engine
 
 class DiffcultyChose;
+class OperationNotice;
 
 // The hub ("ccb/main.ccbi"): the eight scene buttons of the current
-// difficulty, open up to the furthest finished scene, and the difficulty
-// button.
+// difficulty, open up to the furthest finished scene, the difficulty button
+// that opens and closes the difficulty picker, and the notice board, hidden
+// until a notice arrives. A new player is greeted on the first hub loaded.
 class MainScene : public engine::Layer,
                   public engine::SelectorResolver,
                   public engine::MemberVariableAssigner,
@@ -50,6 +52,7 @@ public:
     engine::Sprite* getScenePath(int scene) const;
     engine::Sprite* getSceneIcon(int scene) const;
     engine::ControlButton* getDiffButton() const { return m_btnDiffView; }
+    OperationNotice* getNotice() const { return m_sprNotice; }
     // The icon updateSceneInfo showed last.
     const std::string& getDifficultyIconShown() const { return m_iconShown; }
 
@@ -60,6 +63,10 @@ public:
     bool onAssignMember(engine::Object* target, const char* memberName,
                         engine::Node* node) override;
     void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
+
+    // Selector "onDiffView": closes the open picker, or opens one in the
+    // middle of the hub.
+    void onDiffView(engine::Object* sender, unsigned int event);
 
     // The open difficulty picker, no reference; it clears this on closing.
     DiffcultyChose* m_diffcultyChose;
@@ -72,6 +79,7 @@ private:
     engine::Sprite* m_lujing[SCENES];
     engine::Sprite* m_sprScene[SCENES];
     engine::ControlButton* m_btnDiffView;
+    OperationNotice* m_sprNotice;
     std::string m_iconShown;
 };
 
