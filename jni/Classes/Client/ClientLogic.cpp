@@ -674,6 +674,8 @@ void ClientLogic::logOut()
     {
         engine::Director::getInstance().replaceScene(fresh);
     }
+    engine::logInfo("log-out: tutorial step %d, back to the login screen",
+                    Tutorial::getTutorialStep());
 }
 
 void ClientLogic::onLogOutPvPLeave()

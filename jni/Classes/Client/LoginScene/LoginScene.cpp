@@ -13,6 +13,7 @@
 #include "LoginScene/LoginRegister.h"
 #include "MainScene/MainScene.h"
 #include "engine/app/Director.h"
+#include "engine/base/Logger.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -190,10 +191,12 @@ void LoginScene::checkDataDone()
         session->m_sceneId = (mapid / kSceneCode) % kSceneCode;
         session->m_levelId = mapid % kSceneCode;
         next = LevelScene::scene();
+        engine::logInfo("login: to the map walk at %d", mapid);
     }
     else
     {
         next = MainScene::scene();
+        engine::logInfo("login: to the hub");
     }
     if (next == nullptr)
     {
