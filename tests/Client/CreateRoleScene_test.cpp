@@ -71,6 +71,42 @@ protected:
     CreateRoleScene* create = nullptr;
 };
 
+// Only a whole answer without a hero opens role creation; a broken one
+// leaves the screen that shows.
+TEST_F(CreateRoleSceneTest, OnlyAnAnswerWithoutAHeroOpensRoleCreation)
+{
+    struct Case
+    {
+        std::string body;
+        int status;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\n<NewDataSet />", 200, true},
+        {"<?xml version=\"1.0\"?>\n<NewDataSet><Other/></NewDataSet>", 200, true},
+        {FakeWebService::malformedBody(), 200, false},
+        {"", 200, false},
+        {"<?xml version=\"1.0\"?>\n<NewDataSet />", 500, false},
+    };
+    for (const Case& c : cases)
+    {
+        engine::Scene* elsewhere = engine::Scene::create();
+        elsewhere->addChild(engine::Layer::create());
+        engine::Director::getInstance().replaceScene(elsewhere);
+        driver.frame();
+        FakeWebService::Answer answer;
+        answer.body = c.body;
+        answer.status = c.status;
+        m_web.addRoute("magic.asmx", "getUserData", answer);
+        session().updateRole();
+        ASSERT_TRUE(screens.deliverAnswers());
+        driver.frame();
+        EXPECT_EQ(c.opens ? 1u : 0u, screens.shown<CreateRoleScene>().size()) << c.body;
+        EXPECT_EQ(c.opens, elsewhere != engine::Director::getInstance().getRunningScene())
+            << c.body;
+    }
+}
+
 TEST_F(CreateRoleSceneTest, TheScreenOpensOnTheFirstClassWithTheNameBox)
 {
     EXPECT_EQ(create, engine::Director::getInstance().getRunningScene()->getChildren().front());

@@ -1101,11 +1101,13 @@ void ClientLogic::onUpdateRolesult(engine::Node* /*node*/, engine::HttpResponse*
         return;
     }
     TiXmlDocument doc;
-    const TiXmlElement* table = NULL;
-    if (WebCall::parseAnswer(response, doc))
+    if (!WebCall::parseAnswer(response, doc))
     {
-        table = doc.RootElement()->FirstChildElement("Table");
+        // A broken answer says nothing about the account.
+        engine::logWarning("user data: the answer is no document");
+        return;
     }
+    const TiXmlElement* table = doc.RootElement()->FirstChildElement("Table");
     if (table == NULL)
     {
         engine::logInfo("user data: the account has no role");
