@@ -145,10 +145,11 @@ TEST_F(LoginSceneTest, TheSavedMapPositionLeadsToTheMapWalkAndNoneToTheHub)
 TEST_F(LoginSceneTest, TheLaunchWaitsOnTheLoginScreenForTheEntrance)
 {
     app->run();
-    driver.frame();
-    ASSERT_EQ(1u, screens.shown<LoginScene>().size());
-    EXPECT_NE(nullptr, Transferring::current());
+    ASSERT_NE(nullptr, Transferring::current());
+    EXPECT_NE(nullptr, dynamic_cast<LoginScene*>(Transferring::current()->getParent()));
     ASSERT_TRUE(screens.deliverAnswers());
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<LoginScene>().size());
     EXPECT_EQ(nullptr, Transferring::current());
 }
 

@@ -129,7 +129,7 @@ TEST_F(SidLoginTest, LogOutLeavesPlayerBattlesAndAConfirmedLeaveGoesLocal)
         ASSERT_TRUE(screens.deliverAnswers());
         const std::vector<std::string> expected = {"leavePvP"};
         ASSERT_EQ(expected, methods()) << c.result;
-        const FakeWebService::Request& leave = m_web.requests()[0];
+        const FakeWebService::Request leave = m_web.requests()[0];
         EXPECT_EQ("10001", leave.field("uid"));
         EXPECT_EQ("-1", leave.field("isWinner"));
         EXPECT_EQ("1", leave.field("battleMod"));
