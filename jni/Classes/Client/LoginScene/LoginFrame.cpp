@@ -22,8 +22,6 @@ namespace
 {
 const engine::Point kAccountAt(-10, 62);
 const engine::Point kPasswordAt(-10, -7);
-// Played once a login has found the player.
-const char* const kLoginSound = "soundeff/soundeff_0004.wav";
 
 void showMessage(const char* key, engine::Node* panel)
 {
@@ -35,6 +33,7 @@ void showMessage(const char* key, engine::Node* panel)
 
 const char* const LoginFrame::LAYOUT = "ccb/LoginFrame.ccbi";
 const char* const LoginFrame::LAST_ACCOUNT = "lastAccount";
+const char* const LoginFrame::LOGIN_SOUND = "soundeff/soundeff_0004.wav";
 
 LoginFrame::LoginFrame()
     : m_pAccountBox(nullptr)
@@ -88,6 +87,10 @@ void LoginFrame::onRegister(engine::Object*, unsigned int)
 
 void LoginFrame::doLogin()
 {
+    if (m_pAccountBox == nullptr || m_pPasswordBox == nullptr)
+    {
+        return;
+    }
     const std::string account = m_pAccountBox->getText();
     // The form encoder takes values of any length whole.
     engine::HttpForm form;
@@ -122,7 +125,7 @@ void LoginFrame::onLoginResult(engine::Node*, engine::HttpResponse* response)
     session->updateRole();
     session->updateDayly();
     session->updateSceneRecord();
-    engine::AudioEngine::getInstance().playEffect(kLoginSound);
+    engine::AudioEngine::getInstance().playEffect(LOGIN_SOUND);
 }
 
 engine::SEL_MenuHandler LoginFrame::onResolveMenuItemSelector(engine::Object*, const char*)

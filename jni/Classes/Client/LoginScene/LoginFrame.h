@@ -30,6 +30,8 @@ public:
     static const char* const LAYOUT;
     // The key/value store entry of the last account sent.
     static const char* const LAST_ACCOUNT;
+    // Played once a login has found the player.
+    static const char* const LOGIN_SOUND;
 
     static LoginFrame* create();
     static LoginFrame* Load();

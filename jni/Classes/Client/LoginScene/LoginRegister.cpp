@@ -25,7 +25,6 @@ const engine::Point kAccountAt(-10, 100);
 const engine::Point kPasswordAt(-10, 57);
 const engine::Point kPassword2At(-10, 13);
 const engine::Point kEmailAt(-10, -30);
-const char* const kLoginSound = "soundeff/soundeff_0004.wav";
 // The registration's answer.
 const int kRegistered = 0;
 const int kRefused = 1;
@@ -181,7 +180,7 @@ void LoginRegister::onRegisterToLoginResult(engine::Node*, engine::HttpResponse*
     // The daily data follows once the hero has been created.
     session->updateRole();
     session->updateSceneRecord();
-    engine::AudioEngine::getInstance().playEffect(kLoginSound);
+    engine::AudioEngine::getInstance().playEffect(LoginFrame::LOGIN_SOUND);
 }
 
 void LoginRegister::returnRegister(engine::Object*, unsigned int)
