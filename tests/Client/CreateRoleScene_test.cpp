@@ -37,7 +37,8 @@ std::string voice(int roleClass)
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Role creation for user 10001, an account without a hero, opened as the
@@ -209,8 +210,11 @@ TEST_F(CreateRoleSceneTest, TheServiceAnswerDecidesWhatFollows)
         const char* key;
     };
     const Case cases[] = {
-        {"1", "CreateRoleError1"}, {"2", "CreateRoleError2"}, {"3", "CreateRoleError3"},
-        {"4", nullptr},            {"", nullptr},
+        {"1", "CreateRoleError1"},
+        {"2", "CreateRoleError2"},
+        {"3", "CreateRoleError3"},
+        {"4", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases)
     {
@@ -328,7 +332,7 @@ TEST_F(CreateRoleSceneTest, ANewHeroWalksIntoTheTutorialsFirstBattle)
     ASSERT_TRUE(screens.deliverAnswers());
     driver.frames(10);
 
-    const std::vector<std::string> expected = {"createRole",     "getUserData", "getUserDayly",
+    const std::vector<std::string> expected = {"createRole",     "getUserData",  "getUserDayly",
                                                "getSceneRecord", "userEnterMap", "userMove"};
     EXPECT_EQ(expected, methods());
     const std::vector<FakeWebService::Request> enter = requestsOf("userEnterMap");
@@ -340,8 +344,8 @@ TEST_F(CreateRoleSceneTest, ANewHeroWalksIntoTheTutorialsFirstBattle)
     EXPECT_EQ(12, session().m_sceneRecord.totalStep);
     EXPECT_EQ(1, session().m_sceneRecord.step);
     EXPECT_EQ(2, session().m_sceneRecord.stepEvent.EventID);
-    EXPECT_EQ(10101, session().m_difficulty * 10000 + session().m_sceneId * 100 +
-                         session().m_levelId);
+    EXPECT_EQ(10101,
+              session().m_difficulty * 10000 + session().m_sceneId * 100 + session().m_levelId);
     EXPECT_EQ(nullptr, Transferring::current());
     ASSERT_EQ(1u, begun.seen.size());
     ASSERT_TRUE(begun.seen[0].battle != nullptr);

@@ -167,7 +167,8 @@ protected:
     {
         FakeWebService::Answer a;
         a.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet><Table><mapid>" +
-                 std::to_string(mapid) + "</mapid><step>0</step><totalStep>0</totalStep>"
+                 std::to_string(mapid) +
+                 "</mapid><step>0</step><totalStep>0</totalStep>"
                  "</Table></NewDataSet>";
         m_web.addRoute("magic.asmx", "getSceneRecord", a);
     }

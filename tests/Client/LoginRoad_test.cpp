@@ -61,14 +61,13 @@ TEST_F(LoginRoadTest, ANewAccountCreatesItsHeroAndStartsTheTutorialsFirstBattle)
     driver.frames(10);
 
     const std::vector<std::string> expected = {
-        "registAccount", "login",          "getUserData",  "getSceneRecord", "createRole",
-        "getUserData",   "getUserDayly",   "getSceneRecord", "userEnterMap", "userMove"};
+        "registAccount", "login",        "getUserData",    "getSceneRecord", "createRole",
+        "getUserData",   "getUserDayly", "getSceneRecord", "userEnterMap",   "userMove"};
     EXPECT_EQ(expected, methods());
     EXPECT_EQ("2", requestsOf("createRole").at(0).field("_class"));
     ASSERT_EQ(1u, begun.seen.size());
     // The battle screen is being preloaded, or already shows.
-    EXPECT_TRUE(session().m_pendingBattleScene != nullptr ||
-                !screens.shown<BattleScene>().empty());
+    EXPECT_TRUE(session().m_pendingBattleScene != nullptr || !screens.shown<BattleScene>().empty());
     app->uninstallRemoteEventHandle(begun.callback());
 }
 

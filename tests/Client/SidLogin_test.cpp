@@ -119,8 +119,8 @@ TEST_F(SidLoginTest, LogOutLeavesPlayerBattlesAndAConfirmedLeaveGoesLocal)
     for (const Case& c : cases)
     {
         FakeWebService::Answer answer;
-        answer.body = std::string("<?xml version=\"1.0\"?>\n<LeavePvPResult><result>") +
-                      c.result + "</result></LeavePvPResult>";
+        answer.body = std::string("<?xml version=\"1.0\"?>\n<LeavePvPResult><result>") + c.result +
+                      "</result></LeavePvPResult>";
         m_web.addRoute("magic.asmx", "leavePvP", answer);
         m_web.clearRequests();
         session().m_uid = "10001";

@@ -439,8 +439,7 @@ bool CreateRoleScene::onAssignMember(engine::Object* target, const char* memberN
     LAYOUT_BIND_MEMBER(target, memberName, node, "name", engine::Sprite, m_name);
     LAYOUT_BIND_MEMBER(target, memberName, node, "sprPartName", engine::Sprite, m_sprPartName);
     LAYOUT_BIND_MEMBER(target, memberName, node, "classSkillIco", engine::Sprite, m_classSkillIco);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "ClassSkillName", engine::Label,
-                       m_classSkillName);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "ClassSkillName", engine::Label, m_classSkillName);
     LAYOUT_BIND_MEMBER(target, memberName, node, "selector", engine::Sprite, m_selector);
     LAYOUT_BIND_MEMBER(target, memberName, node, "btnCreateRole", engine::ControlButton,
                        m_btnCreateRole);
@@ -453,8 +452,7 @@ bool CreateRoleScene::onAssignMember(engine::Object* target, const char* memberN
     for (int i = 0; i < CLASS_COUNT; ++i)
     {
         std::snprintf(key, sizeof key, "class%d", i + 1);
-        LAYOUT_BIND_MEMBER(target, memberName, node, key, engine::MenuItemImage,
-                           m_classButtons[i]);
+        LAYOUT_BIND_MEMBER(target, memberName, node, key, engine::MenuItemImage, m_classButtons[i]);
     }
     return false;
 }

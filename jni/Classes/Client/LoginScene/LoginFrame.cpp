@@ -26,8 +26,7 @@ const engine::Point kPasswordAt(-10, -7);
 void showMessage(const char* key, engine::Node* panel)
 {
     // Flag false: the box goes on the login screen, not on the panel.
-    MessageBox2::onSetMessage(GameRes::resGetUIMessage(key).c_str(), panel, false,
-                              std::string());
+    MessageBox2::onSetMessage(GameRes::resGetUIMessage(key).c_str(), panel, false, std::string());
 }
 } // namespace
 

@@ -37,8 +37,7 @@ std::string textOf(const engine::EditBox* box)
 void showMessage(const char* key, engine::Node* panel)
 {
     // Flag false: the box goes on the login screen, not on the panel.
-    MessageBox2::onSetMessage(GameRes::resGetUIMessage(key).c_str(), panel, false,
-                              std::string());
+    MessageBox2::onSetMessage(GameRes::resGetUIMessage(key).c_str(), panel, false, std::string());
 }
 
 engine::EditBox* addBox(engine::Node* panel, const char* placeholderKey, bool password,

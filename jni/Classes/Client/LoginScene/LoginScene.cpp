@@ -216,8 +216,7 @@ engine::SEL_ControlHandler LoginScene::onResolveControlSelector(engine::Object*,
     return nullptr;
 }
 
-bool LoginScene::onAssignMember(engine::Object* target, const char* memberName,
-                                engine::Node* node)
+bool LoginScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "topic", engine::Sprite, m_pTopic);
     LAYOUT_BIND_MEMBER(target, memberName, node, "loginFrame", LoginFrame, m_pLoginFrame);

@@ -2,10 +2,10 @@
 #define GAME_CLIENT_LOGINSCENE_LOGINSCENE_H
 
 #include "CommonUI/LayoutBound.h"
+#include "engine/base/Geometry.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
-#include "engine/base/Geometry.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/nodes/Layer.h"
 
