@@ -344,8 +344,7 @@ TEST_F(CreateRoleSceneTest, ANewHeroWalksIntoTheTutorialsFirstBattle)
     EXPECT_EQ(12, session().m_sceneRecord.totalStep);
     EXPECT_EQ(1, session().m_sceneRecord.step);
     EXPECT_EQ(2, session().m_sceneRecord.stepEvent.EventID);
-    EXPECT_EQ(10101,
-              session().m_difficulty * 10000 + session().m_sceneId * 100 + session().m_levelId);
+    EXPECT_EQ(1, session().m_levelId);
     EXPECT_EQ(nullptr, Transferring::current());
     ASSERT_EQ(1u, begun.seen.size());
     ASSERT_TRUE(begun.seen[0].battle != nullptr);

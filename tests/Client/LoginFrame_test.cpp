@@ -115,14 +115,12 @@ TEST_F(LoginFrameTest, ARefusedLoginShowsItsBoxAndTheAccountIsRememberedForTheNe
 // account is stored right after sending.
 TEST_F(LoginFrameTest, TheLoginGoesOutUnderTheOverlayAndTheAccountIsStoredAtOnce)
 {
-    m_web.setSlowAnswer(std::chrono::milliseconds(200));
     frame()->getAccountBox()->setText("ann");
     frame()->getPasswordBox()->setText("pw");
     ASSERT_TRUE(press(frame(), "Log in"));
     ASSERT_NE(nullptr, Transferring::current());
     EXPECT_EQ(login, Transferring::current()->getParent());
     EXPECT_EQ("ann", rememberedAccount());
-    m_web.setSlowAnswer(std::chrono::milliseconds(0));
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(nullptr, Transferring::current());
 }
