@@ -6,6 +6,10 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/OperationNotice.h"
 #include "GameRes.h"
+#include "LoginScene/CreateRoleScene.h"
+#include "LoginScene/LoginFrame.h"
+#include "LoginScene/LoginRegister.h"
+#include "LoginScene/LoginScene.h"
 #include "Role.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
@@ -17,6 +21,7 @@
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
 #include "engine/widgets/ScrollView.h"
 
@@ -52,10 +57,114 @@ const Handler kHandlers[] = {
     {&ClientLogic::getSvrUpdateTimeResult, ""},
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
+    {&ClientLogic::onLogOutPvPLeaveResult, ""},
 };
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
+const size_t kDownloadHandler = 3;
+
+// The login screens' answers, each on a screen put up for it: the login
+// screen (its boxes go on it), or role creation as the running scene's
+// first child. Each answers the most boxes it may show, and the keys they
+// may carry.
+struct ScreenHandler
+{
+    void (*call)(ClientLogic* session, engine::HttpResponse* response, engine::Node*& shown);
+    std::vector<std::string> keys;
+};
+
+LoginScene* loginScreen()
+{
+    LoginScene* screen = LoginScene::Load();
+    if (screen == nullptr || screen->getLoginFrame() == nullptr)
+    {
+        std::abort();
+    }
+    return screen;
+}
+
+LoginRegister* registrationPanel(engine::Node*& shown)
+{
+    LoginScene* screen = loginScreen();
+    screen->setOnRegister();
+    shown = screen;
+    if (screen->getLoginRegister() == nullptr)
+    {
+        std::abort();
+    }
+    return screen->getLoginRegister();
+}
+
+CreateRoleScene* roleCreation(engine::Node*& shown)
+{
+    CreateRoleScene* screen = CreateRoleScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(screen);
+    shown = screen;
+    return screen;
+}
+
+const ScreenHandler kScreenHandlers[] = {
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     {
+         LoginScene* screen = loginScreen();
+         shown = screen;
+         screen->getLoginFrame()->onLoginResult(nullptr, r);
+     },
+     {"LoginError1"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { registrationPanel(shown)->confirmRegisterResult(nullptr, r); },
+     {"RegistError1"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { registrationPanel(shown)->onRegisterToLoginResult(nullptr, r); },
+     {"LoginError1"}},
+    {[](ClientLogic* session, engine::HttpResponse* r, engine::Node*& shown)
+     {
+         roleCreation(shown);
+         session->onCreateRolesult(nullptr, r);
+     },
+     {"CreateRoleError1", "CreateRoleError2", "CreateRoleError3"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { roleCreation(shown)->onTutorialCreateRoleToLevelResult(nullptr, r); },
+     {}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { roleCreation(shown)->onTutorialLevelToGoResult(nullptr, r); },
+     {}},
+};
+const size_t kScreenHandlerCount = sizeof(kScreenHandlers) / sizeof(kScreenHandlers[0]);
+
+// The boxes a screen handler left are at most one, with one of its texts.
+void checkBoxes(engine::Node* shown, const std::vector<std::string>& keys)
+{
+    std::vector<MessageBox2*> boxes;
+    for (engine::Node* child : shown->getChildren())
+    {
+        if (MessageBox2* box = dynamic_cast<MessageBox2*>(child))
+        {
+            boxes.push_back(box);
+        }
+    }
+    if (boxes.size() > 1)
+    {
+        std::abort();
+    }
+    for (MessageBox2* box : boxes)
+    {
+        bool known = false;
+        for (const std::string& key : keys)
+        {
+            known = known || box->getMessage()->getString() == GameRes::resGetUIMessage(key);
+        }
+        if (!known)
+        {
+            std::abort();
+        }
+    }
+}
 
 // A first byte with the top bit set picks an answer that a screen reads
 // itself instead of a session handler.
@@ -199,19 +308,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine::AutoreleasePool::getInstance().drainAll();
         return 0;
     }
-    const Handler& h = kHandlers[data[0] % kHandlerCount];
+    const size_t pick = data[0] % (kHandlerCount + kScreenHandlerCount);
+    const bool onScreen = pick >= kHandlerCount;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(h.tag);
+    request->setTag(onScreen ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
-    (session->*h.handler)(nullptr, response);
+    engine::Node* shown = nullptr;
+    if (onScreen)
+    {
+        const ScreenHandler& h = kScreenHandlers[pick - kHandlerCount];
+        h.call(session, response, shown);
+        checkBoxes(shown, h.keys);
+        shown->removeFromParentAndCleanup(true);
+    }
+    else
+    {
+        (session->*kHandlers[pick].handler)(nullptr, response);
+    }
     response->release();
     request->release();
     check(session);
 
     engine::Director::getInstance().getRunningScene()->removeAllChildren();
     engine::AutoreleasePool::getInstance().drainAll();
-    if (data[0] % kHandlerCount == 3)
+    if (pick == kDownloadHandler)
     {
         // The next input starts from the shipped copy again.
         ::unlink((FileUtils::getInstance().getWritablePath() + "data/levelUp.xml").c_str());
