@@ -2,11 +2,13 @@
 
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/FirstRecharge.h"
 #include "GameApp.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -85,6 +87,9 @@ MainScene* MainScene::create()
 
 MainScene* MainScene::Load()
 {
+    engine::NodeLoader* firstRecharge = FirstRechargeLoader::loader();
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader("FirstRecharge", firstRecharge);
+    firstRecharge->release();
     return layoutbound::load<MainScene>(LAYOUT);
 }
 
@@ -209,9 +214,25 @@ engine::SEL_MenuHandler MainScene::onResolveMenuItemSelector(engine::Object*, co
     return nullptr;
 }
 
-engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object*, const char*)
+engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object* target,
+                                                               const char* name)
 {
+    if (target == this && std::strcmp(name, "onFirstRechargeView") == 0)
+    {
+        return CONTROL_SEL(MainScene::onFirstRechargeView);
+    }
     return nullptr;
+}
+
+void MainScene::onFirstRechargeView(engine::Object*, unsigned int)
+{
+    FirstRecharge* popup = FirstRecharge::Load();
+    if (popup == nullptr)
+    {
+        return;
+    }
+    addChild(popup);
+    popup->setPosition(engine::Point(getContentSize().width / 2, getContentSize().height / 2));
 }
 
 bool MainScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)

@@ -53,6 +53,9 @@ public:
     // The icon updateSceneInfo showed last.
     const std::string& getDifficultyIconShown() const { return m_iconShown; }
 
+    // Opens the first top-up popup at the hub's centre.
+    void onFirstRechargeView(engine::Object* sender, unsigned int event);
+
     engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Object* target,
                                                       const char* name) override;
     engine::SEL_ControlHandler onResolveControlSelector(engine::Object* target,
