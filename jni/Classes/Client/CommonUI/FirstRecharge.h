@@ -28,9 +28,9 @@ class FirstRecharge : public engine::Layer,
 {
 public:
     static const char* const LAYOUT;
-    static const int CELLS = 5;
+    static constexpr int CELLS = 5;
     // The item whose rewards the popup lists.
-    static const int REWARD_ITEM = 9;
+    static constexpr int REWARD_ITEM = 9;
 
     static FirstRecharge* create();
     // Registers the item cell's loader and reads the layout.

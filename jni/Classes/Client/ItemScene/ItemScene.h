@@ -8,7 +8,7 @@ class ItemScene
 {
 public:
     // Unlocked slots when the program starts.
-    static const int START_SLOTS = 20;
+    static constexpr int START_SLOTS = 20;
 
     static int getItemAvailableSlot() { return s_itemAvailableSlot; }
     // Raises the count to count when that is larger; never lowers it.

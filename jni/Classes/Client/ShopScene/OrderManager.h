@@ -17,7 +17,7 @@ public:
         ORDER_SETTLED = 1
     };
 
-    static const int POLL_INTERVAL_MS = 10000;
+    static constexpr int POLL_INTERVAL_MS = 10000;
 
     // The one table, made on first use.
     static OrderManager& getInstance();
