@@ -66,6 +66,7 @@ MainScene::MainScene()
     , m_lujing()
     , m_sprScene()
     , m_btnDiffView(nullptr)
+    , m_btnFirstRecharge(nullptr)
 {
 }
 
@@ -78,6 +79,7 @@ MainScene::~MainScene()
         layoutbound::unbind(m_sprScene[i]);
     }
     layoutbound::unbind(m_btnDiffView);
+    layoutbound::unbind(m_btnFirstRecharge);
 }
 
 MainScene* MainScene::create()
@@ -245,6 +247,8 @@ bool MainScene::onAssignMember(engine::Object* target, const char* memberName, e
     }
     LAYOUT_BIND_MEMBER(target, memberName, node, "btnDiffView", engine::ControlButton,
                        m_btnDiffView);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "btnFirstRecharge", engine::ControlButton,
+                       m_btnFirstRecharge);
     return false;
 }
 

@@ -50,6 +50,7 @@ public:
     engine::Sprite* getScenePath(int scene) const;
     engine::Sprite* getSceneIcon(int scene) const;
     engine::ControlButton* getDiffButton() const { return m_btnDiffView; }
+    engine::ControlButton* getFirstRechargeButton() const { return m_btnFirstRecharge; }
     // The icon updateSceneInfo showed last.
     const std::string& getDifficultyIconShown() const { return m_iconShown; }
 
@@ -75,6 +76,7 @@ private:
     engine::Sprite* m_lujing[SCENES];
     engine::Sprite* m_sprScene[SCENES];
     engine::ControlButton* m_btnDiffView;
+    engine::ControlButton* m_btnFirstRecharge;
     std::string m_iconShown;
 };
 
