@@ -3,7 +3,11 @@
 // The HTTP client is shut down, so whatever a handler sends next goes
 // nowhere. Each later answer handler of the client joins the table.
 #include "ClientLogic.h"
+#include "CommonUI/FirstRecharge.h"
+#include "CommonUI/ItemTips.h"
 #include "CommonUI/MessageBox2.h"
+#include "CommonUI/RewardItem.h"
+#include "CommonUI/Transferring.h"
 #include "GameRes.h"
 #include "Role.h"
 #include "WebCall.h"
@@ -15,7 +19,9 @@
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
+#include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Scene.h"
+#include "engine/widgets/ControlButton.h"
 
 #include <boost/make_shared.hpp>
 #include <cstddef>
@@ -48,10 +54,43 @@ const Handler kHandlers[] = {
     {&ClientLogic::getSvrUpdateTimeResult, ""},
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
+    {&ClientLogic::onGetOrderStateResult, ""},
 };
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
+
+// The popups' answer handlers, picked after the session's: each runs on a
+// popup of its own on the running scene, which it leaves as the popup's
+// rules say.
+typedef void (*PopupHandler)(engine::HttpResponse*);
+
+// The first top-up claim: the wait overlay closed, the popup still shown
+// with its tooltip hidden, and a reward popup only beside it.
+void firstRechargeClaim(engine::HttpResponse* response)
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    FirstRecharge* popup = FirstRecharge::Load();
+    if (popup == nullptr)
+    {
+        std::abort();
+    }
+    scene->addChild(popup);
+    popup->getGetButton()->setEnabled(true);
+    popup->onGetFstRechageRewardResult(nullptr, response);
+    if (Transferring::current() != nullptr || popup->getParent() != scene ||
+        popup->getTips()->isVisible())
+    {
+        std::abort();
+    }
+    if (RewardItem::current() != nullptr && RewardItem::current()->getParent() != scene)
+    {
+        std::abort();
+    }
+}
+
+const PopupHandler kPopupHandlers[] = {&firstRechargeClaim};
+const size_t kPopupHandlerCount = sizeof(kPopupHandlers) / sizeof(kPopupHandlers[0]);
 
 std::string g_root;
 
@@ -76,6 +115,9 @@ ClientLogic* setUp()
     FileUtils::getInstance().setWritablePath(tmpl);
     GameRes::loadRes(true);
     ClientLogic::registerLayoutLoaders();
+    engine::NodeLoader* firstRecharge = FirstRechargeLoader::loader();
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader("FirstRecharge", firstRecharge);
+    firstRecharge->release();
     engine::Director::getInstance().runWithScene(engine::Scene::create());
     engine::Director::getInstance().mainLoop(1.0f / 60);
     ClientLogic* session = new ClientLogic;
@@ -160,19 +202,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     engine::Logger::getInstance().clear();
     resetSession(session);
-    const Handler& h = kHandlers[data[0] % kHandlerCount];
+    const size_t pick = data[0] % (kHandlerCount + kPopupHandlerCount);
+    const bool popup = pick >= kHandlerCount;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(h.tag);
+    request->setTag(popup ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
-    (session->*h.handler)(nullptr, response);
+    if (popup)
+    {
+        kPopupHandlers[pick - kHandlerCount](response);
+        engine::Director::getInstance().getRunningScene()->removeAllChildren();
+    }
+    else
+    {
+        (session->*kHandlers[pick].handler)(nullptr, response);
+    }
     response->release();
     request->release();
     check(session);
 
     engine::Director::getInstance().getRunningScene()->removeAllChildren();
     engine::AutoreleasePool::getInstance().drainAll();
-    if (data[0] % kHandlerCount == 3)
+    if (pick == 3)
     {
         // The next input starts from the shipped copy again.
         ::unlink((FileUtils::getInstance().getWritablePath() + "data/levelUp.xml").c_str());
