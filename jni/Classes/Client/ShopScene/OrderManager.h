@@ -31,7 +31,7 @@ public:
     void tick(unsigned long elapsed);
 
     const std::map<std::string, OrderState>& getOrders() const { return m_orders; }
-    int getCountdown() const { return m_countdown; }
+    long getCountdown() const { return m_countdown; }
     // Forgets every order and restarts the countdown.
     void clear();
 
