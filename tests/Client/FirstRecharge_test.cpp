@@ -220,8 +220,9 @@ TEST_F(FirstRechargeTest, AClaimedItemIsAddedShownAndTheClaimIsDone)
 
 TEST_F(FirstRechargeTest, AGoldRewardIsAppliedWithoutTheRewardPopup)
 {
-    m_web.setGameAnswer("GetFstRechageReward",
-                        FakeWebService::xmlString("<Reward RewardType=\"2\" RewardValue=\"300\"/>"));
+    m_web.setGameAnswer(
+        "GetFstRechageReward",
+        FakeWebService::xmlString("<Reward RewardType=\"2\" RewardValue=\"300\"/>"));
     FirstRecharge* popup = open(1);
     ASSERT_NE(nullptr, popup);
     const int gold = session().getLocalRole()->m_money;

@@ -28,10 +28,7 @@ protected:
         loader->release();
     }
 
-    static ItemSingle* load()
-    {
-        return layoutbound::load<ItemSingle>("ccb/ItemSingle.ccbi");
-    }
+    static ItemSingle* load() { return layoutbound::load<ItemSingle>("ccb/ItemSingle.ccbi"); }
 
     engine::TestDriver driver;
     ScopedGameData data;

@@ -134,44 +134,47 @@ TEST_F(OrderStateTest, TheCountdownRestartsWithoutCarryingTheOvershoot)
 
 TEST_F(OrderStateTest, AnswersSettleCreditOrLeaveTheOrderPending)
 {
+    const int none = -1;
     struct Case
     {
         const char* name;
         std::string body;
         bool settled;
         int diamondsAfter;
-        std::vector<int> raised;
+        // The balance announced, or none.
+        int raised;
         int fstRechargeAfter;
     };
     const Case cases[] = {
-        {"paid with a balance", orderAnswer("<result>2</result><snId>S1</snId><diamend>120</diamend>"),
-         true, 120, {120}, 0},
+        {"paid with a balance",
+         orderAnswer("<result>2</result><snId>S1</snId><diamend>120</diamend>"), true, 120, 120, 0},
         {"paid with a balance below the old one",
-         orderAnswer("<result>2</result><snId>S1</snId><diamend>3</diamend>"), true, 3, {3}, 0},
-        {"paid without a balance", orderAnswer("<result>2</result><snId>S1</snId>"), true, 7, {}, 0},
+         orderAnswer("<result>2</result><snId>S1</snId><diamend>3</diamend>"), true, 3, 3, 0},
+        {"paid without a balance", orderAnswer("<result>2</result><snId>S1</snId>"), true, 7, none,
+         0},
         {"paid, the first top-up to claim",
-         orderAnswer("<result>2</result><snId>S1</snId><fstRecharge>1</fstRecharge>"), true, 7, {},
-         1},
+         orderAnswer("<result>2</result><snId>S1</snId><fstRecharge>1</fstRecharge>"), true, 7,
+         none, 1},
         {"paid, empty balance and top-up state",
-         orderAnswer("<result>2</result><snId>S1</snId><diamend/><fstRecharge></fstRecharge>"), true,
-         7, {}, 0},
+         orderAnswer("<result>2</result><snId>S1</snId><diamend/><fstRecharge></fstRecharge>"),
+         true, 7, none, 0},
         {"closed", orderAnswer("<result>3</result><snId>S1</snId><diamend>500</diamend>"), true, 7,
-         {}, 0},
+         none, 0},
         {"not paid yet", orderAnswer("<result>0</result><snId>S1</snId><diamend>500</diamend>"),
-         false, 7, {}, 0},
+         false, 7, none, 0},
         {"result 1", orderAnswer("<result>1</result><snId>S1</snId><diamend>500</diamend>"), false,
-         7, {}, 0},
+         7, none, 0},
         {"paid without an order id", orderAnswer("<result>2</result><diamend>500</diamend>"), false,
-         7, {}, 0},
+         7, none, 0},
         {"paid with an empty order id",
-         orderAnswer("<result>2</result><snId></snId><diamend>500</diamend>"), false, 7, {}, 0},
-        {"closed without an order id", orderAnswer("<result>3</result>"), false, 7, {}, 0},
-        {"no result", orderAnswer("<snId>S1</snId><diamend>500</diamend>"), false, 7, {}, 0},
+         orderAnswer("<result>2</result><snId></snId><diamend>500</diamend>"), false, 7, none, 0},
+        {"closed without an order id", orderAnswer("<result>3</result>"), false, 7, none, 0},
+        {"no result", orderAnswer("<snId>S1</snId><diamend>500</diamend>"), false, 7, none, 0},
         {"a result that is no number", orderAnswer("<result>2x</result><snId>S1</snId>"), false, 7,
-         {}, 0},
+         none, 0},
         {"another root", kXml + std::string("<Other><result>2</result><snId>S1</snId></Other>"),
-         false, 7, {}, 0},
-        {"not XML", FakeWebService::malformedBody(), false, 7, {}, 0},
+         false, 7, none, 0},
+        {"not XML", FakeWebService::malformedBody(), false, 7, none, 0},
     };
     for (const Case& c : cases)
     {
@@ -185,7 +188,7 @@ TEST_F(OrderStateTest, AnswersSettleCreditOrLeaveTheOrderPending)
         EXPECT_EQ(c.settled ? OrderManager::ORDER_SETTLED : OrderManager::ORDER_PENDING,
                   stateOf("S1"));
         EXPECT_EQ(c.diamondsAfter, session().getLocalRole()->m_diamond);
-        EXPECT_EQ(c.raised, raised());
+        EXPECT_EQ(c.raised == none ? std::vector<int>() : std::vector<int>{c.raised}, raised());
         EXPECT_EQ(c.fstRechargeAfter, session().m_fstRecharge);
     }
 }

@@ -1315,8 +1315,8 @@ void ClientLogic::getRewardUpdate(const RewardPtr& reward)
     }
     else if (type == kRewardGold)
     {
-        m_localRole->m_money =
-            CombatMath::saturate(static_cast<long long>(m_localRole->m_money) + reward->RewardValue);
+        m_localRole->m_money = CombatMath::saturate(static_cast<long long>(m_localRole->m_money) +
+                                                    reward->RewardValue);
     }
     else if (type == kRewardItem)
     {

@@ -116,8 +116,8 @@ void ItemTips::setItemTips(int itemId)
         {
             m_name->setColor(stargrade::colour(star));
         }
-        engine::SpriteFrame* frame = findFrame(
-            FileUtils::getInstance().fullPathForFilename(stargrade::framePicture(kFramePrefix, star)));
+        engine::SpriteFrame* frame = findFrame(FileUtils::getInstance().fullPathForFilename(
+            stargrade::framePicture(kFramePrefix, star)));
         if (m_iconFrame != nullptr && frame != nullptr)
         {
             m_iconFrame->setDisplayFrame(frame);

@@ -56,7 +56,8 @@ void ItemSingle::setItemSingle(int itemId, int count)
         m_icon->setVisible(true);
         if (icon != nullptr && *icon != '\0')
         {
-            showWholePicture(m_icon, findTexture2D(FileUtils::getInstance().fullPathForFilename(icon)));
+            showWholePicture(m_icon,
+                             findTexture2D(FileUtils::getInstance().fullPathForFilename(icon)));
         }
     }
     if (m_num != nullptr)
@@ -98,7 +99,8 @@ engine::SEL_ControlHandler ItemSingle::onResolveControlSelector(engine::Object*,
 bool ItemSingle::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "ItemSingleIcon", engine::Sprite, m_icon);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "ItemSingleIconFrame", engine::Sprite, m_iconFrame);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "ItemSingleIconFrame", engine::Sprite,
+                       m_iconFrame);
     LAYOUT_BIND_MEMBER(target, memberName, node, "ItemSingleNum", engine::Label, m_num);
     LAYOUT_BIND_MEMBER(target, memberName, node, "ItemSingleLock", engine::Sprite, m_lock);
     return false;
