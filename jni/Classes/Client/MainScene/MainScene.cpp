@@ -3,6 +3,7 @@
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/DiffcultyChose.h"
+#include "CommonUI/FirstRecharge.h"
 #include "CommonUI/NewRegisterLogin.h"
 #include "CommonUI/OperationNotice.h"
 #include "CommonUI/PopupSound.h"
@@ -81,6 +82,7 @@ MainScene::MainScene()
     , m_sprScene()
     , m_btnDiffView(nullptr)
     , m_sprNotice(nullptr)
+    , m_btnFirstRecharge(nullptr)
 {
 }
 
@@ -94,6 +96,7 @@ MainScene::~MainScene()
     }
     layoutbound::unbind(m_btnDiffView);
     layoutbound::unbind(m_sprNotice);
+    layoutbound::unbind(m_btnFirstRecharge);
     if (m_diffcultyChose != nullptr)
     {
         m_diffcultyChose->setMainScene(nullptr);
@@ -110,6 +113,7 @@ MainScene* MainScene::Load()
     // The picker's own layout names its class "diffcultChose".
     registerLoader("OperationNotice", OperationNoticeLoader::loader());
     registerLoader("diffcultChose", DiffcultyChoseLoader::loader());
+    registerLoader("FirstRecharge", FirstRechargeLoader::loader());
     return layoutbound::load<MainScene>(LAYOUT);
 }
 
@@ -241,7 +245,22 @@ engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object* t
     {
         return CONTROL_SEL(MainScene::onDiffView);
     }
+    if (target == this && std::strcmp(name, "onFirstRechargeView") == 0)
+    {
+        return CONTROL_SEL(MainScene::onFirstRechargeView);
+    }
     return nullptr;
+}
+
+void MainScene::onFirstRechargeView(engine::Object*, unsigned int)
+{
+    FirstRecharge* popup = FirstRecharge::Load();
+    if (popup == nullptr)
+    {
+        return;
+    }
+    addChild(popup);
+    popup->setPosition(engine::Point(getContentSize().width / 2, getContentSize().height / 2));
 }
 
 bool MainScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
@@ -255,6 +274,8 @@ bool MainScene::onAssignMember(engine::Object* target, const char* memberName, e
     LAYOUT_BIND_MEMBER(target, memberName, node, "btnDiffView", engine::ControlButton,
                        m_btnDiffView);
     LAYOUT_BIND_MEMBER(target, memberName, node, "sprNotice", OperationNotice, m_sprNotice);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "btnFirstRecharge", engine::ControlButton,
+                       m_btnFirstRecharge);
     return false;
 }
 

@@ -53,8 +53,12 @@ public:
     engine::Sprite* getSceneIcon(int scene) const;
     engine::ControlButton* getDiffButton() const { return m_btnDiffView; }
     OperationNotice* getNotice() const { return m_sprNotice; }
+    engine::ControlButton* getFirstRechargeButton() const { return m_btnFirstRecharge; }
     // The icon updateSceneInfo showed last.
     const std::string& getDifficultyIconShown() const { return m_iconShown; }
+
+    // Opens the first top-up popup at the hub's centre.
+    void onFirstRechargeView(engine::Object* sender, unsigned int event);
 
     engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Object* target,
                                                       const char* name) override;
@@ -80,6 +84,7 @@ private:
     engine::Sprite* m_sprScene[SCENES];
     engine::ControlButton* m_btnDiffView;
     OperationNotice* m_sprNotice;
+    engine::ControlButton* m_btnFirstRecharge;
     std::string m_iconShown;
 };
 
