@@ -199,6 +199,8 @@ private:
     // The handlers are installed: from the construction until the layer
     // leaves the stage.
     bool m_bInstalled;
+    // The battle's end has played: the layer holds no battle any more.
+    bool m_bEndPlayed;
 };
 
 typedef layoutbound::Loader<BattleScene, engine::LayerLoader> BattleSceneLoader;
