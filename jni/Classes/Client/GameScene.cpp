@@ -34,6 +34,7 @@
 #include <vector>
 
 int GameScene::s_hotSeatPid = 1;
+int GameScene::s_joinWaitMs = 10000;
 
 namespace
 {
@@ -290,7 +291,7 @@ void GameScene::menuClientCallback(engine::Object*)
     // The relay may be unreachable: wait a bounded time, pausing between
     // the transport's own ticks.
     const std::chrono::steady_clock::time_point until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(JOIN_WAIT_MS);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(s_joinWaitMs);
     const INetWorkPtr network = app->getNetWork();
     while (network && !(network->isConnect() && session->m_playerEntered))
     {
