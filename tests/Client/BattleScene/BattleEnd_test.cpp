@@ -5,6 +5,7 @@
 #include "CBBInit.h"
 #include "CommonUI/Transferring.h"
 #include "EV_Attack.h"
+#include "GameScene.h"
 #include "EV_ReceiveRoleData.h"
 #include "ItemManager.h"
 #include "LevelSelect/LevelScene.h"
@@ -127,6 +128,7 @@ protected:
     {
         NTF_BattleEnd notice;
         notice.winnerOid = winner;
+        notice.m_playerId = session().m_playerId;
         app->receiveServerEvent(&notice);
         driver.frames(2);
     }
@@ -475,6 +477,42 @@ TEST_F(BattleEndTest, ClosingThePopupOfAWonMapBattleLeadsToTheNextScreenInOrder)
             break;
         }
     }
+}
+
+TEST_F(BattleEndTest, AHotSeatBattleReturnsToTheMenuWithoutASoundOrAWebCall)
+{
+    begin(BattleMode_Player);
+    session().m_playerIdFilter = true;
+    end(own()->m_oid);
+    session().m_playerIdFilter = false;
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_FALSE(played(kWin));
+    EXPECT_FALSE(played(kLose));
+    EXPECT_TRUE(m_web.requests().empty());
+    EXPECT_EQ(nullptr, RewardView::current());
+    driver.frames(2);
+    EXPECT_NE(nullptr, shown<GameScene>());
+}
+
+TEST_F(BattleEndTest, ThePeerLostDuringTheBattleShowsZeroRowsAndMarksTheWin)
+{
+    session().m_localMode = false;
+    begin(BattleMode_Player);
+    session().m_pvpPeerJoined = true;
+    const int gold = own()->m_money;
+    session().enemyLostConnect();
+    EXPECT_TRUE(session().m_battleWon);
+    EXPECT_FALSE(session().m_pvpPeerJoined);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(layer, RewardView::current()->getParent());
+    driver.frames(2);
+    EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
+    EXPECT_EQ("0", RewardView::current()->getExpValue()->getString());
+    EXPECT_FALSE(RewardView::current()->getPvPPointValue()->isVisible());
+    EXPECT_EQ(gold, own()->m_money);
+    closePopup();
+    EXPECT_NE(nullptr, shown<MainScene>());
+    EXPECT_TRUE(session().m_localMode);
 }
 
 } // namespace
