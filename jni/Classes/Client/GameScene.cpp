@@ -62,6 +62,8 @@ const int kOpponentRoleData = 1;
 const int kFirstScene = 1;
 const int kFirstEntry = 0;
 const int kHotSeatStep = 2;
+// "Join"'s pause between its own ticks of the transport.
+const int kJoinPauseMs = 20;
 
 void send(const GameEventPtr& event)
 {
@@ -301,7 +303,7 @@ void GameScene::menuClientCallback(engine::Object*)
             return;
         }
         network->tick(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(JOIN_PAUSE_MS));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kJoinPauseMs));
     }
     if (!network)
     {

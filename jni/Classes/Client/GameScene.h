@@ -41,10 +41,8 @@ public:
     // The player id of the next hot-seat battle: 1, then 3, 5, 7...
     static int s_hotSeatPid;
     // How long "Join" waits for the relay's connection and the admission,
-    // in ms of real time (10 s; tests shorten it), and its pause between
-    // transport ticks.
+    // in ms of real time (10 s; tests shorten it).
     static int s_joinWaitMs;
-    static const int JOIN_PAUSE_MS = 20;
 };
 
 #endif
