@@ -117,19 +117,19 @@ TEST_F(PvPSessionTest, APeerLostBeforeAnyoneJoinedWithNoBoxOpenDoesNothing)
     EXPECT_EQ(nullptr, RewardView::current());
 }
 
-TEST_F(PvPSessionTest, APeerLostBeforeTheBattleScreenShowsMarksTheWinAndGoesToTheHub)
+TEST_F(PvPSessionTest, APeerLostBeforeTheBattleScreenShowsOnlyMarksTheWin)
 {
     session().m_pvpPeerJoined = true;
     session().m_localMode = false;
+    engine::Node* before = firstChild();
     const INetWork* transport = app->getNetWork().get();
     session().enemyLostConnect();
     driver.frames(2);
-    EXPECT_FALSE(session().m_pvpPeerJoined);
     EXPECT_TRUE(session().m_battleWon);
-    EXPECT_TRUE(session().m_localMode);
-    EXPECT_NE(transport, app->getNetWork().get());
-    EXPECT_EQ(nullptr, RewardView::current());
-    EXPECT_NE(nullptr, dynamic_cast<MainScene*>(firstChild()));
+    EXPECT_FALSE(session().m_pvpPeerJoined);
+    EXPECT_EQ(before, firstChild());
+    EXPECT_EQ(transport, app->getNetWork().get());
+    EXPECT_EQ(nullptr, RewardView::current()) << "the popup takes only the battle screen";
 }
 
 } // namespace

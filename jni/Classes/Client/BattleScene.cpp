@@ -149,6 +149,7 @@ BattleScene::BattleScene()
     , m_pCardInfo(nullptr)
     , m_bInstalled(false)
     , m_bEndPlayed(false)
+    , m_bEndNoticed(false)
 {
     m_pBoard = CBejeweledBoardC::node();
     if (m_pBoard != nullptr)
@@ -765,6 +766,7 @@ void BattleScene::onEventBattleEnd(NTF_BattleEnd* event)
         }
     }
     setTouchEnabled(false);
+    m_bEndNoticed = true;
     CNventCachePtr entry = boost::make_shared<CNventCache>();
     entry->m_emType = NCT_BATTLEEND;
     entry->m_nWinner = event->winnerOid;

@@ -127,6 +127,8 @@ public:
 
     // The end of the battle.
     void runBattleEnd(int winnerId);
+    // The server's end notice came: the result is the server's.
+    bool isBattleOver() const { return m_bEndNoticed || m_bEndPlayed; }
     void onBattleEndPvPLeave();
     void onBattleEndPvPLeaveResult(engine::Node* node, engine::HttpResponse* response);
 
@@ -201,6 +203,7 @@ private:
     bool m_bInstalled;
     // The battle's end has played: the layer holds no battle any more.
     bool m_bEndPlayed;
+    bool m_bEndNoticed;
 };
 
 typedef layoutbound::Loader<BattleScene, engine::LayerLoader> BattleSceneLoader;

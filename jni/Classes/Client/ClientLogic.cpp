@@ -400,29 +400,28 @@ void ClientLogic::enemyLostConnect()
     }
     m_pvpPeerJoined = false;
     engine::Scene* running = engine::Director::getInstance().getRunningScene();
-    if (running == nullptr || running->getChildren().empty())
+    engine::Node* first =
+        running != nullptr && !running->getChildren().empty() ? running->getChildren().front() : nullptr;
+    BattleScene* screen = dynamic_cast<BattleScene*>(first);
+    // After the server's end notice the other phone's leaving changes no
+    // result: a lost battle stays lost.
+    if (screen != nullptr && screen->isBattleOver())
     {
+        engine::logInfo("the other phone left after the battle's end");
         return;
     }
     m_battleWon = true;
-    // The result popup opens only over the battle screen. While the battle
-    // is still being prepared it cannot go on without the other phone:
-    // back to the hub on the in-process transport.
-    BattleScene* screen = dynamic_cast<BattleScene*>(running->getChildren().front());
+    if (first == nullptr)
+    {
+        return;
+    }
+    // The result popup opens only over the battle screen. Before it shows
+    // (the battle still being prepared) the win is only recorded, and an
+    // open matchmaking box looks again.
     if (screen == nullptr)
     {
-        engine::logWarning("the other phone left before the battle screen showed: to the hub");
-        GameApp* app = GameApp::App();
-        if (app != nullptr)
-        {
-            app->useLocalNetWork();
-        }
-        m_localMode = true;
-        engine::Scene* hub = MainScene::scene();
-        if (hub != nullptr)
-        {
-            engine::Director::getInstance().replaceScene(hub);
-        }
+        engine::logWarning("the other phone left before the battle screen showed");
+        PvP::resetPvP();
         return;
     }
     // Only shown: nothing is added to the player's data.

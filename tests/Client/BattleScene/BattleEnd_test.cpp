@@ -515,4 +515,19 @@ TEST_F(BattleEndTest, ThePeerLostDuringTheBattleShowsZeroRowsAndMarksTheWin)
     EXPECT_TRUE(session().m_localMode);
 }
 
+TEST_F(BattleEndTest, ThePeerLostAfterTheEndNoticeLeavesALostBattleLost)
+{
+    session().m_localMode = false;
+    begin(BattleMode_Player);
+    session().m_pvpPeerJoined = true;
+    m_web.setGameAnswer("leavePvP", leaveAnswer("0", 0, 0));
+    end(enemy->m_oid);
+    session().enemyLostConnect();
+    EXPECT_FALSE(session().m_battleWon);
+    EXPECT_EQ(nullptr, RewardView::current());
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_TRUE(RewardView::current()->getFailLab()->isVisible());
+}
+
 } // namespace
