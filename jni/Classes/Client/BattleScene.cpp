@@ -87,7 +87,6 @@ const int kLastClass = 5;
 // The end of the battle.
 const char* const kWinSound = "soundeff/soundeff_0006.wav";
 const char* const kLoseSound = "soundeff/soundeff_0007.wav";
-const int kNoPvPValue = -1;
 const int kRewardExperience = 1;
 const int kRewardGold = 2;
 const int kLeaveDone = 0;
@@ -936,7 +935,7 @@ void BattleScene::runBattleEnd(int winnerId)
     const RolePtr own = session->getLocalRole();
     Battle* battle = own ? own->m_battle : nullptr;
     int ownOid = own ? own->m_oid : 0;
-    if (battle == nullptr)
+    if (battle == nullptr || ownOid == 0)
     {
         battle = session->m_battle.get();
         const RolePtr current = session->getCurrentRole();
