@@ -19,6 +19,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/Label.h"
 #include "skillScene/SkillScene.h"
+#include "support/ComputerBattle.h"
 #include "support/EventRecorder.h"
 #include "support/SessionFixture.h"
 
@@ -528,6 +529,65 @@ TEST_F(BattleEndTest, ThePeerLostAfterTheEndNoticeLeavesALostBattleLost)
     ASSERT_TRUE(screens.deliverAnswers());
     ASSERT_NE(nullptr, RewardView::current());
     EXPECT_TRUE(RewardView::current()->getFailLab()->isVisible());
+}
+
+// The whole road on the in-process server: a hero handed to the computer
+// against monster 101, every event shown by the screen, then the result as
+// the server's winner says. Paladin on seed 9 wins; a fresh hero loses.
+TEST_F(BattleEndTest, ABattlePlayedByTheComputerEndsWithTheServersResult)
+{
+    struct Case
+    {
+        int heroRow;
+        long seed;
+        bool won;
+    };
+    const Case cases[] = {{1, 9, true}, {0, 7, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "hero " << c.heroRow << " seed " << c.seed);
+        session().m_sceneRecord.stepEvent.EventType = 1;
+        BoardRandom::SourcePtr source(new testsupport::SeededClock(c.seed));
+        source->seed(c.seed);
+        BoardRandom::getInstance().setSource(source);
+        testsupport::ComputerBattleSetup setup;
+        setup.heroRow = c.heroRow;
+        testsupport::ComputerBattle run(setup);
+        run.start(*app);
+        driver.frames(30);
+        layer = shown<BattleScene>();
+        ASSERT_NE(nullptr, layer);
+        ASSERT_TRUE(screens.deliverAnswers());
+        m_web.clearRequests();
+        engine::AudioEngine::getInstance().clear();
+        boost::shared_ptr<REQ_BackControl> hosted(new REQ_BackControl);
+        hosted->roleOid = run.heroOid;
+        app->sentToServer(hosted);
+        const int kMaxFrames = 200000;
+        bool resultSounded = false;
+        for (int frame = 0; frame < kMaxFrames && !resultSounded; ++frame)
+        {
+            driver.frame();
+            resultSounded = played(kWin) || played(kLose);
+        }
+        BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+        ASSERT_TRUE(run.ended);
+        ASSERT_TRUE(resultSounded);
+        // Every entry before the end was shown first.
+        EXPECT_TRUE(layer->m_pBoard->m_qeNventCache.empty() ||
+                    layer->m_pBoard->m_qeNventCache.front()->m_emType == NCT_BATTLEEND);
+        ASSERT_EQ(c.won, run.winnerOid == run.heroOid);
+        EXPECT_EQ(c.won, played(kWin));
+        EXPECT_EQ(c.won, session().m_battleWon);
+        ASSERT_TRUE(screens.deliverAnswers());
+        const std::vector<std::string> sent = methods();
+        EXPECT_EQ(c.won ? 1 : 0, std::count(sent.begin(), sent.end(), "winBattle"));
+        EXPECT_EQ(0, std::count(sent.begin(), sent.end(), "leavePvP"));
+        ASSERT_NE(nullptr, RewardView::current());
+        closePopup();
+        EXPECT_NE(nullptr, c.won ? static_cast<engine::Node*>(shown<LevelSelectScene>())
+                                 : static_cast<engine::Node*>(shown<LevelScene>()));
+    }
 }
 
 } // namespace
