@@ -93,7 +93,8 @@ public:
 
     // The answer bodies of the player's game methods: getUserData (a
     // UserDataAnswer's document; by default an account without a role),
-    // getUserEnegy, saveTutorial, userEnterMap and userMove. A body set
+    // getUserEnegy, saveTutorial, userEnterMap, userMove and
+    // GetOperationNotice. A body set
     // here replaces the default whole.
     void setGameAnswer(const std::string& method, const std::string& body);
     // The stamp that getSeverLastUpdateTime answers.
