@@ -7,6 +7,7 @@
 #include "Dayly/DaylyManager.h"
 #include "Dayly/DaylySign.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "Role.h"
 #include "SubTask.h"
@@ -508,6 +509,53 @@ TEST_F(MainSceneTest, TheNoticeIsAskedWhileNoneHasBeenShown)
     openHub();
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_TRUE(methods().empty());
+}
+
+TEST_F(MainSceneTest, AfterALoginTheHubRunsAndAnswersTaps)
+{
+    // No saved map position: the login leads to the hub, scene 1 cleared.
+    FakeWebService::Answer record;
+    record.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet><Table>"
+                  "<mapid>0</mapid><step>0</step><totalStep>0</totalStep>"
+                  "<isStepClear>0</isStepClear><normalFinished>10110</normalFinished>"
+                  "<hardFinished>0</hardFinished><elitFinished>0</elitFinished>"
+                  "</Table></NewDataSet>";
+    m_web.addRoute("magic.asmx", "getSceneRecord", record);
+    m_web.setGameAnswer(
+        "getUserData",
+        UserDataAnswer::hero().set("tutorialStep", std::to_string(kPastTutorial)).xml());
+    engine::Director::getInstance().replaceScene(LoginScene::scene());
+    driver.frame();
+    m_web.clearRequests();
+    session().loginBySid("sid-1");
+    driver.frame();
+    ASSERT_TRUE(screens.deliverAnswers());
+    driver.advance(LoginScene::LEAVE_SECONDS + 0.1f);
+    driver.frame();
+    ASSERT_TRUE(screens.deliverAnswers());
+
+    const std::vector<MainScene*> hubs = screens.shown<MainScene>();
+    ASSERT_EQ(1u, hubs.size());
+    MainScene* hub = hubs[0];
+    EXPECT_TRUE(screens.shown<LoginScene>().empty());
+    const std::vector<std::string> asked = methods();
+    EXPECT_EQ(1, std::count(asked.begin(), asked.end(), "GetOperationNotice"));
+    // The shipped activities, all unused today.
+    EXPECT_EQ(3u, hub->getDaylyIcons().size());
+    EXPECT_EQ((std::vector<int>{1, 2}), openScenes(*hub));
+
+    // Scene 2 needs level 6; the hero has 5.
+    ASSERT_TRUE(screens.tap("scene2"));
+    driver.frame();
+    EXPECT_EQ(1u, screens.messageBoxes().size());
+    ASSERT_TRUE(screens.tap("ok"));
+    driver.frame();
+    EXPECT_TRUE(screens.messageBoxes().empty());
+
+    ASSERT_TRUE(screens.tap("scene1"));
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<LevelSelectScene>().size());
+    EXPECT_TRUE(screens.shown<MainScene>().empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ClientLogic.h"
 #include "CommonUI/MessageBox2.h"
 #include "GameRes.h"
+#include "MainScene/MainScene.h"
 #include "Role.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
@@ -49,6 +50,14 @@ const Handler kHandlers[] = {
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
 };
+// The hub's answers, on one hub read from its layout.
+typedef void (MainScene::*HubAnswerHandler)(engine::Node*, engine::HttpResponse*);
+const HubAnswerHandler kHubHandlers[] = {
+    &MainScene::onGetOperationNoticeRecord,
+};
+const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
+MainScene* g_hub = nullptr;
+
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
@@ -78,6 +87,12 @@ ClientLogic* setUp()
     ClientLogic::registerLayoutLoaders();
     engine::Director::getInstance().runWithScene(engine::Scene::create());
     engine::Director::getInstance().mainLoop(1.0f / 60);
+    g_hub = MainScene::Load();
+    if (g_hub == nullptr)
+    {
+        std::abort();
+    }
+    g_hub->retain();
     ClientLogic* session = new ClientLogic;
     // The energy and server-time answers act on a logged-in player.
     session->m_localRole = boost::make_shared<Role>();
@@ -160,19 +175,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     engine::Logger::getInstance().clear();
     resetSession(session);
-    const Handler& h = kHandlers[data[0] % kHandlerCount];
+    const size_t pick = data[0] % (kHandlerCount + kHubHandlerCount);
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(h.tag);
+    request->setTag(pick < kHandlerCount ? kHandlers[pick].tag : "");
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
-    (session->*h.handler)(nullptr, response);
+    if (pick < kHandlerCount)
+    {
+        (session->*kHandlers[pick].handler)(nullptr, response);
+    }
+    else
+    {
+        (g_hub->*kHubHandlers[pick - kHandlerCount])(nullptr, response);
+    }
     response->release();
     request->release();
     check(session);
 
     engine::Director::getInstance().getRunningScene()->removeAllChildren();
     engine::AutoreleasePool::getInstance().drainAll();
-    if (data[0] % kHandlerCount == 3)
+    if (pick == 3)
     {
         // The next input starts from the shipped copy again.
         ::unlink((FileUtils::getInstance().getWritablePath() + "data/levelUp.xml").c_str());

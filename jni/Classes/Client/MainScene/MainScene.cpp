@@ -66,7 +66,6 @@ const int kSceneOneClearedStep = 27;
 const int kSceneTwoClearedStep = 44;
 const int kFirstQuestStep = 28;
 const int kFirstQuest = 11;
-const int kChooserStep = 50;
 const int kHardChosenStep = 51;
 // On entry: the step reached and the one it leads to.
 const int kEntrySteps[][2] = {{22, 23}, {24, 25}, {42, 43}};
