@@ -319,8 +319,7 @@ TEST_F(MainSceneTest, AHeroBelowTheScenesRankStaysOnTheHub)
     // The first level of scene 2 needs level 6; the hero has 5.
     ASSERT_TRUE(screens.tap("scene2"));
     driver.frame();
-    EXPECT_EQ((std::vector<std::string>{GameRes::resGetUIMessage("LevelMinRank") + "6"}),
-              screens.messageBoxes());
+    EXPECT_EQ((std::vector<std::string>{"This scene needs hero Lv.6"}), screens.messageBoxes());
     EXPECT_EQ(hub, screens.shown<MainScene>().at(0));
     EXPECT_TRUE(screens.shown<LevelSelectScene>().empty());
     EXPECT_EQ(1, session().m_sceneId);
