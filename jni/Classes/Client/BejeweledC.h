@@ -15,7 +15,10 @@ class Sprite;
 class CBejeweledC : public engine::Node
 {
 public:
-    // Null (and an assertion) for a type id the stone table lacks.
+    static constexpr int STATE_NORMAL = 0;
+    static constexpr int STATE_LIT = 1;
+
+    // Null, logged, for a type id the stone table lacks.
     static CBejeweledC* bejeweledWithTOID(int typeId, int objectId);
     static CBejeweledC* bejeweledWithTOID(int typeId, int objectId, int x, int y);
 
@@ -28,16 +31,16 @@ public:
     // Forgets the stone type and drops the picture.
     virtual void clear();
 
-    // 0 normal, 1 lit.
+    // STATE_NORMAL or STATE_LIT; other values are only stored.
     void setState(int state);
-    // The gem becomes another stone.
+    // The gem becomes another stone; its own type keeps picture and state.
     void setChange(int typeId, int objectId);
 
     int m_nOID;
     // The stone type; the process-wide table owns it. Null after clear().
     const CBejeweledTable* m_pTable;
     engine::Sprite* m_pSprite;
-    // -1 until the first setState.
+    // -1 until init.
     int m_nState;
     int m_nX;
     int m_nY;

@@ -45,7 +45,10 @@ CCAnalysisPtr step(emAnalysisType kind)
     s->m_Eliminate = oneStone();
     s->m_Combin = oneStone();
     s->m_Explode = oneStone();
-    s->m_Down = CCXYTOMoveOrPtrVrVr(1, CCXYTOMoveOrPtrVr(1, boost::make_shared<CCXYTOMoveOr>()));
+    // A fall of one row: a fall of none ends at once.
+    CCXYTOMoveOrPtr move = boost::make_shared<CCXYTOMoveOr>();
+    move->to.y = 1;
+    s->m_Down = CCXYTOMoveOrPtrVrVr(1, CCXYTOMoveOrPtrVr(1, move));
     return s;
 }
 
