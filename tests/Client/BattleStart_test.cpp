@@ -1,11 +1,15 @@
+#include "Battle.h"
 #include "BattleScene.h"
 #include "BejeweledBoardC.h"
+#include "CBBInit.h"
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/Transferring.h"
 #include "GameApp.h"
+#include "GameRes.h"
 #include "NTF_BattleBegin.h"
 #include "Role.h"
+#include "Skill.h"
 #include "Team.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
@@ -45,11 +49,78 @@ protected:
         battle.start(app);
     }
 
+    // Two heroes without skills, of party 4 and power 1: no class
+    // animation either.
+    NTF_BattleBegin plainBattle(const std::string& leftPic, const std::string& rightPic)
+    {
+        NTF_BattleBegin notice;
+        notice.battle = boost::make_shared<Battle>(1, DC()->m_playerId);
+        notice.battle->m_team1 = boost::make_shared<Team>(1);
+        notice.battle->m_team2 = boost::make_shared<Team>(2);
+        for (int side = 1; side <= 2; ++side)
+        {
+            RolePtr hero = boost::make_shared<Role>();
+            hero->m_pic = side == 1 ? leftPic : rightPic;
+            hero->m_party = 4;
+            hero->m_power = 1;
+            notice.battle->addRole(side, hero);
+        }
+        notice.board = boost::make_shared<CBBInit>();
+        return notice;
+    }
+
     engine::TestDriver driver;
     ScopedGameData data;
     GameApp app;
     engine::Scene* menu = nullptr;
 };
+
+TEST_F(BattleStartTest, EveryPictureCountsAndTheLastOneSwitches)
+{
+    struct Case
+    {
+        const char* left;
+        const char* right;
+    };
+    // Two heroes of one picture list it twice.
+    const Case cases[] = {{"role/a", "role/b"}, {"role/twin", "role/twin"}};
+    for (const Case& c : cases)
+    {
+        NTF_BattleBegin notice = plainBattle(c.left, c.right);
+        DC()->handelBattleBegin(&notice);
+        const std::vector<std::string> expected = {"effect/super.png", std::string(c.left) + ".png",
+                                                   std::string(c.right) + ".png"};
+        EXPECT_EQ(expected, DC()->m_preloadFiles);
+        EXPECT_EQ(0, DC()->m_preloadCount);
+        EXPECT_EQ(nullptr, DC()->m_pendingBattleLayer);
+        EXPECT_EQ(nullptr, Transferring::current());
+        driver.frames(30);
+        EXPECT_EQ(DC()->m_pendingBattleScene, engine::Director::getInstance().getRunningScene()) << c.left;
+    }
+}
+
+TEST_F(BattleStartTest, SkillsAddTheirAnimationsAndTheirEffectsAnimations)
+{
+    RolePtr hero = boost::make_shared<Role>();
+    hero->m_pic = "role/hero";
+    hero->m_power = 1;
+    // Fireball: hit "explode", its burning adds "burn" (its trigger is no
+    // sheet); Rallying Cry: hit "banner", its team effect adds "banner".
+    const int skills[] = {201, 103};
+    int slot = 1;
+    for (int id : skills)
+    {
+        SkillPtr skill = boost::make_shared<Skill>();
+        ASSERT_TRUE(skill->import(GameRes::resFindSkillData(id)));
+        hero->m_skills[slot++] = skill;
+    }
+    hero->m_skills[slot] = SkillPtr();
+    DC()->m_preloadFiles.clear();
+    DC()->preLoadRole(hero);
+    const std::vector<std::string> expected = {"role/hero.png", "effect/explode.png", "effect/burn.png",
+                                               "effect/banner.png", "effect/banner.png"};
+    EXPECT_EQ(expected, DC()->m_preloadFiles);
+}
 
 TEST_F(BattleStartTest, BuildsOffStagePreloadsAndCrossFadesIn)
 {

@@ -74,7 +74,8 @@ TEST(AnalysisFrame, FallMovementsTake17Or25Bytes)
     old->from = CCXY(2, 4);
     old->to = CCXY(2, 5);
     old->t = 9; // not sent for a stone already on the board
-    old->viewData = 77;
+    // Only compared, never followed.
+    old->gem = reinterpret_cast<CBejeweledC*>(old.get());
     down->m_Down.push_back(CCXYTOMoveOrPtrVr(1, old));
     Bytes expected = stepFrame(AT_DOWN);
     putInts(expected, {1, 1});
@@ -103,7 +104,7 @@ TEST(AnalysisFrame, FallMovementsTake17Or25Bytes)
     ASSERT_EQ(2u, moves.size());
     EXPECT_FALSE(moves[0]->isNew);
     EXPECT_EQ(0, moves[0]->t);
-    EXPECT_EQ(0, moves[0]->viewData);
+    EXPECT_EQ(nullptr, moves[0]->gem);
     EXPECT_TRUE(moves[1]->isNew);
     EXPECT_EQ(-2, moves[1]->from.y);
     EXPECT_EQ(3, moves[1]->t);

@@ -27,7 +27,8 @@ TEST(BoardRecords, ConstructorsLeaveUnsetFieldsZero)
     EXPECT_EQ(4, swap.second.x);
     CCXYTOMoveOr move;
     EXPECT_FALSE(move.isNew);
-    EXPECT_EQ(0, move.viewData + move.t + move.o + move.from.y + move.to.x);
+    EXPECT_EQ(nullptr, move.gem);
+    EXPECT_EQ(0, move.t + move.o + move.from.y + move.to.x);
     CCAnalysis step;
     EXPECT_EQ(AT_NONE, step.m_Type);
     EXPECT_FALSE(step.m_BBInit);

@@ -189,6 +189,16 @@ private:
     BattleScene();
     BattleScene(const BattleScene&) = delete;
     BattleScene& operator=(const BattleScene&) = delete;
+
+    // One side's portrait, mana row, skill buttons and creature slots.
+    void initPanel(const RolePtr& hero, int side);
+    // Moves the tutorial on once the player's hero can pay a colour of its
+    // class's tutorial skill.
+    void tutorialOnMana(const RolePtr& hero);
+
+    // The handlers are installed: from the construction until the layer
+    // leaves the stage.
+    bool m_bInstalled;
 };
 
 typedef layoutbound::Loader<BattleScene, engine::LayerLoader> BattleSceneLoader;

@@ -121,16 +121,20 @@ struct CCXYTOMove : CCXYMove
     }
 };
 
+class CBejeweledC;
+
 // One movement of a fall: an existing stone moving down, or (isNew) a new
 // stone entering at `to` from the virtual cell `from` above the board.
 struct CCXYTOMoveOr : CCXYTOMove
 {
     bool isNew;
-    int viewData; // the client view's own handle; never sent
+    // The gem the client's board view made for a new stone; not owned, never
+    // sent, null from the server.
+    CBejeweledC* gem;
 
     CCXYTOMoveOr()
         : isNew(false)
-        , viewData(0)
+        , gem(nullptr)
     {
     }
 };
