@@ -1,7 +1,9 @@
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/DiffcultyChose.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
+#include "CommonUI/OperationNotice.h"
 #include "CommonUI/StrokeLabel.h"
 #include "CommonUI/Tutorial.h"
 #include "Dayly/DaylyManager.h"
@@ -40,6 +42,8 @@ protected:
     {
         SessionFixture::SetUp();
         login(UserDataAnswer::hero(), kPastTutorial);
+        // The welcome overlay would take every tap.
+        session().m_showWelcome = false;
     }
 
     // A new hub as the running scene, entered.
@@ -461,53 +465,97 @@ TEST_F(MainSceneTest, AVipLevelOutsideTheTableAddsNoUses)
     }
 }
 
-TEST_F(MainSceneTest, ATapOnADailyIconAlsoReachesTheButtonUnderIt)
+TEST_F(MainSceneTest, ADailyIconTakesTheTapsThatNoButtonClaims)
 {
-    daylies(0, {{"signin.png", {1, 0, 0, 0, 0, 0, 0}}});
+    daylies(0, {{"signin.png", {1, 0, 0, 0, 0, 0, 0}}, {"dig.png", {1, 0, 0, 0, 0, 0, 0}}});
     MainScene* hub = openHub();
     ASSERT_NE(nullptr, hub);
-    ASSERT_EQ(1u, hub->getDaylyIcons().size());
-    engine::Sprite* icon = hub->getDaylyIcons()[0];
-    ASSERT_TRUE(hub->getDiffButton()->boundingBox().containsPoint(icon->getPosition()));
+    ASSERT_EQ(2u, hub->getDaylyIcons().size());
+    const engine::Rect icon = hub->getDaylyIcons()[0]->boundingBox();
+    const engine::Rect button = hub->getDiffButton()->boundingBox();
+    // The first icon lies partly over the difficulty button.
+    const engine::Point overlap((std::max(icon.getMinX(), button.getMinX()) +
+                                 std::min(icon.getMaxX(), button.getMaxX())) / 2,
+                                (std::max(icon.getMinY(), button.getMinY()) +
+                                 std::min(icon.getMaxY(), button.getMaxY())) / 2);
+    ASSERT_TRUE(icon.containsPoint(overlap));
+    ASSERT_TRUE(button.containsPoint(overlap));
+
     hub->ShowDaylyPage(DaylySign::create());
     ASSERT_NE(nullptr, hub->getDaylyPage());
     EXPECT_EQ(hub, hub->getDaylyPage()->getParent());
     EXPECT_FLOAT_EQ(480, hub->getDaylyPage()->getPosition().x);
     EXPECT_FLOAT_EQ(320, hub->getDaylyPage()->getPosition().y);
 
-    const long before = clicks();
-    driver.tapNode(icon);
+    // Over the button: the button takes the tap and opens the picker.
+    driver.tap(overlap);
     driver.frame();
-    // The icon released the open page, and the button under it clicked too.
-    EXPECT_EQ(nullptr, hub->getDaylyPage());
-    EXPECT_EQ(before + 2, clicks());
+    EXPECT_NE(nullptr, hub->m_diffcultyChose);
+    EXPECT_NE(nullptr, hub->getDaylyPage());
+    ASSERT_TRUE(screens.tap("btnDiffView"));
+    driver.frame();
+    EXPECT_EQ(nullptr, hub->m_diffcultyChose);
 
-    // A tap beside every icon releases nothing.
-    hub->ShowDaylyPage(DaylySign::create());
-    driver.tap(engine::Point(480, 200));
+    // Beside every icon and button: nothing.
+    driver.tap(engine::Point(480, 600));
     driver.frame();
     EXPECT_NE(nullptr, hub->getDaylyPage());
-    hub->ReleaseDaylyPage();
+
+    // At an icon's centre: a click, and the open page is released for the
+    // activity.
+    const long before = clicks();
+    driver.tapNode(hub->getDaylyIcons()[1]);
+    driver.frame();
     EXPECT_EQ(nullptr, hub->getDaylyPage());
+    EXPECT_EQ(before + 1, clicks());
+
     hub->ReleaseDaylyPage();
     hub->ShowDaylyPage(nullptr);
     EXPECT_EQ(nullptr, hub->getDaylyPage());
+    // Indexes without an icon do nothing.
+    hub->DaylyIconTouched(2);
+    hub->DaylyIconTouched(-1);
+    EXPECT_EQ(before + 1, clicks());
 }
 
-TEST_F(MainSceneTest, TheNoticeIsAskedWhileNoneHasBeenShown)
+TEST_F(MainSceneTest, TheNoticeIsAskedOnceASessionAndAgainAfterAFailure)
 {
-    openHub();
-    ASSERT_TRUE(screens.deliverAnswers());
-    EXPECT_EQ((std::vector<std::string>{"GetOperationNotice"}), methods());
-    const FakeWebService::Request notice = m_web.requests()[0];
-    EXPECT_EQ("GET", notice.httpMethod);
-    EXPECT_TRUE(notice.body.empty());
+    long asked = 0;
+    auto noticeRequests = [this, &asked]()
+    {
+        for (const FakeWebService::Request& r : m_web.requests())
+        {
+            if (r.method == "GetOperationNotice")
+            {
+                EXPECT_EQ("GET", r.httpMethod);
+                EXPECT_TRUE(r.body.empty());
+                ++asked;
+            }
+        }
+        m_web.clearRequests();
+        return asked;
+    };
 
-    m_web.clearRequests();
-    session().m_noticeShown = true;
-    openHub();
+    // A failed transfer: the board stays hidden and the next hub asks again.
+    m_web.setFailTransfer(true);
+    MainScene* hub = openHub();
     ASSERT_TRUE(screens.deliverAnswers());
-    EXPECT_TRUE(methods().empty());
+    EXPECT_EQ(1, noticeRequests());
+    EXPECT_FALSE(hub->getNotice()->isVisible());
+    EXPECT_FALSE(session().m_noticeShown);
+    m_web.setFailTransfer(false);
+
+    hub = openHub();
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(2, noticeRequests());
+    EXPECT_TRUE(hub->getNotice()->isVisible());
+    EXPECT_TRUE(session().m_noticeShown);
+
+    // Once shown, later hubs of the session do not ask.
+    hub = openHub();
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(2, noticeRequests());
+    EXPECT_FALSE(hub->getNotice()->isVisible());
 }
 
 TEST_F(MainSceneTest, AfterALoginTheHubRunsAndAnswersTaps)
@@ -550,6 +598,31 @@ TEST_F(MainSceneTest, AfterALoginTheHubRunsAndAnswersTaps)
     ASSERT_TRUE(screens.tap("ok"));
     driver.frame();
     EXPECT_TRUE(screens.messageBoxes().empty());
+
+    // The notice came with the hub; its OK hides it.
+    OperationNotice* board = hub->getNotice();
+    ASSERT_TRUE(board->isVisible());
+    engine::ControlButton* ok = nullptr;
+    for (engine::Node* child : board->getChildren())
+    {
+        if (engine::ControlButton* b = dynamic_cast<engine::ControlButton*>(child))
+        {
+            ok = b;
+        }
+    }
+    ASSERT_NE(nullptr, ok);
+    driver.tapNode(ok);
+    driver.frame();
+    EXPECT_FALSE(board->isVisible());
+
+    // The chooser: hard is not open yet; close it again.
+    ASSERT_TRUE(screens.tap("btnDiffView"));
+    driver.frame();
+    ASSERT_NE(nullptr, hub->m_diffcultyChose);
+    ASSERT_TRUE(screens.tap("btnClose"));
+    driver.frame();
+    EXPECT_EQ(nullptr, hub->m_diffcultyChose);
+    EXPECT_TRUE(screens.shown<DiffcultyChose>().empty());
 
     ASSERT_TRUE(screens.tap("scene1"));
     driver.frame();

@@ -4,6 +4,7 @@
 // nowhere. Each later answer handler of the client joins the table.
 #include "ClientLogic.h"
 #include "CommonUI/MessageBox2.h"
+#include "CommonUI/OperationNotice.h"
 #include "GameRes.h"
 #include "MainScene/MainScene.h"
 #include "Role.h"
@@ -16,7 +17,9 @@
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
+#include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Scene.h"
+#include "engine/widgets/ScrollView.h"
 
 #include <boost/make_shared.hpp>
 #include <cstddef>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tinyxml.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,7 +54,7 @@ const Handler kHandlers[] = {
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
 };
-// The hub's answers, on one hub read from its layout.
+// The hub's answers, on one hub read from its layout (with its board).
 typedef void (MainScene::*HubAnswerHandler)(engine::Node*, engine::HttpResponse*);
 const HubAnswerHandler kHubHandlers[] = {
     &MainScene::onGetOperationNoticeRecord,
@@ -61,6 +65,32 @@ MainScene* g_hub = nullptr;
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
+
+// A first byte with the top bit set picks an answer that a screen reads
+// itself instead of a session handler.
+const uint8_t kScreenAnswer = 0x80;
+
+// The notice document: laid out on a fresh board (no application, so no
+// session flag to set).
+void feedNotice(const uint8_t* data, size_t size)
+{
+    OperationNotice* board = OperationNotice::Load();
+    if (board == nullptr || board->getScrollView() == nullptr)
+    {
+        std::abort();
+    }
+    board->setVisible(false);
+    TiXmlDocument document;
+    document.Parse(std::string(data, data + size).c_str());
+    board->SetNotice(document);
+    // Shown exactly when the answer had a root; never a view past 300.
+    const bool laidOut = document.RootElement() != nullptr;
+    if (board->isVisible() != laidOut ||
+        board->getScrollView()->getViewSize().height > OperationNotice::VIEW_HEIGHT)
+    {
+        std::abort();
+    }
+}
 
 std::string g_root;
 
@@ -85,10 +115,13 @@ ClientLogic* setUp()
     FileUtils::getInstance().setWritablePath(tmpl);
     GameRes::loadRes(true);
     ClientLogic::registerLayoutLoaders();
+    engine::NodeLoader* notice = OperationNoticeLoader::loader();
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader("OperationNotice", notice);
+    notice->release();
     engine::Director::getInstance().runWithScene(engine::Scene::create());
     engine::Director::getInstance().mainLoop(1.0f / 60);
     g_hub = MainScene::Load();
-    if (g_hub == nullptr)
+    if (g_hub == nullptr || g_hub->getNotice() == nullptr)
     {
         std::abort();
     }
@@ -175,6 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     engine::Logger::getInstance().clear();
     resetSession(session);
+    if (data[0] & kScreenAnswer)
+    {
+        feedNotice(data + 1, size - 1);
+        engine::AutoreleasePool::getInstance().drainAll();
+        return 0;
+    }
     const size_t pick = data[0] % (kHandlerCount + kHubHandlerCount);
     engine::HttpRequest* request = new engine::HttpRequest;
     request->setTag(pick < kHandlerCount ? kHandlers[pick].tag : "");
@@ -187,6 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         (g_hub->*kHubHandlers[pick - kHandlerCount])(nullptr, response);
+        engine::ScrollView* view = g_hub->getNotice()->getScrollView();
+        if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
+        {
+            std::abort();
+        }
     }
     response->release();
     request->release();

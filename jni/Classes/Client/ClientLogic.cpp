@@ -17,6 +17,7 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/MyMessageBox.h"
+#include "CommonUI/NewRegisterLogin.h"
 #include "CommonUI/PvP.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/RoleInfoView.h"
@@ -279,6 +280,7 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("ExitBox", ExitBoxLoader::loader());
     registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
     registerLoader("Transferring", TransferringLoader::loader());
+    registerLoader("newRegisterLogin", NewRegisterLoginLoader::loader());
     registerLoader("Tutorial", TutorialLoader::loader());
     registerLoader("RewardItem", RewardItemLoader::loader());
     registerLoader("RewardView", RewardViewLoader::loader());
@@ -286,7 +288,7 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("MainScene", MainSceneLoader::loader());
     registerLoader("LevelScene", LevelSceneLoader::loader());
     registerLoader("LevelSelectScene", LevelSelectSceneLoader::loader());
-    // TODO(welcome): "newRegisterLogin", TODO(tooltip): "ItemTips".
+    // TODO(tooltip): "ItemTips".
 }
 
 void ClientLogic::uninstallHandlers()

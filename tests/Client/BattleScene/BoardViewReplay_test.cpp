@@ -136,7 +136,17 @@ Replayed replay(long seed)
         {
             CNventCachePtr entry = boost::make_shared<CNventCache>();
             entry->m_emType = NCT_ANALYSIS;
-            entry->m_vtAnalysis = move->analysis;
+            // The battle layer's own board plays the same notice, and a board
+            // clears a step's lists as the step ends: this board gets copies.
+            for (const CCAnalysisPtrVr& group : move->analysis)
+            {
+                CCAnalysisPtrVr copies;
+                for (const CCAnalysisPtr& step : group)
+                {
+                    copies.push_back(boost::make_shared<CCAnalysis>(*step));
+                }
+                entry->m_vtAnalysis.push_back(copies);
+            }
             pending.push_back(Pending{entry, BoardReplay(battle->getBoard()), ownSwap});
             ownSwap = false;
         }

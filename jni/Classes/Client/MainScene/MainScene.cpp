@@ -2,9 +2,12 @@
 
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/DiffcultyChose.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/MessageBox2.h"
+#include "CommonUI/NewRegisterLogin.h"
+#include "CommonUI/OperationNotice.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/RoleInfoView.h"
 #include "CommonUI/StrokeLabel.h"
@@ -30,7 +33,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -66,6 +68,8 @@ const int kSceneOneClearedStep = 27;
 const int kSceneTwoClearedStep = 44;
 const int kFirstQuestStep = 28;
 const int kFirstQuest = 11;
+// Opening the picker moves this step on by one.
+const int kPickerStep = 50;
 const int kHardChosenStep = 51;
 // On entry: the step reached and the one it leads to.
 const int kEntrySteps[][2] = {{22, 23}, {24, 25}, {42, 43}};
@@ -171,6 +175,7 @@ MainScene::MainScene()
     , m_btnSkillView(nullptr)
     , m_btnTaskView(nullptr)
     , m_head(nullptr)
+    , m_sprNotice(nullptr)
     , m_menuButtons()
     , m_daylyPage(nullptr)
 {
@@ -188,11 +193,16 @@ MainScene::~MainScene()
     layoutbound::unbind(m_btnSkillView);
     layoutbound::unbind(m_btnTaskView);
     layoutbound::unbind(m_head);
+    layoutbound::unbind(m_sprNotice);
     for (engine::ControlButton*& button : m_menuButtons)
     {
         layoutbound::unbind(button);
     }
     layoutbound::unbind(m_daylyPage);
+    if (m_diffcultyChose != nullptr)
+    {
+        m_diffcultyChose->setMainScene(nullptr);
+    }
 }
 
 MainScene* MainScene::create()
@@ -203,7 +213,10 @@ MainScene* MainScene::create()
 MainScene* MainScene::Load()
 {
     registerLoader("MainScene", MainSceneLoader::loader());
+    registerLoader("OperationNotice", OperationNoticeLoader::loader());
     registerLoader("DaylySign", DaylySignLoader::loader());
+    // The picker's own layout names its class "diffcultChose".
+    registerLoader("diffcultChose", DiffcultyChoseLoader::loader());
     return layoutbound::load<MainScene>(LAYOUT);
 }
 
@@ -227,10 +240,6 @@ void MainScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)
         // Every new hub starts on the normal difficulty.
         session->m_difficulty = kNormal;
     }
-    for (engine::ControlButton* button : buttons())
-    {
-        button->setDefaultTouchPriority(touchpriority::kScreen);
-    }
     for (int i = 0; i < SCENES; ++i)
     {
         if (m_scene[i] != nullptr)
@@ -243,19 +252,35 @@ void MainScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)
         }
     }
     setKeypadEnabled(true);
-    if (session != nullptr && !session->m_noticeShown)
+    if (m_sprNotice != nullptr)
+    {
+        m_sprNotice->setVisible(false);
+    }
+    if (session == nullptr)
+    {
+        return;
+    }
+    if (!session->m_noticeShown)
     {
         GetOperationNotice();
     }
     GetDaylyData();
+    if (session->m_showWelcome)
+    {
+        session->m_showWelcome = false;
+        NewRegisterLogin* welcome = NewRegisterLogin::Load();
+        if (welcome != nullptr)
+        {
+            addChild(welcome);
+        }
+    }
 }
 
 void MainScene::onEnter()
 {
-    // Registered before its buttons enter, at their priority, the hub sees a
-    // touch first and passes it on.
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kScreen, true);
     engine::Layer::onEnter();
+    // Behind its buttons, which claim their touches first.
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kScreen, true);
     updateSceneInfo();
     ClientLogicPtr session = DC();
     if (session != nullptr)
@@ -370,17 +395,6 @@ engine::ControlButton* MainScene::getSceneButton(int scene) const
 engine::Sprite* MainScene::getScenePath(int scene) const
 {
     return scene >= 1 && scene <= SCENES ? m_lujing[scene - 1] : nullptr;
-}
-
-std::vector<engine::ControlButton*> MainScene::buttons() const
-{
-    std::vector<engine::ControlButton*> out(m_scene, m_scene + SCENES);
-    out.insert(out.end(), m_menuButtons, m_menuButtons + MENU_BUTTONS);
-    out.push_back(m_btnDiffView);
-    out.push_back(m_btnSkillView);
-    out.push_back(m_btnTaskView);
-    out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
-    return out;
 }
 
 engine::ControlButton* MainScene::getMenuButton(const char* memberName) const
@@ -511,7 +525,12 @@ void MainScene::onGetOperationNoticeRecord(engine::Node*, engine::HttpResponse* 
     }
     TiXmlDocument notice;
     WebCall::parseAnswer(response, notice);
-    // TODO(hub-popups): hand the notice to the board.
+    // The board sets the session's notice-shown flag; a document without a
+    // root changes nothing, so the next hub asks again.
+    if (m_sprNotice != nullptr)
+    {
+        m_sprNotice->SetNotice(notice);
+    }
 }
 
 void MainScene::ClearDaylyIcon()
@@ -736,7 +755,27 @@ void MainScene::onGemView(engine::Object*, unsigned int)
 void MainScene::onDiffView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // TODO(hub-popups): open or close the difficulty chooser.
+    if (m_diffcultyChose != nullptr)
+    {
+        DiffcultyChose* open = m_diffcultyChose;
+        m_diffcultyChose = nullptr;
+        open->setMainScene(nullptr);
+        open->removeFromParentAndCleanup(true);
+        return;
+    }
+    DiffcultyChose* picker = DiffcultyChose::Load();
+    if (picker == nullptr)
+    {
+        return;
+    }
+    picker->setMainScene(this);
+    m_diffcultyChose = picker;
+    addChild(picker);
+    picker->setPosition(centre());
+    if (Tutorial::getTutorialStep() == kPickerStep)
+    {
+        setTutorialOn(this, kPickerStep + 1);
+    }
 }
 
 void MainScene::onFirstRechargeView(engine::Object*, unsigned int)
@@ -842,6 +881,7 @@ bool MainScene::onAssignMember(engine::Object* target, const char* memberName, e
     LAYOUT_BIND_MEMBER(target, memberName, node, "btnTaskView", engine::ControlButton,
                        m_btnTaskView);
     LAYOUT_BIND_MEMBER(target, memberName, node, "head", RoleInfoView, m_head);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "sprNotice", OperationNotice, m_sprNotice);
     for (int i = 0; i < MENU_BUTTONS; ++i)
     {
         LAYOUT_BIND_MEMBER(target, memberName, node, MENU_BUTTON_NAMES[i], engine::ControlButton,

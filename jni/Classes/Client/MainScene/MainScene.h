@@ -21,6 +21,7 @@ class Sprite;
 } // namespace engine
 
 class DiffcultyChose;
+class OperationNotice;
 class RoleInfoView;
 
 // The hub ("ccb/main.ccbi"): the eight scene buttons of the current
@@ -61,6 +62,7 @@ public:
     void onExit() override;
     void onBackKey() override;
     // Hands a touch on a daily icon to DaylyIconTouched; never claims it.
+    // Its buttons, ahead of it, claim the touches on them first.
     bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
 
     // Redraws the difficulty icon and the open scene buttons for the
@@ -99,6 +101,7 @@ public:
     void onCardMenuView(engine::Object* sender, unsigned int event);
     void onItemView(engine::Object* sender, unsigned int event);
     void onGemView(engine::Object* sender, unsigned int event);
+    // Closes the open picker, or opens one in the middle of the hub.
     void onDiffView(engine::Object* sender, unsigned int event);
     void onFirstRechargeView(engine::Object* sender, unsigned int event);
     void onEnterScene(engine::Object* sender, unsigned int event);
@@ -110,6 +113,7 @@ public:
     engine::ControlButton* getSkillButton() const { return m_btnSkillView; }
     engine::ControlButton* getTaskButton() const { return m_btnTaskView; }
     RoleInfoView* getHead() const { return m_head; }
+    OperationNotice* getNotice() const { return m_sprNotice; }
     // One of MENU_BUTTON_NAMES; null for another name.
     engine::ControlButton* getMenuButton(const char* memberName) const;
     // The icon updateSceneInfo showed last.
@@ -138,8 +142,6 @@ private:
     // Pushes a screen over the hub at once; nothing for none.
     static void pushScreen(engine::Scene* screen);
     engine::Point centre() const;
-    // Every bound button.
-    std::vector<engine::ControlButton*> buttons() const;
 
     engine::ControlButton* m_scene[SCENES];
     engine::Sprite* m_lujing[SCENES];
@@ -148,6 +150,7 @@ private:
     engine::ControlButton* m_btnSkillView;
     engine::ControlButton* m_btnTaskView;
     RoleInfoView* m_head;
+    OperationNotice* m_sprNotice;
     engine::ControlButton* m_menuButtons[MENU_BUTTONS];
     std::string m_iconShown;
     // The daily icons are children of the hub; the list holds no reference.
