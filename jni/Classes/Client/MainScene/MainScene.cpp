@@ -122,11 +122,6 @@ void registerLoader(const char* name, engine::NodeLoader* loader)
     loader->release();
 }
 
-void setTutorialOn(engine::Node* node, int step)
-{
-    Tutorial::onSetTutorial(node, step);
-}
-
 bool hasDoneQuest(const RolePtr& role)
 {
     if (!role)
@@ -346,14 +341,14 @@ void MainScene::startTutorialOnEntry()
     if (step <= kMapOneLevelThreeStep && session->m_levelId == kTutorialLevel &&
         session->m_sceneId == kTutorialScene)
     {
-        setTutorialOn(this, kMapOneLevelThreeStep + 1);
+        Tutorial::onSetTutorial(this, kMapOneLevelThreeStep + 1);
         return;
     }
     for (const auto& rule : kEntrySteps)
     {
         if (step == rule[0])
         {
-            setTutorialOn(this, rule[1]);
+            Tutorial::onSetTutorial(this, rule[1]);
             return;
         }
     }
@@ -485,29 +480,29 @@ void MainScene::runMapTutorial(int cleared)
     // Each check reads the step the ones before it left.
     if (Tutorial::getTutorialStep() <= kSceneOneClearedStep && cleared == 1)
     {
-        setTutorialOn(this, kSceneOneClearedStep + 1);
+        Tutorial::onSetTutorial(this, kSceneOneClearedStep + 1);
     }
     if (Tutorial::getTutorialStep() <= kSceneTwoClearedStep && cleared == 2)
     {
-        setTutorialOn(this, kSceneTwoClearedStep + 1);
+        Tutorial::onSetTutorial(this, kSceneTwoClearedStep + 1);
     }
     else if (Tutorial::getTutorialStep() == kFirstQuestStep &&
              hasOpenQuest(session != nullptr ? session->getLocalRole() : RolePtr(), kFirstQuest))
     {
-        setTutorialOn(this, kFirstQuestStep + 1);
+        Tutorial::onSetTutorial(this, kFirstQuestStep + 1);
     }
     for (const auto& rule : kMapSteps)
     {
         if (Tutorial::getTutorialStep() == rule[0])
         {
-            setTutorialOn(this, rule[1]);
+            Tutorial::onSetTutorial(this, rule[1]);
             break;
         }
     }
     if (Tutorial::getTutorialStep() == kHardChosenStep && session != nullptr &&
         session->m_difficulty == kHard)
     {
-        setTutorialOn(this, kHardChosenStep + 1);
+        Tutorial::onSetTutorial(this, kHardChosenStep + 1);
     }
 }
 
@@ -774,7 +769,7 @@ void MainScene::onDiffView(engine::Object*, unsigned int)
     picker->setPosition(centre());
     if (Tutorial::getTutorialStep() == kPickerStep)
     {
-        setTutorialOn(this, kPickerStep + 1);
+        Tutorial::onSetTutorial(this, kPickerStep + 1);
     }
 }
 
