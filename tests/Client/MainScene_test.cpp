@@ -4,7 +4,9 @@
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/OperationNotice.h"
+#include "CommonUI/RoleInfoView.h"
 #include "CommonUI/StrokeLabel.h"
+#include "CommonUI/Transferring.h"
 #include "CommonUI/Tutorial.h"
 #include "Dayly/DaylyManager.h"
 #include "Dayly/DaylySign.h"
@@ -516,6 +518,31 @@ TEST_F(MainSceneTest, ADailyIconTakesTheTapsThatNoButtonClaims)
     hub->DaylyIconTouched(2);
     hub->DaylyIconTouched(-1);
     EXPECT_EQ(before + 1, clicks());
+}
+
+TEST_F(MainSceneTest, TheAnswerOfADailyPostRefreshesTheHeaderAndTheIcons)
+{
+    daylies(0, {{"dig.png", {3, 0, 0, 0, 0, 0, 0}}});
+    MainScene* hub = openHub();
+    ASSERT_NE(nullptr, hub);
+    ASSERT_NE(nullptr, hub->getHead());
+    Transferring::onTransferring(hub, true);
+    ASSERT_NE(nullptr, Transferring::current());
+
+    // What the post's answer changed.
+    session().getLocalRole()->m_money = 4321;
+    session().m_daylyManager->m_daylys[0]->m_times = 3;
+    hub->onDaylyPostRequest(nullptr, nullptr);
+    EXPECT_EQ(nullptr, Transferring::current());
+    EXPECT_EQ("4321", hub->getHead()->getGold()->getString());
+    ASSERT_EQ(1u, hub->getDaylyIcons().size());
+    EXPECT_FALSE(glows(hub->getDaylyIcons()[0]));
+
+    // The end of a floating text takes the node off the hub.
+    engine::Node* text = engine::Node::create();
+    hub->addChild(text);
+    hub->removeChildCallBack(nullptr, text);
+    EXPECT_EQ(nullptr, text->getParent());
 }
 
 TEST_F(MainSceneTest, TheNoticeIsAskedOnceASessionAndAgainAfterAFailure)
