@@ -1,5 +1,6 @@
 #include "ClientLogic.h"
 #include "GameRes.h"
+#include "engine/app/TestDriver.h"
 #include "engine/base/Logger.h"
 #include "engine/http/HttpClient.h"
 #include "support/FakeWebServiceTest.h"
@@ -83,6 +84,10 @@ protected:
     }
 
     static engine::HttpClient& http() { return engine::HttpClient::getInstance(); }
+
+    // A user-data answer without a hero puts up role creation: the driver
+    // takes the screens down when the test ends.
+    engine::TestDriver m_driver;
 
     // Lists every data file with its local MD5, as a service whose files
     // all equal ours would.

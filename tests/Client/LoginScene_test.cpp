@@ -5,6 +5,8 @@
 #include "EV_ReceiveRoleData.h"
 #include "EV_ReceiveSceneData.h"
 #include "LevelSelect/LevelScene.h"
+#include "LoginScene/LoginFrame.h"
+#include "LoginScene/LoginRegister.h"
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "engine/app/Director.h"
@@ -65,6 +67,9 @@ TEST_F(LoginSceneTest, TheScreenOpensUnderTheOverlayWithTheTitleBound)
 {
     EXPECT_NE(nullptr, Transferring::current());
     EXPECT_NE(nullptr, login->getTopic());
+    ASSERT_NE(nullptr, login->getLoginFrame());
+    EXPECT_EQ(login, login->getLoginFrame()->getParent());
+    EXPECT_EQ(nullptr, login->getLoginRegister());
     EXPECT_TRUE(login->isKeypadEnabled());
     EXPECT_FALSE(login->hasRoleData() || login->hasSceneData() || login->hasDaylyData());
 }
@@ -135,6 +140,18 @@ TEST_F(LoginSceneTest, TheSavedMapPositionLeadsToTheMapWalkAndNoneToTheHub)
         EXPECT_EQ(c.level, session().m_levelId) << c.mapid;
         driver.frames(2);
     }
+}
+
+// The launch opens on the login screen; the entrance answer lifts its overlay.
+TEST_F(LoginSceneTest, TheLaunchWaitsOnTheLoginScreenForTheEntrance)
+{
+    app->run();
+    ASSERT_NE(nullptr, Transferring::current());
+    EXPECT_NE(nullptr, dynamic_cast<LoginScene*>(Transferring::current()->getParent()));
+    ASSERT_TRUE(screens.deliverAnswers());
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<LoginScene>().size());
+    EXPECT_EQ(nullptr, Transferring::current());
 }
 
 TEST_F(LoginSceneTest, TheBackKeyShowsOneExitBox)

@@ -104,7 +104,37 @@ TEST_F(SidLoginTest, LogOutResetsTheTutorialAndShowsAFreshLoginSceneKeepingTheUs
     EXPECT_NE(before, after);
     EXPECT_EQ(1u, screens.shown<LoginScene>().size());
     EXPECT_EQ("10001", session().m_uid);
-    EXPECT_TRUE(m_web.requests().empty());
+}
+
+// The log-out first leaves any player battle, without waiting; only a
+// confirmed leave returns to the in-process transport.
+TEST_F(SidLoginTest, LogOutLeavesPlayerBattlesAndAConfirmedLeaveGoesLocal)
+{
+    struct Case
+    {
+        const char* result;
+        bool local;
+    };
+    const Case cases[] = {{"0", true}, {"1", false}, {"", false}};
+    for (const Case& c : cases)
+    {
+        FakeWebService::Answer answer;
+        answer.body = std::string("<?xml version=\"1.0\"?>\n<LeavePvPResult><result>") + c.result +
+                      "</result></LeavePvPResult>";
+        m_web.addRoute("magic.asmx", "leavePvP", answer);
+        m_web.clearRequests();
+        session().m_uid = "10001";
+        session().m_localMode = false;
+        ClientLogic::_logOut(GameApp::DC_c());
+        ASSERT_TRUE(screens.deliverAnswers());
+        const std::vector<std::string> expected = {"leavePvP"};
+        ASSERT_EQ(expected, methods()) << c.result;
+        const FakeWebService::Request leave = m_web.requests()[0];
+        EXPECT_EQ("10001", leave.field("uid"));
+        EXPECT_EQ("-1", leave.field("isWinner"));
+        EXPECT_EQ("1", leave.field("battleMod"));
+        EXPECT_EQ(c.local, session().m_localMode) << c.result;
+    }
 }
 
 } // namespace

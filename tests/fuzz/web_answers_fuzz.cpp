@@ -6,6 +6,10 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/OperationNotice.h"
 #include "GameRes.h"
+#include "LoginScene/CreateRoleScene.h"
+#include "LoginScene/LoginFrame.h"
+#include "LoginScene/LoginRegister.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "Role.h"
 #include "WebCall.h"
@@ -18,6 +22,7 @@
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
 #include "engine/widgets/ScrollView.h"
 
@@ -53,18 +58,131 @@ const Handler kHandlers[] = {
     {&ClientLogic::getSvrUpdateTimeResult, ""},
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
+    {&ClientLogic::onLogOutPvPLeaveResult, ""},
 };
-// The hub's answers, on one hub read from its layout (with its board).
-typedef void (MainScene::*HubAnswerHandler)(engine::Node*, engine::HttpResponse*);
-const HubAnswerHandler kHubHandlers[] = {
-    &MainScene::onGetOperationNoticeRecord,
-};
-const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
-MainScene* g_hub = nullptr;
-
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
 const size_t kHandlerCount = sizeof(kHandlers) / sizeof(kHandlers[0]);
+const size_t kDownloadHandler = 3;
+
+// The login screens' answers, each on a screen put up for it: the login
+// screen (its boxes go on it), or role creation as the running scene's
+// first child. Each answers the most boxes it may show, and the keys they
+// may carry.
+struct ScreenHandler
+{
+    void (*call)(ClientLogic* session, engine::HttpResponse* response, engine::Node*& shown);
+    std::vector<std::string> keys;
+};
+
+LoginScene* loginScreen()
+{
+    LoginScene* screen = LoginScene::Load();
+    if (screen == nullptr || screen->getLoginFrame() == nullptr)
+    {
+        std::abort();
+    }
+    return screen;
+}
+
+LoginRegister* registrationPanel(engine::Node*& shown)
+{
+    LoginScene* screen = loginScreen();
+    screen->setOnRegister();
+    shown = screen;
+    if (screen->getLoginRegister() == nullptr)
+    {
+        std::abort();
+    }
+    return screen->getLoginRegister();
+}
+
+CreateRoleScene* roleCreation(engine::Node*& shown)
+{
+    CreateRoleScene* screen = CreateRoleScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(screen);
+    shown = screen;
+    return screen;
+}
+
+const ScreenHandler kScreenHandlers[] = {
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     {
+         LoginScene* screen = loginScreen();
+         shown = screen;
+         screen->getLoginFrame()->onLoginResult(nullptr, r);
+     },
+     {"LoginError1"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { registrationPanel(shown)->confirmRegisterResult(nullptr, r); },
+     {"RegistError1"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { registrationPanel(shown)->onRegisterToLoginResult(nullptr, r); },
+     {"LoginError1"}},
+    {[](ClientLogic* session, engine::HttpResponse* r, engine::Node*& shown)
+     {
+         roleCreation(shown);
+         session->onCreateRolesult(nullptr, r);
+     },
+     {"CreateRoleError1", "CreateRoleError2", "CreateRoleError3"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { roleCreation(shown)->onTutorialCreateRoleToLevelResult(nullptr, r); },
+     {}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { roleCreation(shown)->onTutorialLevelToGoResult(nullptr, r); },
+     {}},
+    // The hub's operator notice, on a new hub with its board.
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     {
+         MainScene* hub = MainScene::Load();
+         if (hub == nullptr || hub->getNotice() == nullptr)
+         {
+             std::abort();
+         }
+         shown = hub;
+         hub->onGetOperationNoticeRecord(nullptr, r);
+         engine::ScrollView* view = hub->getNotice()->getScrollView();
+         if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
+         {
+             std::abort();
+         }
+     },
+     {}},
+};
+const size_t kScreenHandlerCount = sizeof(kScreenHandlers) / sizeof(kScreenHandlers[0]);
+
+// The boxes a screen handler left are at most one, with one of its texts.
+void checkBoxes(engine::Node* shown, const std::vector<std::string>& keys)
+{
+    std::vector<MessageBox2*> boxes;
+    for (engine::Node* child : shown->getChildren())
+    {
+        if (MessageBox2* box = dynamic_cast<MessageBox2*>(child))
+        {
+            boxes.push_back(box);
+        }
+    }
+    if (boxes.size() > 1)
+    {
+        std::abort();
+    }
+    for (MessageBox2* box : boxes)
+    {
+        bool known = false;
+        for (const std::string& key : keys)
+        {
+            known = known || box->getMessage()->getString() == GameRes::resGetUIMessage(key);
+        }
+        if (!known)
+        {
+            std::abort();
+        }
+    }
+}
 
 // A first byte with the top bit set picks an answer that a screen reads
 // itself instead of a session handler.
@@ -120,12 +238,6 @@ ClientLogic* setUp()
     notice->release();
     engine::Director::getInstance().runWithScene(engine::Scene::create());
     engine::Director::getInstance().mainLoop(1.0f / 60);
-    g_hub = MainScene::Load();
-    if (g_hub == nullptr || g_hub->getNotice() == nullptr)
-    {
-        std::abort();
-    }
-    g_hub->retain();
     ClientLogic* session = new ClientLogic;
     // The energy and server-time answers act on a logged-in player.
     session->m_localRole = boost::make_shared<Role>();
@@ -214,23 +326,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine::AutoreleasePool::getInstance().drainAll();
         return 0;
     }
-    const size_t pick = data[0] % (kHandlerCount + kHubHandlerCount);
+    const size_t pick = data[0] % (kHandlerCount + kScreenHandlerCount);
+    const bool onScreen = pick >= kHandlerCount;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(pick < kHandlerCount ? kHandlers[pick].tag : "");
+    request->setTag(onScreen ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
-    if (pick < kHandlerCount)
+    engine::Node* shown = nullptr;
+    if (onScreen)
     {
-        (session->*kHandlers[pick].handler)(nullptr, response);
+        const ScreenHandler& h = kScreenHandlers[pick - kHandlerCount];
+        h.call(session, response, shown);
+        checkBoxes(shown, h.keys);
+        shown->removeFromParentAndCleanup(true);
     }
     else
     {
-        (g_hub->*kHubHandlers[pick - kHandlerCount])(nullptr, response);
-        engine::ScrollView* view = g_hub->getNotice()->getScrollView();
-        if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
-        {
-            std::abort();
-        }
+        (session->*kHandlers[pick].handler)(nullptr, response);
     }
     response->release();
     request->release();
@@ -238,7 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     engine::Director::getInstance().getRunningScene()->removeAllChildren();
     engine::AutoreleasePool::getInstance().drainAll();
-    if (pick == 3)
+    if (pick == kDownloadHandler)
     {
         // The next input starts from the shipped copy again.
         ::unlink((FileUtils::getInstance().getWritablePath() + "data/levelUp.xml").c_str());

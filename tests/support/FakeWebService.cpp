@@ -82,6 +82,37 @@ const std::vector<GameRoute>& gameRoutes()
         {"magic.asmx", "loginBySid",
          [](const FakeWebService&, const FakeWebService::Request& r)
          { return xmlAnswer(r.field("sid").empty() ? "" : "10001"); }},
+        // Any filled account and password log in as user 10001.
+        {"magic.asmx", "login",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             const bool filled = !r.field("account").empty() && !r.field("psw").empty();
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "login", FakeWebService::xmlString(filled ? "10001" : ""));
+         }},
+        // Every account is registered.
+        {"magic.asmx", "registAccount",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(web, "registAccount",
+                                                     FakeWebService::xmlString("0"));
+         }},
+        // Every hero is made.
+        {"magic.asmx", "createRole",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(web, "createRole",
+                                                     FakeWebService::xmlString("0"));
+         }},
+        // Every leave is confirmed.
+        {"magic.asmx", "leavePvP",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "leavePvP",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LeavePvPResult><result>0"
+                 "</result><point>0</point><glory>0</glory></LeavePvPResult>");
+         }},
         // A hero on the first map of the normal difficulty, before a battle.
         {"magic.asmx", "getSceneRecord",
          [](const FakeWebService&, const FakeWebService::Request&)

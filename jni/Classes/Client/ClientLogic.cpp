@@ -38,6 +38,7 @@
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
+#include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
@@ -91,6 +92,27 @@ const int kStartChoice = 1;
 
 // Played once a login has found the player.
 const char* const kLoginSound = "soundeff/soundeff_0004.wav";
+
+// The log-out's leave: no winner, a player battle.
+const int kLeaveNoWinner = -1;
+const int kLeaveBattleMode = 1;
+
+// The role creation's answer: made, or the service's three refusals.
+const int kRoleCreated = 0;
+const int kFirstCreateRoleError = 1;
+const int kLastCreateRoleError = 3;
+
+// The screen of class T when it is the first child of the running scene:
+// answers that act on a screen drop themselves while another one shows.
+template <typename T> T* shownScreen()
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (scene == nullptr || scene->getChildren().empty())
+    {
+        return nullptr;
+    }
+    return dynamic_cast<T*>(scene->getChildren().front());
+}
 
 // Key/value store entries of the server time sync.
 const char* const kSvrLastUpdateTime = "svrLastUpdateTime";
@@ -645,13 +667,103 @@ void ClientLogic::_logOut(ClientLogic* session)
 
 void ClientLogic::logOut()
 {
-    // TODO(login): leave player battles first.
+    // Not waited for: its answer only changes the transport back.
+    onLogOutPvPLeave();
     Tutorial::retTutorialStep();
     // The user id and the cached data stay: the next login overwrites them.
     engine::Scene* fresh = LoginScene::scene();
     if (fresh != nullptr)
     {
         engine::Director::getInstance().replaceScene(fresh);
+    }
+    engine::logInfo("log-out: tutorial step %d, back to the login screen",
+                    Tutorial::getTutorialStep());
+}
+
+void ClientLogic::onLogOutPvPLeave()
+{
+    engine::HttpForm form;
+    form.add("uid", m_uid).add("isWinner", kLeaveNoWinner).add("battleMod", kLeaveBattleMode);
+    WebCall::post(WebCall::gameUrl("leavePvP"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::onLogOutPvPLeaveResult));
+}
+
+void ClientLogic::onLogOutPvPLeaveResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    if (!WebCall::parseAnswer(response, doc))
+    {
+        return;
+    }
+    const TiXmlElement* leave = doc.RootElement();
+    if (leave->ValueStr() != "LeavePvPResult")
+    {
+        leave = leave->FirstChildElement("LeavePvPResult");
+    }
+    int result = -1;
+    if (leave == NULL || !WebCall::readCode(WebCall::elementText(leave, "result"), result) ||
+        result != 0)
+    {
+        return;
+    }
+    GameApp* app = GameApp::App();
+    if (app != NULL)
+    {
+        app->useLocalNetWork();
+    }
+    m_localMode = true;
+}
+
+void ClientLogic::createRole(const std::string& name, int roleClass)
+{
+    // The form encoder keeps any character of the name inside its field.
+    engine::HttpForm form;
+    form.add("uid", m_uid).add("name", name).add("_class", roleClass);
+    WebCall::post(WebCall::gameUrl("createRole"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::onCreateRolesult));
+    if (CreateRoleScene* screen = shownScreen<CreateRoleScene>())
+    {
+        Transferring::onTransferring(screen, true);
+    }
+}
+
+void ClientLogic::onCreateRolesult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    CreateRoleScene* screen = shownScreen<CreateRoleScene>();
+    if (screen == nullptr)
+    {
+        return;
+    }
+    Transferring::onTransferringClosed();
+    TiXmlDocument doc;
+    std::string text;
+    int result = -1;
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) ||
+        !WebCall::readCode(text, result))
+    {
+        return;
+    }
+    if (result == kRoleCreated)
+    {
+        updateRole();
+        updateDayly();
+        updateSceneRecord();
+        return;
+    }
+    if (result >= kFirstCreateRoleError && result <= kLastCreateRoleError)
+    {
+        char key[32];
+        std::snprintf(key, sizeof key, "CreateRoleError%d", result);
+        MessageBox2::onSetMessage(GameRes::resGetUIMessage(key).c_str(), screen, true,
+                                  std::string());
     }
 }
 
@@ -991,15 +1103,21 @@ void ClientLogic::onUpdateRolesult(engine::Node* /*node*/, engine::HttpResponse*
         return;
     }
     TiXmlDocument doc;
-    const TiXmlElement* table = NULL;
-    if (WebCall::parseAnswer(response, doc))
+    if (!WebCall::parseAnswer(response, doc))
     {
-        table = doc.RootElement()->FirstChildElement("Table");
+        // A broken answer says nothing about the account.
+        engine::logWarning("user data: the answer is no document");
+        return;
     }
+    const TiXmlElement* table = doc.RootElement()->FirstChildElement("Table");
     if (table == NULL)
     {
-        // TODO(login-road): CreateRoleScene replaces the running scene.
         engine::logInfo("user data: the account has no role");
+        engine::Scene* create = CreateRoleScene::scene();
+        if (create != nullptr)
+        {
+            engine::Director::getInstance().replaceScene(create);
+        }
         return;
     }
     RolePtr role = boost::make_shared<Role>();

@@ -137,6 +137,15 @@ public:
     void onLoginResult(engine::Node* node, engine::HttpResponse* response);
     // The platform logged the player out.
     void logOut();
+    // Tells the service that the player leaves any player battle; a
+    // confirmed leave returns to the in-process transport.
+    void onLogOutPvPLeave();
+    void onLogOutPvPLeaveResult(engine::Node* node, engine::HttpResponse* response);
+
+    // Role creation: the name as typed and the class, for the account now
+    // logged in; the answer acts only on the role-creation screen.
+    void createRole(const std::string& name, int roleClass);
+    void onCreateRolesult(engine::Node* node, engine::HttpResponse* response);
 
     // The server's last update time, polled from the tick: every check (the
     // accumulated milliseconds above CHECK_INTERVAL_MS) asks the service
@@ -161,7 +170,8 @@ public:
     static void GetTime(std::tm& out);
     static std::time_t GetTime();
 
-    // The player data: the user-data answer rebuilds the hero and cards.
+    // The player data: the user-data answer rebuilds the hero and cards; an
+    // account without a hero goes to role creation.
     void updateRole();
     void onUpdateRolesult(engine::Node* node, engine::HttpResponse* response);
     // Fills hero and cards from a "Table" element; touches no session field.

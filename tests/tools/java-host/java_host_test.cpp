@@ -3,6 +3,7 @@
 // reads what the host printed and what the engine logged.
 #include "support/FakeWebService.h"
 #include "support/ScopedTempDir.h"
+#include "support/UserDataAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,39 @@ TEST(JavaHost, TheSessionIdGoesOutOnceTheChainHasEnded)
     EXPECT_EQ(1u, r.count("login by session id sent")) << r.everything;
     EXPECT_EQ(std::string::npos, r.everything.find("sid-early"));
     EXPECT_TRUE(hostCalls(r).empty());
+}
+
+// The session id's road: once the chain has ended the login goes out, the
+// player's data comes in and the login screen leaves for the map walk; the
+// platform's log-out then sends the player back to a fresh login screen
+// with the tutorial reset, after telling the service the player leaves.
+TEST(JavaHost, ASessionIdLeadsToTheMapWalkAndTheLogOutBackToTheLoginScreen)
+{
+    FakeWebService web;
+    web.addGameRoutes();
+    web.setGameAnswer("getUserData", UserDataAnswer::hero().set("tutorialStep", "5").xml());
+    web.start();
+    const HostRun r = runHost("init 960 640\n"
+                              "sdk-login sid-road\n"
+                              "run 3500\n"
+                              "sdk-logout\n"
+                              "run 300\n",
+                              web.host());
+    ASSERT_EQ(0, r.status) << r.everything;
+    EXPECT_EQ(1u, r.count("login: to the map walk at 10101")) << r.everything;
+    EXPECT_EQ(0u, r.count("login: to the hub"));
+    EXPECT_EQ(1u, r.count("log-out: tutorial step 0, back to the login screen")) << r.everything;
+    EXPECT_LT(r.firstAt("login: to the map walk at 10101"),
+              r.firstAt("log-out: tutorial step 0, back to the login screen"));
+    std::vector<std::string> methods;
+    for (const FakeWebService::Request& q : web.requests())
+    {
+        methods.push_back(q.method);
+    }
+    ASSERT_FALSE(methods.empty());
+    EXPECT_EQ("leavePvP", methods.back()) << r.everything;
+    EXPECT_EQ(1, std::count(methods.begin(), methods.end(), std::string("getUserData")));
+    EXPECT_EQ(std::string::npos, r.everything.find("sid-road"));
 }
 
 TEST(JavaHost, ABadScriptEndsWithStatusTwo)

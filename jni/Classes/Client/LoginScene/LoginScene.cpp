@@ -9,8 +9,11 @@
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "LevelSelect/LevelScene.h"
+#include "LoginScene/LoginFrame.h"
+#include "LoginScene/LoginRegister.h"
 #include "MainScene/MainScene.h"
 #include "engine/app/Director.h"
+#include "engine/base/Logger.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -24,9 +27,12 @@ const int kSceneCode = 100;
 
 const char* const LoginScene::LAYOUT = "ccb/LoginUI.ccbi";
 const float LoginScene::LEAVE_SECONDS = 1.2f;
+const engine::Point LoginScene::PANEL_POSITION(470, 154);
 
 LoginScene::LoginScene()
     : m_pTopic(nullptr)
+    , m_pLoginFrame(nullptr)
+    , m_pLoginRegister(nullptr)
     , m_bRoleData(false)
     , m_bSceneData(false)
     , m_bDaylyData(false)
@@ -36,6 +42,8 @@ LoginScene::LoginScene()
 LoginScene::~LoginScene()
 {
     removeHandlers();
+    layoutbound::unbind(m_pLoginFrame);
+    layoutbound::unbind(m_pLoginRegister);
     layoutbound::unbind(m_pTopic);
 }
 
@@ -46,10 +54,19 @@ LoginScene* LoginScene::create()
 
 LoginScene* LoginScene::Load()
 {
-    // The library keeps the loader; a name already taken keeps its first one.
-    engine::NodeLoader* loader = LoginSceneLoader::loader();
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader("LoginScene", loader);
-    loader->release();
+    // The library keeps each loader; a name already taken keeps its first
+    // one. The panels' own layouts rely on these registrations too.
+    engine::NodeLoaderLibrary& library = engine::NodeLoaderLibrary::getInstance();
+    const std::pair<const char*, engine::NodeLoader*> loaders[] = {
+        {"LoginScene", LoginSceneLoader::loader()},
+        {"LoginFrame", LoginFrameLoader::loader()},
+        {"LoginRegister", LoginRegisterLoader::loader()},
+    };
+    for (const auto& entry : loaders)
+    {
+        library.registerNodeLoader(entry.first, entry.second);
+        entry.second->release();
+    }
     return layoutbound::load<LoginScene>(LAYOUT);
 }
 
@@ -68,6 +85,60 @@ engine::Scene* LoginScene::scene()
 void LoginScene::onBackKey()
 {
     ExitBox::onSetExit(this, true);
+}
+
+template <typename T> void LoginScene::dropPanel(T*& panel)
+{
+    if (panel != nullptr)
+    {
+        panel->removeFromParentAndCleanup(true);
+        layoutbound::unbind(panel);
+    }
+}
+
+void LoginScene::showPanel(engine::Node* panel)
+{
+    // The title is lifted and added back last, to be drawn above the panel;
+    // the field's reference keeps it alive meanwhile.
+    if (m_pTopic != nullptr)
+    {
+        m_pTopic->removeFromParentAndCleanup(true);
+    }
+    if (panel != nullptr)
+    {
+        panel->setPosition(PANEL_POSITION);
+        addChild(panel, panel->getZOrder());
+    }
+    if (m_pTopic != nullptr)
+    {
+        addChild(m_pTopic, m_pTopic->getZOrder());
+    }
+}
+
+void LoginScene::setOnRegister()
+{
+    // Either panel goes: a second one left under the new panel would still
+    // take the taps meant for it.
+    dropPanel(m_pLoginFrame);
+    dropPanel(m_pLoginRegister);
+    m_pLoginRegister = LoginRegister::Load();
+    if (m_pLoginRegister != nullptr)
+    {
+        m_pLoginRegister->retain();
+    }
+    showPanel(m_pLoginRegister);
+}
+
+void LoginScene::setOnLogin()
+{
+    dropPanel(m_pLoginRegister);
+    dropPanel(m_pLoginFrame);
+    m_pLoginFrame = LoginFrame::Load();
+    if (m_pLoginFrame != nullptr)
+    {
+        m_pLoginFrame->retain();
+    }
+    showPanel(m_pLoginFrame);
 }
 
 void LoginScene::onGetUserData(EV_ReceiveRoleData*)
@@ -120,10 +191,12 @@ void LoginScene::checkDataDone()
         session->m_sceneId = (mapid / kSceneCode) % kSceneCode;
         session->m_levelId = mapid % kSceneCode;
         next = LevelScene::scene();
+        engine::logInfo("login: to the map walk at %d", mapid);
     }
     else
     {
         next = MainScene::scene();
+        engine::logInfo("login: to the hub");
     }
     if (next == nullptr)
     {
@@ -143,10 +216,10 @@ engine::SEL_ControlHandler LoginScene::onResolveControlSelector(engine::Object*,
     return nullptr;
 }
 
-bool LoginScene::onAssignMember(engine::Object* target, const char* memberName,
-                                engine::Node* node)
+bool LoginScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "topic", engine::Sprite, m_pTopic);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "loginFrame", LoginFrame, m_pLoginFrame);
     return false;
 }
 
