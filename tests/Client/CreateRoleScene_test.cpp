@@ -332,16 +332,20 @@ TEST_F(CreateRoleSceneTest, ANewHeroWalksIntoTheTutorialsFirstBattle)
     pressCreate("Ann");
     ASSERT_TRUE(screens.deliverAnswers());
     driver.frames(10);
+    // The battle screen's tutorial step is saved.
+    ASSERT_TRUE(screens.deliverAnswers());
 
     const std::vector<std::string> expected = {"createRole",     "getUserData",  "getUserDayly",
-                                               "getSceneRecord", "userEnterMap", "userMove"};
+                                               "getSceneRecord", "userEnterMap", "userMove",
+                                               "saveTutorial"};
     EXPECT_EQ(expected, methods());
     const std::vector<FakeWebService::Request> enter = requestsOf("userEnterMap");
     ASSERT_EQ(1u, enter.size());
     EXPECT_EQ("10001", enter[0].field("uid"));
     EXPECT_EQ("1", enter[0].field("diff"));
     EXPECT_EQ("10101", enter[0].field("mapid"));
-    EXPECT_EQ(0, Tutorial::getTutorialStep());
+    // The battle screen, once up, starts the tutorial's first step.
+    EXPECT_EQ(1, Tutorial::getTutorialStep());
     EXPECT_EQ(12, session().m_sceneRecord.totalStep);
     EXPECT_EQ(1, session().m_sceneRecord.step);
     EXPECT_EQ(2, session().m_sceneRecord.stepEvent.EventID);

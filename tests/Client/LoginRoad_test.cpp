@@ -59,15 +59,18 @@ TEST_F(LoginRoadTest, ANewAccountCreatesItsHeroAndStartsTheTutorialsFirstBattle)
     ASSERT_TRUE(screens.tap("btnCreateRole", create));
     ASSERT_TRUE(screens.deliverAnswers());
     driver.frames(10);
+    // The battle screen's tutorial step is saved.
+    ASSERT_TRUE(screens.deliverAnswers());
 
     const std::vector<std::string> expected = {
         "registAccount", "login",        "getUserData",    "getSceneRecord", "createRole",
-        "getUserData",   "getUserDayly", "getSceneRecord", "userEnterMap",   "userMove"};
+        "getUserData",   "getUserDayly", "getSceneRecord", "userEnterMap",   "userMove",
+        // The battle screen, once up, starts the tutorial's first step.
+        "saveTutorial"};
     EXPECT_EQ(expected, methods());
     EXPECT_EQ("2", requestsOf("createRole").at(0).field("_class"));
     ASSERT_EQ(1u, begun.seen.size());
-    // The battle screen is being preloaded, or already shows.
-    EXPECT_TRUE(session().m_pendingBattleScene != nullptr || !screens.shown<BattleScene>().empty());
+    EXPECT_EQ(1u, screens.shown<BattleScene>().size());
     app->uninstallRemoteEventHandle(begun.callback());
 }
 
