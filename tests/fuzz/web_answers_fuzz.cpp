@@ -3,8 +3,12 @@
 // The HTTP client is shut down, so whatever a handler sends next goes
 // nowhere. Each later answer handler of the client joins the table.
 #include "ClientLogic.h"
+#include "CommonUI/FirstRecharge.h"
+#include "CommonUI/ItemTips.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/OperationNotice.h"
+#include "CommonUI/RewardItem.h"
+#include "CommonUI/Transferring.h"
 #include "GameRes.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
@@ -24,6 +28,7 @@
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
+#include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ScrollView.h"
 
 #include <boost/make_shared.hpp>
@@ -59,6 +64,7 @@ const Handler kHandlers[] = {
     {&ClientLogic::onUpdateRolesult, ""},
     {&ClientLogic::GetUserEnegyResult, ""},
     {&ClientLogic::onLogOutPvPLeaveResult, ""},
+    {&ClientLogic::onGetOrderStateResult, ""},
 };
 // The activities of the shipped daily data.
 const int kDaylyActivities = 3;
@@ -135,23 +141,6 @@ const ScreenHandler kScreenHandlers[] = {
     {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
      { roleCreation(shown)->onTutorialLevelToGoResult(nullptr, r); },
      {}},
-    // The hub's operator notice, on a new hub with its board.
-    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
-     {
-         MainScene* hub = MainScene::Load();
-         if (hub == nullptr || hub->getNotice() == nullptr)
-         {
-             std::abort();
-         }
-         shown = hub;
-         hub->onGetOperationNoticeRecord(nullptr, r);
-         engine::ScrollView* view = hub->getNotice()->getScrollView();
-         if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
-         {
-             std::abort();
-         }
-     },
-     {}},
 };
 const size_t kScreenHandlerCount = sizeof(kScreenHandlers) / sizeof(kScreenHandlers[0]);
 
@@ -210,6 +199,61 @@ void feedNotice(const uint8_t* data, size_t size)
     }
 }
 
+// The popups' answer handlers, picked after the session's: each runs on a
+// popup of its own on the running scene, which it leaves as the popup's
+// rules say.
+typedef void (*PopupHandler)(engine::HttpResponse*);
+
+// The first top-up claim: the wait overlay closed, the popup still shown
+// with its tooltip hidden, and a reward popup only beside it.
+void firstRechargeClaim(engine::HttpResponse* response)
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    FirstRecharge* popup = FirstRecharge::Load();
+    if (popup == nullptr)
+    {
+        std::abort();
+    }
+    scene->addChild(popup);
+    popup->getGetButton()->setEnabled(true);
+    popup->onGetFstRechageRewardResult(nullptr, response);
+    if (Transferring::current() != nullptr || popup->getParent() != scene ||
+        popup->getTips()->isVisible())
+    {
+        std::abort();
+    }
+    if (RewardItem::current() != nullptr && RewardItem::current()->getParent() != scene)
+    {
+        std::abort();
+    }
+}
+
+const PopupHandler kPopupHandlers[] = {&firstRechargeClaim};
+const size_t kPopupHandlerCount = sizeof(kPopupHandlers) / sizeof(kPopupHandlers[0]);
+
+// The hub's answer handlers, picked after the popups': each runs on a new
+// hub read from its layout, with its notice board, off stage.
+typedef void (*HubHandler)(engine::HttpResponse*);
+
+// The operator notice: the board's view never grows past its height.
+void hubNotice(engine::HttpResponse* response)
+{
+    MainScene* hub = MainScene::Load();
+    if (hub == nullptr || hub->getNotice() == nullptr)
+    {
+        std::abort();
+    }
+    hub->onGetOperationNoticeRecord(nullptr, response);
+    engine::ScrollView* view = hub->getNotice()->getScrollView();
+    if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
+    {
+        std::abort();
+    }
+}
+
+const HubHandler kHubHandlers[] = {&hubNotice};
+const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -236,6 +280,9 @@ ClientLogic* setUp()
     engine::NodeLoader* notice = OperationNoticeLoader::loader();
     engine::NodeLoaderLibrary::getInstance().registerNodeLoader("OperationNotice", notice);
     notice->release();
+    engine::NodeLoader* firstRecharge = FirstRechargeLoader::loader();
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader("FirstRecharge", firstRecharge);
+    firstRecharge->release();
     engine::Director::getInstance().runWithScene(engine::Scene::create());
     engine::Director::getInstance().mainLoop(1.0f / 60);
     ClientLogic* session = new ClientLogic;
@@ -326,10 +373,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine::AutoreleasePool::getInstance().drainAll();
         return 0;
     }
-    const size_t pick = data[0] % (kHandlerCount + kScreenHandlerCount);
-    const bool onScreen = pick >= kHandlerCount;
+    // Session handlers, then the login screens', then the popups', then the
+    // hub's.
+    const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
+    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
+    const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
+    const bool onHub = pick >= popupsEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -339,6 +391,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         h.call(session, response, shown);
         checkBoxes(shown, h.keys);
         shown->removeFromParentAndCleanup(true);
+    }
+    else if (popup)
+    {
+        kPopupHandlers[pick - kHandlerCount - kScreenHandlerCount](response);
+        engine::Director::getInstance().getRunningScene()->removeAllChildren();
+    }
+    else if (onHub)
+    {
+        kHubHandlers[pick - popupsEnd](response);
     }
     else
     {

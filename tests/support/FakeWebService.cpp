@@ -194,6 +194,25 @@ const std::vector<GameRoute>& gameRoutes()
                  "<CurrentStep>1</CurrentStep><EventType>1</EventType><EventID>2</EventID>"
                  "<Level>1</Level><Power>10</Power></StepEvent></root>");
          }},
+        // The order asked for is not paid yet.
+        {"ItemService.asmx", "getOrderState",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "getOrderState",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OrderStateResult><result>0"
+                 "</result><snId>" +
+                     FakeWebService::xmlEscape(r.field("sId")) + "</snId></OrderStateResult>");
+         }},
+        // The first top-up gift: five small potions.
+        {"magic.asmx", "GetFstRechageReward",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "GetFstRechageReward",
+                 FakeWebService::xmlString(
+                     "<Reward RewardType=\"3\" RewardId=\"1\" RewardValue=\"5\"/>"));
+         }},
     };
     return routes;
 }

@@ -12,8 +12,10 @@
 #include "engine/textures/TextureCache.h"
 #include "BattleScene/CardBodyUI.h"
 #include "CardData.h"
+#include "CombatMath.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/HpBar.h"
+#include "CommonUI/ItemTips.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/MyMessageBox.h"
@@ -29,12 +31,14 @@
 #include "EV_ReceiveDaylyData.h"
 #include "EV_ReceiveRoleData.h"
 #include "EV_ReceiveSceneData.h"
+#include "EV_UpdateDiamend.h"
 #include "EntranceSetting.h"
 #include "Equipment.h"
 #include "EventCallback.h"
 #include "GameApp.h"
 #include "GameRes.h"
 #include "ItemManager.h"
+#include "ItemScene/ItemScene.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
@@ -47,6 +51,7 @@
 #include "RSP_RoleReady.h"
 #include "Role.h"
 #include "SEV_PvPRoleJoin.h"
+#include "ShopScene/OrderManager.h"
 #include "Task.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
@@ -179,6 +184,17 @@ int numberAfter(const std::string& text, std::size_t at)
     return at == std::string::npos ? 0 : WebCall::readNumber(text.substr(at + 1));
 }
 
+// The item service, and its order states that settle an order.
+const char* const kItemService = "ItemService.asmx";
+const int kOrderPaid = 2;
+const int kOrderClosed = 3;
+
+// The kinds of reward the session applies.
+const int kRewardExperience = 1;
+const int kRewardGold = 2;
+const int kRewardItem = 3;
+const int kRewardCard = 4;
+
 // The daily service and its data, as shipped.
 const char* const kDaylyService = "DaylyTaskService.asmx";
 const char* const kDaylyData = "data/dayly.xml";
@@ -305,6 +321,7 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("newRegisterLogin", NewRegisterLoginLoader::loader());
     registerLoader("Tutorial", TutorialLoader::loader());
     registerLoader("RewardItem", RewardItemLoader::loader());
+    registerLoader("ItemTips", ItemTipsLoader::loader());
     registerLoader("RewardView", RewardViewLoader::loader());
     registerLoader("PvP", PvPLoader::loader());
     registerLoader("MainScene", MainSceneLoader::loader());
@@ -334,7 +351,7 @@ void ClientLogic::tick(unsigned long elapsed)
     {
         realLoginBySid();
     }
-    // TODO(orders): the purchase-order poll.
+    OrderManager::getInstance().tick(elapsed);
     LocalTimeUpdate(elapsed);
 }
 
@@ -1133,7 +1150,11 @@ void ClientLogic::onUpdateRolesult(engine::Node* /*node*/, engine::HttpResponse*
     int step = 0;
     readInt(table, "tutorialStep", step);
     Tutorial::setTutorialStep(step);
-    // TODO(hub-popups): ItemScene::setItemAvailableSlot with "itemAvailableSlot".
+    const std::string slots = WebCall::elementText(table, "itemAvailableSlot");
+    if (!slots.empty())
+    {
+        ItemScene::setItemAvailableSlot(WebCall::readNumber(slots));
+    }
     m_cardManager = cards;
     m_localRole = role;
     m_localRole->recover(kFullRecover);
@@ -1393,4 +1414,96 @@ void ClientLogic::updateDaylyResult(engine::Node* /*node*/, engine::HttpResponse
         }
     }
     notify(boost::make_shared<EV_ReceiveDaylyData>());
+}
+
+void ClientLogic::getRewardUpdate(const RewardPtr& reward)
+{
+    // Rewards come from web answers and data files: an empty one is dropped.
+    if (!reward)
+    {
+        engine::logWarning("reward: an empty reward is not applied");
+        return;
+    }
+    const int type = reward->RewardType;
+    if (!m_localRole && (type == kRewardExperience || type == kRewardGold || type == kRewardItem))
+    {
+        engine::logWarning("reward of kind %d: no hero to receive it", type);
+    }
+    else if (type == kRewardExperience)
+    {
+        m_localRole->addExp(reward->RewardValue);
+    }
+    else if (type == kRewardGold)
+    {
+        m_localRole->m_money = CombatMath::saturate(static_cast<long long>(m_localRole->m_money) +
+                                                    reward->RewardValue);
+    }
+    else if (type == kRewardItem)
+    {
+        m_localRole->m_itemManager->addItem(reward->RewardId, reward->RewardValue);
+    }
+    else if (type == kRewardCard && reward->RewardCard)
+    {
+        m_cardManager->AddLocalCard(reward->RewardCard);
+    }
+    notify(boost::make_shared<EV_ReceiveRoleData>());
+}
+
+void ClientLogic::getOrderState(const std::string& orderId)
+{
+    engine::HttpForm form;
+    form.add("uid", m_uid).add("sId", orderId);
+    WebCall::post(WebCall::serviceUrl(s_myDomain, kItemService, "getOrderState"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::onGetOrderStateResult));
+}
+
+void ClientLogic::onGetOrderStateResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    if (!WebCall::parseAnswer(response, doc))
+    {
+        return;
+    }
+    const TiXmlElement* answer = doc.RootElement();
+    if (answer->ValueStr() != "OrderStateResult")
+    {
+        answer = answer->FirstChildElement("OrderStateResult");
+    }
+    int result = 0;
+    if (answer == nullptr || !WebCall::readCode(WebCall::elementText(answer, "result"), result))
+    {
+        return;
+    }
+    if (result != kOrderPaid && result != kOrderClosed)
+    {
+        return;
+    }
+    const std::string orderId = WebCall::elementText(answer, "snId");
+    if (orderId.empty())
+    {
+        // Without the order nothing is credited; the poll asks again.
+        engine::logWarning("order state %d without an order id ignored", result);
+        return;
+    }
+    if (result == kOrderPaid)
+    {
+        readInt(answer, "fstRecharge", m_fstRecharge);
+        const std::string balance = WebCall::elementText(answer, "diamend");
+        if (!balance.empty())
+        {
+            const int diamonds = WebCall::readNumber(balance);
+            if (m_localRole)
+            {
+                m_localRole->m_diamond = diamonds;
+            }
+            EV_UpdateDiamendPtr update = boost::make_shared<EV_UpdateDiamend>();
+            update->diamonds = diamonds;
+            notify(update);
+        }
+    }
+    OrderManager::getInstance().setOrderState(orderId, OrderManager::ORDER_SETTLED);
 }

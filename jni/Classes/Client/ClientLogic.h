@@ -3,6 +3,7 @@
 
 #include "CardMenu/CardManager.h"
 #include "CombatTypes.h"
+#include "CommonUI/Reward.h"
 #include "Dayly/DaylyManager.h"
 #include "EventOperator.h"
 #include "GameEvent.h"
@@ -194,6 +195,17 @@ public:
     // data, then EV_ReceiveDaylyData. The manager exists after any answer.
     void updateDayly();
     void updateDaylyResult(engine::Node* node, engine::HttpResponse* response);
+
+    // Applies one reward to the hero (1 experience, 2 gold, 3 items, 4 a
+    // card; other kinds nothing), then EV_ReceiveRoleData. An empty reward
+    // is refused and logged, without the notice.
+    void getRewardUpdate(const RewardPtr& reward);
+
+    // A purchase order's state: paid (2) sets the diamonds to the answer's
+    // balance, with EV_UpdateDiamend, and settles the order; closed (3)
+    // only settles it; anything else leaves it pending.
+    void getOrderState(const std::string& orderId);
+    void onGetOrderStateResult(engine::Node* node, engine::HttpResponse* response);
 
     // The host's two session entries.
     static void _loginBySid(ClientLogic* session, const std::string& sid);

@@ -4,6 +4,7 @@
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/DiffcultyChose.h"
 #include "CommonUI/ExitBox.h"
+#include "CommonUI/FirstRecharge.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/NewRegisterLogin.h"
@@ -158,8 +159,8 @@ bool hasOpenQuest(const RolePtr& role, int id)
 const char* const MainScene::LAYOUT = "ccb/main.ccbi";
 const char* const MainScene::DAYLY_ICON_FOLDER = "Icon/dayly/";
 const char* const MainScene::MENU_BUTTON_NAMES[MENU_BUTTONS] = {
-    "btnEquipmentView", "btnShopView", "btnBattleView",       "btnCardMenuView",
-    "btnItemView",      "btnGemView",  "btnFirstRechargeView"};
+    "btnEquipmentView", "btnShopView", "btnBattleView",
+    "btnCardMenuView",  "btnItemView", "btnGemView"};
 
 MainScene::MainScene()
     : m_diffcultyChose(nullptr)
@@ -171,6 +172,7 @@ MainScene::MainScene()
     , m_btnTaskView(nullptr)
     , m_head(nullptr)
     , m_sprNotice(nullptr)
+    , m_btnFirstRecharge(nullptr)
     , m_menuButtons()
     , m_daylyPage(nullptr)
 {
@@ -189,6 +191,7 @@ MainScene::~MainScene()
     layoutbound::unbind(m_btnTaskView);
     layoutbound::unbind(m_head);
     layoutbound::unbind(m_sprNotice);
+    layoutbound::unbind(m_btnFirstRecharge);
     for (engine::ControlButton*& button : m_menuButtons)
     {
         layoutbound::unbind(button);
@@ -212,6 +215,7 @@ MainScene* MainScene::Load()
     registerLoader("DaylySign", DaylySignLoader::loader());
     // The picker's own layout names its class "diffcultChose".
     registerLoader("diffcultChose", DiffcultyChoseLoader::loader());
+    registerLoader("FirstRecharge", FirstRechargeLoader::loader());
     return layoutbound::load<MainScene>(LAYOUT);
 }
 
@@ -775,7 +779,13 @@ void MainScene::onDiffView(engine::Object*, unsigned int)
 
 void MainScene::onFirstRechargeView(engine::Object*, unsigned int)
 {
-    // TODO(hub-popups): the first top-up popup, without a sound.
+    FirstRecharge* popup = FirstRecharge::Load();
+    if (popup == nullptr)
+    {
+        return;
+    }
+    addChild(popup);
+    popup->setPosition(centre());
 }
 
 void MainScene::onEnterScene(engine::Object* sender, unsigned int)
@@ -877,6 +887,8 @@ bool MainScene::onAssignMember(engine::Object* target, const char* memberName, e
                        m_btnTaskView);
     LAYOUT_BIND_MEMBER(target, memberName, node, "head", RoleInfoView, m_head);
     LAYOUT_BIND_MEMBER(target, memberName, node, "sprNotice", OperationNotice, m_sprNotice);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "btnFirstRecharge", engine::ControlButton,
+                       m_btnFirstRecharge);
     for (int i = 0; i < MENU_BUTTONS; ++i)
     {
         LAYOUT_BIND_MEMBER(target, memberName, node, MENU_BUTTON_NAMES[i], engine::ControlButton,

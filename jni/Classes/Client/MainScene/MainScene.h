@@ -47,7 +47,7 @@ public:
     static const int DAYLY_ICON_Y = 600;
     static const char* const DAYLY_ICON_FOLDER;
     // The buttons of the other screens and popups, by member name.
-    static const int MENU_BUTTONS = 7;
+    static const int MENU_BUTTONS = 6;
     static const char* const MENU_BUTTON_NAMES[MENU_BUTTONS];
 
     static MainScene* create();
@@ -103,6 +103,7 @@ public:
     void onGemView(engine::Object* sender, unsigned int event);
     // Closes the open picker, or opens one in the middle of the hub.
     void onDiffView(engine::Object* sender, unsigned int event);
+    // Opens one more first top-up popup at the hub's centre, without a sound.
     void onFirstRechargeView(engine::Object* sender, unsigned int event);
     void onEnterScene(engine::Object* sender, unsigned int event);
 
@@ -114,6 +115,7 @@ public:
     engine::ControlButton* getTaskButton() const { return m_btnTaskView; }
     RoleInfoView* getHead() const { return m_head; }
     OperationNotice* getNotice() const { return m_sprNotice; }
+    engine::ControlButton* getFirstRechargeButton() const { return m_btnFirstRecharge; }
     // One of MENU_BUTTON_NAMES; null for another name.
     engine::ControlButton* getMenuButton(const char* memberName) const;
     // The icon updateSceneInfo showed last.
@@ -151,6 +153,7 @@ private:
     engine::ControlButton* m_btnTaskView;
     RoleInfoView* m_head;
     OperationNotice* m_sprNotice;
+    engine::ControlButton* m_btnFirstRecharge;
     engine::ControlButton* m_menuButtons[MENU_BUTTONS];
     std::string m_iconShown;
     // The daily icons are children of the hub; the list holds no reference.
