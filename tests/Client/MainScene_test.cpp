@@ -2,6 +2,7 @@
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/DiffcultyChose.h"
 #include "CommonUI/ExitBox.h"
+#include "CommonUI/FirstRecharge.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/OperationNotice.h"
 #include "CommonUI/RoleInfoView.h"
@@ -14,6 +15,7 @@
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "Role.h"
+#include "ShopScene/ShopScene.h"
 #include "SubTask.h"
 #include "Task.h"
 #include "engine/app/Director.h"
@@ -22,6 +24,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
+#include "skillScene/SkillScene.h"
 #include "support/SessionFixture.h"
 
 #include <boost/make_shared.hpp>
@@ -374,14 +377,36 @@ TEST_F(MainSceneTest, TheButtonsOpenTheirScreensAndBoxes)
     driver.frame();
     EXPECT_TRUE(screens.messageBoxes().empty());
 
-    // The skill screen is pushed over the hub, which stays below.
+    // The skill screen and the shop are pushed over the hub, which stays
+    // below.
     ASSERT_TRUE(screens.tap("btnSkillView"));
     driver.frame();
     EXPECT_EQ(2u, engine::Director::getInstance().getSceneStack().size());
-
-    // The back key asks whether to quit.
+    EXPECT_EQ(1u, screens.shown<SkillScene>().size());
     engine::Director::getInstance().popScene();
     driver.frame();
+    ASSERT_TRUE(screens.tap("btnShopView"));
+    driver.frame();
+    EXPECT_EQ(2u, engine::Director::getInstance().getSceneStack().size());
+    EXPECT_EQ(1u, screens.shown<ShopScene>().size());
+
+    // The first top-up button opens one more popup on each press, silently.
+    engine::Director::getInstance().popScene();
+    driver.frame();
+    engine::AudioEngine::getInstance().clear();
+    ASSERT_TRUE(screens.tap("btnFirstRecharge"));
+    driver.frame();
+    ASSERT_TRUE(screens.tap("btnFirstRecharge"));
+    driver.frame();
+    EXPECT_EQ(2u, screens.shown<FirstRecharge>().size());
+    EXPECT_TRUE(played().empty());
+    for (FirstRecharge* popup : screens.shown<FirstRecharge>())
+    {
+        EXPECT_EQ(hub, popup->getParent());
+        popup->removeFromParentAndCleanup(true);
+    }
+
+    // The back key asks whether to quit.
     driver.backKey();
     driver.frame();
     EXPECT_EQ(1u, screens.shown<ExitBox>().size());

@@ -21,6 +21,7 @@
 #include "GameRes.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "Role.h"
+#include "ShopScene/ShopScene.h"
 #include "Task.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
@@ -705,7 +706,7 @@ void MainScene::onEquipmentView(engine::Object*, unsigned int)
 void MainScene::onShopView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // The shop comes with its own issue.
+    pushScreen(ShopScene::scene());
 }
 
 void MainScene::onTaskView(engine::Object*, unsigned int)
