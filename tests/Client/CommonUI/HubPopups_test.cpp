@@ -32,6 +32,8 @@ protected:
         SessionFixture::SetUp();
         login(UserDataAnswer::hero());
         session().m_showWelcome = false;
+        // The hub asks for no notice: its board stays hidden.
+        session().m_noticeShown = true;
     }
 
     void enterHub()
