@@ -1,5 +1,5 @@
-#include "Client/BattleScene/BattleScreenFixture.h"
 #include "BejeweledC.h"
+#include "Client/BattleScene/BattleScreenFixture.h"
 #include "CommonUI/ExitBox.h"
 #include "NTF_ChangeTurn.h"
 #include "SkillButton.h"

@@ -28,8 +28,9 @@
 #include <string>
 #include <vector>
 
-// A battle of the player's hero (side 1, played from this phone, no own
-// hero as in the debug menu's games) against a computer's hero (side 2),
+// A battle of the player's hero (side 1, object id 2, played from this
+// phone, no own hero as in the debug menu's games) against a computer's
+// hero (side 2, object id 1),
 // shown on the battle screen over a board of seven rows without runs. The
 // requests the screen sends reach the in-process server and are recorded.
 class BattleScreenFixture : public SessionFixture
@@ -52,8 +53,9 @@ protected:
         enemy->m_pic = "role/enemy";
         enemy->m_party = 4;
         enemy->m_power = 1;
-        battle->addRole(1, hero);
+        // The computer's hero joins first, as on the in-process server.
         battle->addRole(2, enemy);
+        battle->addRole(1, hero);
         ServerLogicPtr server = static_cast<LocalNetWork&>(*app->getNetWork()).serverLogic;
         server->installRemoteEventHandle(useSkills.callback());
         server->installRemoteEventHandle(hostings.callback());
