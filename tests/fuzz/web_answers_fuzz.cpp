@@ -16,6 +16,7 @@
 #include "LoginScene/LoginFrame.h"
 #include "LoginScene/LoginRegister.h"
 #include "LoginScene/LoginScene.h"
+#include "MainScene/MainScene.h"
 #include "Role.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
@@ -232,7 +233,30 @@ void firstRechargeClaim(engine::HttpResponse* response)
 const PopupHandler kPopupHandlers[] = {&firstRechargeClaim};
 const size_t kPopupHandlerCount = sizeof(kPopupHandlers) / sizeof(kPopupHandlers[0]);
 
-// The battle's answers, picked last: each on a battle screen that is the
+// The hub's answer handlers, picked after the popups': each runs on a new
+// hub read from its layout, with its notice board, off stage.
+typedef void (*HubHandler)(engine::HttpResponse*);
+
+// The operator notice: the board's view never grows past its height.
+void hubNotice(engine::HttpResponse* response)
+{
+    MainScene* hub = MainScene::Load();
+    if (hub == nullptr || hub->getNotice() == nullptr)
+    {
+        std::abort();
+    }
+    hub->onGetOperationNoticeRecord(nullptr, response);
+    engine::ScrollView* view = hub->getNotice()->getScrollView();
+    if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
+    {
+        std::abort();
+    }
+}
+
+const HubHandler kHubHandlers[] = {&hubNotice};
+const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
+
+// The battle's answers, picked after the hub's: each on a battle screen that is the
 // running scene's first child, with a map step's battle pending.
 typedef void (*BattleHandler)(ClientLogic* session, engine::HttpResponse* response);
 
@@ -400,15 +424,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // battle's.
-    const size_t popups = kHandlerCount + kScreenHandlerCount;
-    const size_t battles = popups + kPopupHandlerCount;
+    // hub's, then the battle's.
+    const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
+    const size_t battles = popupsEnd + kHubHandlerCount;
     const size_t pick = data[0] % (battles + kBattleHandlerCount);
-    const bool onScreen = pick >= kHandlerCount && pick < popups;
-    const bool popup = pick >= popups && pick < battles;
+    const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
+    const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < battles;
     const bool battle = pick >= battles;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || battle ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || battle ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -421,13 +446,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else if (popup)
     {
-        kPopupHandlers[pick - popups](response);
+        kPopupHandlers[pick - kHandlerCount - kScreenHandlerCount](response);
         engine::Director::getInstance().getRunningScene()->removeAllChildren();
     }
     else if (battle)
     {
         kBattleHandlers[pick - battles](session, response);
         engine::Director::getInstance().getRunningScene()->removeAllChildren();
+    }
+    else if (onHub)
+    {
+        kHubHandlers[pick - popupsEnd](response);
     }
     else
     {

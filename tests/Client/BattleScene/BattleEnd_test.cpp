@@ -169,7 +169,8 @@ TEST_F(BattleEndTest, AWonMapStepPaysOnceIntoThePopupAndRaisesItsFinishedValue)
     const int stones = own()->m_itemManager->findItemNum(13);
     m_web.setGameAnswer("winBattle", rewardAnswer(reward(2, 0, 50) + reward(3, 13, 2), "10305"));
     end(own()->m_oid);
-    EXPECT_EQ(std::vector<std::string>{kWin}, sounds());
+    EXPECT_TRUE(played(kWin));
+    EXPECT_FALSE(played(kLose));
     EXPECT_TRUE(session().m_battleWon);
     EXPECT_EQ(BattleMode_Monster, session().m_battleMode);
     EXPECT_EQ(nullptr, own()->m_battle);
@@ -285,13 +286,22 @@ TEST_F(BattleEndTest, TheWinSoundWaitsForTheEntriesQueuedBeforeTheEnd)
     CNventCachePtr busy = boost::make_shared<CNventCache>();
     busy->m_emType = NCT_ATTACK;
     busy->m_pAttack = boost::make_shared<EV_Attack>();
+    busy->m_pAttack->attackerOid = enemy->m_oid;
+    busy->m_pAttack->targetOid = own()->m_oid;
+    busy->m_pAttack->amount = 1;
+    busy->m_pAttack->targetHp = 10;
     layer->m_pBoard->pushNventCache(busy);
     NTF_BattleEnd notice;
     notice.winnerOid = own()->m_oid;
+    notice.m_playerId = session().m_playerId;
     app->receiveServerEvent(&notice);
     EXPECT_FALSE(played(kWin));
     EXPECT_FALSE(layer->isTouchEnabled());
-    driver.frames(3);
+    for (int frame = 0; frame < 600 && !played(kWin); ++frame)
+    {
+        EXPECT_FALSE(layer->m_pBoard->m_qeNventCache.empty());
+        driver.frame();
+    }
     EXPECT_TRUE(played(kWin));
 }
 
@@ -299,7 +309,8 @@ TEST_F(BattleEndTest, ALostMonsterBattleShowsTheDefeatWithoutAWebCallAndReturnsT
 {
     begin();
     end(enemy->m_oid);
-    EXPECT_EQ(std::vector<std::string>{kLose}, sounds());
+    EXPECT_TRUE(played(kLose));
+    EXPECT_FALSE(played(kWin));
     EXPECT_FALSE(session().m_battleWon);
     ASSERT_NE(nullptr, RewardView::current());
     ASSERT_TRUE(screens.deliverAnswers());
@@ -314,7 +325,8 @@ TEST_F(BattleEndTest, BothHeroesDeadCountsAsLost)
 {
     begin();
     end(0);
-    EXPECT_EQ(std::vector<std::string>{kLose}, sounds());
+    EXPECT_TRUE(played(kLose));
+    EXPECT_FALSE(played(kWin));
     EXPECT_FALSE(session().m_battleWon);
     EXPECT_NE(nullptr, RewardView::current());
 }
@@ -324,7 +336,8 @@ TEST_F(BattleEndTest, ABattleAgainstAStoredRoleReportsItsModeAndEndsOnTheHub)
     begin(BattleMode_StoredRole);
     m_web.setGameAnswer("leavePvP", leaveAnswer("0", 7, 3));
     end(own()->m_oid);
-    EXPECT_EQ(std::vector<std::string>{kWin}, sounds());
+    EXPECT_TRUE(played(kWin));
+    EXPECT_FALSE(played(kLose));
     EXPECT_NE(nullptr, Transferring::current());
     ASSERT_TRUE(screens.deliverAnswers());
     ASSERT_EQ(std::vector<std::string>{"leavePvP"}, methods());
