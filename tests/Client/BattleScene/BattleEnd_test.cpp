@@ -125,13 +125,14 @@ protected:
         engine::AudioEngine::getInstance().clear();
     }
 
-    void end(int winner)
+    // The notice, then a few frames (none: the wait overlay is still up).
+    void end(int winner, int frames = 2)
     {
         NTF_BattleEnd notice;
         notice.winnerOid = winner;
         notice.m_playerId = session().m_playerId;
         app->receiveServerEvent(&notice);
-        driver.frames(2);
+        driver.frames(frames);
     }
 
     template <typename T> static T* shown()
@@ -168,7 +169,7 @@ TEST_F(BattleEndTest, AWonMapStepPaysOnceIntoThePopupAndRaisesItsFinishedValue)
     const int gold = own()->m_money;
     const int stones = own()->m_itemManager->findItemNum(13);
     m_web.setGameAnswer("winBattle", rewardAnswer(reward(2, 0, 50) + reward(3, 13, 2), "10305"));
-    end(own()->m_oid);
+    end(own()->m_oid, 0);
     EXPECT_TRUE(played(kWin));
     EXPECT_FALSE(played(kLose));
     EXPECT_TRUE(session().m_battleWon);
@@ -335,7 +336,7 @@ TEST_F(BattleEndTest, ABattleAgainstAStoredRoleReportsItsModeAndEndsOnTheHub)
 {
     begin(BattleMode_StoredRole);
     m_web.setGameAnswer("leavePvP", leaveAnswer("0", 7, 3));
-    end(own()->m_oid);
+    end(own()->m_oid, 0);
     EXPECT_TRUE(played(kWin));
     EXPECT_FALSE(played(kLose));
     EXPECT_NE(nullptr, Transferring::current());
