@@ -536,7 +536,7 @@ TEST_F(BattleEndTest, ThePeerLostAfterTheEndNoticeLeavesALostBattleLost)
     begin(BattleMode_Player);
     session().m_pvpPeerJoined = true;
     m_web.setGameAnswer("leavePvP", leaveAnswer("0", 0, 0));
-    end(enemy->m_oid);
+    end(enemy->m_oid, 0);
     session().enemyLostConnect();
     EXPECT_FALSE(session().m_battleWon);
     EXPECT_EQ(nullptr, RewardView::current());
