@@ -75,7 +75,8 @@ protected:
         ASSERT_NE(nullptr, scene);
         engine::Director::getInstance().replaceScene(scene);
         driver.frames(2);
-        menu = dynamic_cast<GameScene*>(engine::Director::getInstance().getRunningScene()->getChildren().front());
+        menu = dynamic_cast<GameScene*>(
+            engine::Director::getInstance().getRunningScene()->getChildren().front());
         ASSERT_NE(nullptr, menu);
         requests.reset(new ServerRequests);
         requests->watch(server());
@@ -113,7 +114,8 @@ protected:
 
 TEST_F(DebugMenuTest, EightRedItemsOnANewInProcessTransport)
 {
-    const char* const texts[] = {"Login", "New Game", "Exit", "Host", "Join", "Battle", "Hot seat", "Scene Test"};
+    const char* const texts[] = {"Login", "New Game", "Exit",     "Host",
+                                 "Join",  "Battle",   "Hot seat", "Scene Test"};
     float above = 1e9f;
     for (const char* text : texts)
     {

@@ -74,14 +74,16 @@ TEST_F(PvPSessionTest, TheStartAnswerSendsByResultAndMode)
         std::size_t starts;
     };
     const Case cases[] = {
-        {"0", true, 1, 1}, {"0", false, 0, 1}, {"1", true, 0, 0}, {"", true, 0, 0}, {"0x", true, 0, 0},
+        {"0", true, 1, 1}, {"0", false, 0, 1}, {"1", true, 0, 0},
+        {"", true, 0, 0},  {"0x", true, 0, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.answer) + (c.localMode ? " local" : " remote"));
         watchServer();
         session().m_localMode = c.localMode;
-        m_web.setGameAnswer("startPvP", std::string("<?xml version=\"1.0\"?><int>") + c.answer + "</int>");
+        m_web.setGameAnswer("startPvP",
+                            std::string("<?xml version=\"1.0\"?><int>") + c.answer + "</int>");
         session().startPvP();
         ASSERT_TRUE(screens.deliverAnswers());
         EXPECT_EQ(c.selects, select.seen.size());
@@ -100,7 +102,8 @@ TEST_F(PvPSessionTest, ALeaveAnswerOtherThanDoneKeepsTheTransport)
 {
     session().m_localMode = false;
     const INetWork* transport = app->getNetWork().get();
-    m_web.setGameAnswer("leavePvP", "<?xml version=\"1.0\"?><LeavePvPResult><result>2</result></LeavePvPResult>");
+    m_web.setGameAnswer(
+        "leavePvP", "<?xml version=\"1.0\"?><LeavePvPResult><result>2</result></LeavePvPResult>");
     session().onLogOutPvPLeave();
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(transport, app->getNetWork().get());

@@ -93,8 +93,9 @@ void sendCreateBattle(int mode, int roleDataId)
 void enterPlayer()
 {
     GameApp* app = GameApp::App();
-    LocalNetWorkPtr local =
-        app != nullptr ? boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork()) : LocalNetWorkPtr();
+    LocalNetWorkPtr local = app != nullptr
+                                ? boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork())
+                                : LocalNetWorkPtr();
     if (local && local->serverLogic)
     {
         local->serverLogic->playerEnter(ServerLogic::nextPID());
@@ -201,7 +202,8 @@ bool GameScene::init()
         items.push_back(item);
     }
     engine::TintBy* tint = engine::TintBy::create(kTintSeconds, kTintRed, kTintGreen, kTintBlue);
-    items.front()->runAction(engine::RepeatForever::create(engine::Sequence::create(tint, tint->reverse())));
+    items.front()->runAction(
+        engine::RepeatForever::create(engine::Sequence::create(tint, tint->reverse())));
     engine::Menu* menu = engine::Menu::create(items);
     if (menu == nullptr)
     {
@@ -240,14 +242,16 @@ void GameScene::onEnterScene(RSP_EnterScene*)
         return;
     }
     scene->addChild(walk);
-    engine::Director::getInstance().replaceScene(scene, engine::TransitionType::CROSS_FADE, kFadeSeconds);
+    engine::Director::getInstance().replaceScene(scene, engine::TransitionType::CROSS_FADE,
+                                                 kFadeSeconds);
 }
 
 void GameScene::menuLogin(engine::Object*)
 {
     if (engine::Scene* login = LoginScene::scene())
     {
-        engine::Director::getInstance().replaceScene(login, engine::TransitionType::CROSS_FADE, kFadeSeconds);
+        engine::Director::getInstance().replaceScene(login, engine::TransitionType::CROSS_FADE,
+                                                     kFadeSeconds);
     }
 }
 
@@ -359,6 +363,7 @@ void GameScene::menuSceneTest(engine::Object*)
 {
     if (engine::Scene* skills = SkillScene::scene())
     {
-        engine::Director::getInstance().replaceScene(skills, engine::TransitionType::CROSS_FADE, kFadeSeconds);
+        engine::Director::getInstance().replaceScene(skills, engine::TransitionType::CROSS_FADE,
+                                                     kFadeSeconds);
     }
 }

@@ -39,7 +39,8 @@ void MapScene::onEnter()
 {
     engine::Layer::onEnter();
     engine::Texture2D* texture = engine::TextureCache::getInstance().addImage(PICTURE);
-    if (engine::Sprite* picture = texture != nullptr ? engine::Sprite::createWithTexture(texture) : nullptr)
+    if (engine::Sprite* picture =
+            texture != nullptr ? engine::Sprite::createWithTexture(texture) : nullptr)
     {
         const engine::Size window = engine::Director::getInstance().getWinSize();
         picture->setPosition(window.width / 2, window.height / 2);

@@ -5,8 +5,8 @@
 #include "CBBInit.h"
 #include "CommonUI/Transferring.h"
 #include "EV_Attack.h"
-#include "GameScene.h"
 #include "EV_ReceiveRoleData.h"
+#include "GameScene.h"
 #include "ItemManager.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
@@ -53,14 +53,16 @@ std::string rewardAnswer(const std::string& rewards, const std::string& level)
 
 std::string reward(int type, int id, int value)
 {
-    return "<Reward><RewardType>" + std::to_string(type) + "</RewardType><RewardId>" + std::to_string(id) +
-           "</RewardId><RewardValue>" + std::to_string(value) + "</RewardValue></Reward>";
+    return "<Reward><RewardType>" + std::to_string(type) + "</RewardType><RewardId>" +
+           std::to_string(id) + "</RewardId><RewardValue>" + std::to_string(value) +
+           "</RewardValue></Reward>";
 }
 
 std::string leaveAnswer(const std::string& result, int point, int glory)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LeavePvPResult><result>" + result + "</result><point>" +
-           std::to_string(point) + "</point><glory>" + std::to_string(glory) + "</glory></LeavePvPResult>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LeavePvPResult><result>" + result +
+           "</result><point>" + std::to_string(point) + "</point><glory>" + std::to_string(glory) +
+           "</glory></LeavePvPResult>";
 }
 
 // The player's own hero (side 1) against a computer's hero (side 2), on the
@@ -143,7 +145,10 @@ protected:
                    : dynamic_cast<T*>(scene->getChildren().front());
     }
 
-    static std::vector<std::string> sounds() { return engine::AudioEngine::getInstance().getPlayedEffects(); }
+    static std::vector<std::string> sounds()
+    {
+        return engine::AudioEngine::getInstance().getPlayedEffects();
+    }
     static bool played(const char* sound)
     {
         const std::vector<std::string> all = sounds();
@@ -206,7 +211,7 @@ TEST_F(BattleEndTest, TheFinishedValueOnlyRisesAndTheRewardsArePaidWhateverTheLe
         int hard;
     };
     const Case cases[] = {
-        {"10305", 10305, 0}, {"10103", 10210, 0}, {"0", 10210, 0},    {"-3", 10210, 0},
+        {"10305", 10305, 0}, {"10103", 10210, 0}, {"0", 10210, 0},         {"-3", 10210, 0},
         {"", 10210, 0},      {"x", 10210, 0},     {"20101", 10210, 20101},
     };
     begin();
@@ -366,7 +371,8 @@ TEST_F(BattleEndTest, ThePlayerBattleLeaveAnswerDecidesPopupOrHub)
         {true, leaveAnswer("0", 12, 4), true, false},
         {false, leaveAnswer("0", 0, 0), true, true},
         {true, leaveAnswer("2", 12, 4), false, false},
-        {true, "<?xml version=\"1.0\"?><LeavePvPResult><point>1</point></LeavePvPResult>", false, false},
+        {true, "<?xml version=\"1.0\"?><LeavePvPResult><point>1</point></LeavePvPResult>", false,
+         false},
         {true, "not a document", false, false},
     };
     for (const Case& c : cases)
@@ -437,13 +443,13 @@ TEST_F(BattleEndTest, ClosingThePopupOfAWonMapBattleLeadsToTheNextScreenInOrder)
         Next next;
     };
     const Case cases[] = {
-        {5, 30, 2, 4, MAP},   {8, 30, 2, 4, CHOICE}, {8, 30, 2, 10, HUB_FADE}, {8, 20, 1, 3, HUB},
-        {8, 21, 1, 3, CHOICE}, {8, 3, 1, 3, SKILLS}, {8, 11, 2, 10, SKILLS},
+        {5, 30, 2, 4, MAP},    {8, 30, 2, 4, CHOICE}, {8, 30, 2, 10, HUB_FADE}, {8, 20, 1, 3, HUB},
+        {8, 21, 1, 3, CHOICE}, {8, 3, 1, 3, SKILLS},  {8, 11, 2, 10, SKILLS},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "step " << c.step << " tutorial " << c.tutorial << " level "
-                                          << c.scene << "-" << c.level);
+        SCOPED_TRACE(::testing::Message() << "step " << c.step << " tutorial " << c.tutorial
+                                          << " level " << c.scene << "-" << c.level);
         begin();
         session().m_sceneRecord.step = c.step;
         session().m_sceneId = c.scene;
