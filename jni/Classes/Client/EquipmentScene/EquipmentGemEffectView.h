@@ -23,12 +23,12 @@ class EquipmentGemEffectView : public engine::Layer,
                                public engine::NodeLoaderListener
 {
 public:
-    static const int ROW_X = 140;
-    static const int ROW_STEP = 85;
-    static const int LAST_ROW_Y = 15;
+    static constexpr int ROW_X = 140;
+    static constexpr int ROW_STEP = 85;
+    static constexpr int LAST_ROW_Y = 15;
     // Up to SHORT_ROWS rows the list keeps SHORT_HEIGHT.
-    static const int SHORT_ROWS = 2;
-    static const int SHORT_HEIGHT = 180;
+    static constexpr int SHORT_ROWS = 2;
+    static constexpr int SHORT_HEIGHT = 180;
 
     // Effect id to summed value, over the worn gems looked up as bag stacks
     // by item id; a worn gem without a stack adds nothing.

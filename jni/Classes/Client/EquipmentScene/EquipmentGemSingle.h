@@ -26,7 +26,7 @@ public:
     static const char* const UNSELECTED;
     static const char* const SELECTED;
     // Gem slots run from 1 to this; rank 0 is no slot.
-    static const int LAST_RANK = 6;
+    static constexpr int LAST_RANK = 6;
 
     static EquipmentGemSingle* create();
 

@@ -26,7 +26,7 @@ class EquipmentMaterials : public engine::Sprite,
                            public engine::TouchDelegate
 {
 public:
-    static const int SHADE_OPACITY = 120;
+    static constexpr int SHADE_OPACITY = 120;
 
     static EquipmentMaterials* create();
 

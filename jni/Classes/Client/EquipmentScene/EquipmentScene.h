@@ -43,12 +43,12 @@ class EquipmentScene : public engine::Layer,
 {
 public:
     static const char* const LAYOUT;
-    static const int EQUIPMENT_PAGE = 3;
-    static const int GEM_PAGE = 4;
-    static const int GEM_PAGES = 13;
-    static const int GEM_CELLS = 8;
-    static const int MATERIAL_CELLS = 4;
-    static const int GEM_SLOTS = 6;
+    static constexpr int EQUIPMENT_PAGE = 3;
+    static constexpr int GEM_PAGE = 4;
+    static constexpr int GEM_PAGES = 13;
+    static constexpr int GEM_CELLS = 8;
+    static constexpr int MATERIAL_CELLS = 4;
+    static constexpr int GEM_SLOTS = 6;
 
     static EquipmentScene* create();
     // Registers the loaders the screen's layout names, then reads it.
