@@ -1,5 +1,6 @@
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/ExitBox.h"
 #include "CommonUI/ItemTips.h"
 #include "CommonUI/StrokeLabel.h"
 #include "CommonUI/Transferring.h"
@@ -326,6 +327,29 @@ TEST_F(EquipmentSceneTest, TheTutorialGoesOnOverTheScreen)
 class EquipmentGemPageTest : public EquipmentSceneTest
 {
 protected:
+    // Taps the replace button of the open box (the right one of its two).
+    bool tapReplace()
+    {
+        const std::vector<EquipmentGemReplace*> boxes = screens.shown<EquipmentGemReplace>();
+        engine::ControlButton* right = nullptr;
+        for (engine::Node* child : boxes.size() == 1 ? boxes[0]->getChildren()
+                                                     : std::vector<engine::Node*>())
+        {
+            engine::ControlButton* button = dynamic_cast<engine::ControlButton*>(child);
+            if (button != nullptr &&
+                (right == nullptr || button->getPosition().x > right->getPosition().x))
+            {
+                right = button;
+            }
+        }
+        if (right == nullptr)
+        {
+            return false;
+        }
+        driver.tapNode(right);
+        return true;
+    }
+
     void SetUp() override
     {
         SessionFixture::SetUp();
@@ -686,6 +710,280 @@ TEST_F(EquipmentSceneTest, TheGemEffectsListSumsTheWornGems)
     engine::ScrollView* scroll =
         dynamic_cast<engine::ScrollView*>(s->getBound("equipmentGemEffectScrollView"));
     EXPECT_EQ(265, scroll->getContentSize().height);
+}
+
+TEST_F(EquipmentSceneTest, AMaterialCellShadesTooFewAndKeepsItsFrameForOtherStars)
+{
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    EquipmentMaterials* cell = s->getMaterials(4);
+    cell->setEquipmentMaterialsVisible(true);
+    cell->setEquipmentMaterials(5, "item/pelt.png", 3, "3/5", false);
+    EXPECT_EQ("3/5", cell->getNum()->getString());
+    EXPECT_EQ(engine::Color3B(255, 0, 0), cell->getNum()->getColor());
+    EXPECT_EQ(EquipmentMaterials::SHADE_OPACITY, cell->getMask()->getOpacity());
+    EXPECT_EQ("n_daojukuang3.png", cell->getIconFrame()->getPictureName());
+    for (int star : {0, 6})
+    {
+        cell->setEquipmentMaterials(5, "", star, "5/5", true);
+        EXPECT_EQ("5/5", cell->getNum()->getString());
+        EXPECT_EQ(engine::Color3B(255, 255, 255), cell->getNum()->getColor());
+        EXPECT_EQ(0, cell->getMask()->getOpacity());
+        EXPECT_EQ("n_daojukuang3.png", cell->getIconFrame()->getPictureName()) << star;
+        EXPECT_EQ("pelt.png", cell->getIcon()->getPictureName());
+    }
+    // Hiding empties the cell, which then ignores taps.
+    cell->setEquipmentMaterialsVisible(false);
+    EXPECT_EQ(0, cell->getItemId());
+    EXPECT_EQ("n_daojukuang1.png", cell->getIconFrame()->getPictureName());
+    driver.tapNode(cell);
+    driver.frame();
+    EXPECT_TRUE(screens.shown<ItemTips>().empty());
+}
+
+TEST_F(EquipmentSceneTest, AFilledMaterialCellOpensTheItemTooltipUntilTheNextTouch)
+{
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    driver.tapNode(s->getMaterials(1));
+    driver.frame();
+    const std::vector<ItemTips*> tips = screens.shown<ItemTips>();
+    ASSERT_EQ(1u, tips.size());
+    EXPECT_EQ(s, tips[0]->getParent());
+    EXPECT_EQ(s->getItemTips(), tips[0]);
+    EXPECT_EQ(engine::Point(480, 320), tips[0]->getPosition());
+    EXPECT_EQ("Iron Ore", tips[0]->getName()->getString());
+    driver.tap(engine::Point(10, 10));
+    driver.frame();
+    EXPECT_TRUE(screens.shown<ItemTips>().empty());
+    EXPECT_EQ(nullptr, s->getItemTips());
+}
+
+TEST_F(EquipmentGemPageTest, GemSlotsShowTheirBackgroundGemOrLock)
+{
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    EquipmentGems* cell = s->getGems(3);
+    cell->setEquipmentGems(0, false, 3);
+    EXPECT_TRUE(cell->getIconBack()->isVisible());
+    EXPECT_EQ("baoshidi3.png", cell->getIconBack()->getPictureName());
+    EXPECT_FALSE(cell->getIcon()->isVisible());
+    EXPECT_FALSE(cell->getLock()->isVisible());
+    driver.tapNode(cell);
+    driver.frame();
+    EXPECT_TRUE(screens.shown<EquipmentGemTips>().empty());
+
+    cell->setEquipmentGems(201, true, 3);
+    EXPECT_FALSE(cell->getIconBack()->isVisible());
+    EXPECT_FALSE(cell->getIcon()->isVisible());
+    EXPECT_TRUE(cell->getLock()->isVisible());
+    driver.tapNode(cell);
+    driver.frame();
+    EXPECT_TRUE(screens.shown<EquipmentGemTips>().empty());
+
+    // An open slot with a gem shows its tooltip, the effects without gaps.
+    cell->setEquipmentGems(201, false, 3);
+    EXPECT_TRUE(cell->getIcon()->isVisible());
+    EXPECT_EQ("gem_ruby.png", cell->getIcon()->getPictureName());
+    driver.tapNode(cell);
+    driver.frame();
+    const std::vector<EquipmentGemTips*> tips = screens.shown<EquipmentGemTips>();
+    ASSERT_EQ(1u, tips.size());
+    EXPECT_EQ(s->getGemTips(), tips[0]);
+    EXPECT_EQ(engine::Point(480, 320), tips[0]->getPosition());
+    EXPECT_EQ("Might0(+5)\r\n", tips[0]->getIntro()->getString());
+    driver.tap(engine::Point(10, 10));
+    driver.frame();
+    EXPECT_TRUE(screens.shown<EquipmentGemTips>().empty());
+    EXPECT_EQ(nullptr, s->getGemTips());
+}
+
+TEST_F(EquipmentGemPageTest, AGemForALockedSlotIsRefusedAndRankZeroAsksForSlotZero)
+{
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    choose("menuItem4");
+    // Emerald, rank 2; slot 2 is locked.
+    EquipmentGemSingle* emerald = s->getGemSingle(2);
+    ASSERT_EQ(202, emerald->getItemId());
+    driver.tapNode(emerald);
+    driver.frame();
+    EXPECT_EQ(std::vector<std::string>{GameRes::resGetUIMessage("EquipmentGemReplaceError1")},
+              screens.messageBoxes());
+    EXPECT_TRUE(screens.shown<EquipmentGemReplace>().empty());
+    EXPECT_EQ(EquipmentGemSingle::UNSELECTED, emerald->getLace()->getPictureName());
+    ASSERT_TRUE(screens.tap("ok"));
+    driver.frame();
+
+    // Item 1 has no rank.
+    EquipmentGemSingle* potion = s->getGemSingle(7);
+    ASSERT_EQ(1, potion->getItemId());
+    driver.tapNode(potion);
+    driver.frame();
+    const std::vector<EquipmentGemReplace*> boxes = screens.shown<EquipmentGemReplace>();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0, boxes[0]->getSlot());
+    EXPECT_EQ(1, boxes[0]->getPart());
+    EXPECT_FALSE(boxes[0]->getIcon()->isVisible());
+    EXPECT_EQ(EquipmentGemSingle::SELECTED, potion->getLace()->getPictureName());
+    answer("replaceGem", "<ReplaceGemResult><result>1</result></ReplaceGemResult>");
+    ASSERT_TRUE(tapReplace());
+    ASSERT_TRUE(screens.deliverAnswers());
+    std::vector<std::string> slots;
+    for (const FakeWebService::Request& r : m_web.requests())
+    {
+        if (r.method == "replaceGem")
+        {
+            slots.push_back(r.field("slot") + " " + r.field("gemid"));
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{"0 1"}, slots);
+    // A refusal keeps the box and shows nothing; the next touch closes it.
+    EXPECT_EQ(1u, screens.shown<EquipmentGemReplace>().size());
+    EXPECT_TRUE(screens.messageBoxes().empty());
+    driver.tap(engine::Point(10, 10));
+    driver.frame();
+    EXPECT_TRUE(screens.shown<EquipmentGemReplace>().empty());
+    EXPECT_EQ(nullptr, s->getGemReplace());
+    EXPECT_EQ(EquipmentGemSingle::UNSELECTED, potion->getLace()->getPictureName());
+}
+
+TEST_F(EquipmentGemPageTest, TheReplaceBoxListsEffectsWithTheirGaps)
+{
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    struct Case
+    {
+        const char* what;
+        int wornId;
+        EquipmentGemEffectView::LineStyle style;
+        std::string lines;
+    };
+    // The worn ruby sums effect 1 to 5; the bag's item 3 carries effect 1 at 1.
+    const Case cases[] = {
+        {"to put in, not worn", 0, EquipmentGemEffectView::TO_PUT_IN, " Might    0(+1)\r\n"},
+        {"to put in, worn", 201, EquipmentGemEffectView::TO_PUT_IN, " Might     5(+1)\r\n"},
+        {"in the slot, worn", 201, EquipmentGemEffectView::IN_SLOT, " Might    5(+1)\r\n"},
+        {"tips, worn", 201, EquipmentGemEffectView::TIPS, "Might5(+1)\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        part(0).m_gems[0].reset();
+        if (c.wornId != 0)
+        {
+            part(0).insertGem(hero().m_itemManager->findItem(c.wornId), 0);
+        }
+        std::string lines;
+        EXPECT_TRUE(EquipmentGemEffectView::effectLines(
+            3, EquipmentGemEffectView::gemEffectTotals(), c.style, lines));
+        EXPECT_EQ(c.lines, lines) << c.what;
+    }
+    std::string none;
+    EXPECT_FALSE(EquipmentGemEffectView::effectLines(
+        999, EquipmentGemEffectView::gemEffectTotals(), EquipmentGemEffectView::TIPS, none));
+
+    // The box itself: the ruby for slot 1 of the life piece, which wears one.
+    part(1).insertGem(hero().m_itemManager->findItem(201), 0);
+    s->updateItemInfo();
+    EquipmentGemReplace* box = EquipmentGemReplace::Load();
+    s->addChild(box);
+    box->setEquipmentGemReplace(201, 1);
+    EXPECT_EQ(1, box->getSlot());
+    EXPECT_TRUE(box->getIcon()->isVisible());
+    EXPECT_EQ(" Might     10(+5)\r\n", box->getIntroTo()->getString());
+    EXPECT_EQ(" Might    10(+5)\r\n", box->getIntro()->getString());
+    box->onEquipmentGemReplaceClosed();
+}
+
+TEST_F(EquipmentGemPageTest, AReplacedGemIsTheBagStackItselfAndTheCountStays)
+{
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    choose("menuItem0");
+    choose("menuItem3");
+    EquipmentGemReplace* box = EquipmentGemReplace::Load();
+    s->addChild(box);
+    box->setEquipmentGemReplace(201, 0);
+    s->setGemReplace(box);
+    engine::AudioEngine::getInstance().clear();
+    box->onReplace(nullptr, 0);
+    EXPECT_NE(nullptr, Transferring::current());
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(hero().m_itemManager->findItem(201), part(0).m_gems[0]);
+    EXPECT_EQ(2, hero().m_itemManager->findItemNum(201));
+    EXPECT_TRUE(played("soundeff/soundeff_008.wav"));
+    // The gem page shows.
+    EXPECT_TRUE(s->getGemSingle(1)->isVisible());
+    EXPECT_FALSE(s->getButton("btnUpgrade")->isVisible());
+    EXPECT_EQ(201, s->getSlotGem(1));
+    EXPECT_EQ("2", s->getGemSingle(1)->getNum()->getString());
+    EXPECT_EQ(1u, s->getGemEffectView()->getRows().size());
+    EXPECT_TRUE(screens.shown<EquipmentGemReplace>().empty());
+    EXPECT_EQ(nullptr, s->getGemReplace());
+}
+
+TEST_F(EquipmentGemPageTest, FromTheHubByTapsLevelUpSmithAndSetAGem)
+{
+    engine::Scene* hubScene = MainScene::scene();
+    ASSERT_NE(nullptr, hubScene);
+    engine::Director::getInstance().replaceScene(hubScene);
+    driver.frame();
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_TRUE(screens.tap("btnEquipmentView"));
+    driver.frame();
+    EXPECT_EQ(2u, engine::Director::getInstance().getSceneStack().size());
+    const std::vector<EquipmentScene*> shown = screens.shown<EquipmentScene>();
+    ASSERT_EQ(1u, shown.size());
+    EquipmentScene* s = shown[0];
+
+    // The service levels the life piece to 2, leaving 900 gold.
+    ASSERT_TRUE(screens.tap("btnUpgrade"));
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(2, part(1).level);
+    EXPECT_EQ(900, hero().m_money);
+    EXPECT_EQ("2", text(s, "lv"));
+    EXPECT_EQ("3", text(s, "lvTo"));
+    EXPECT_EQ(std::to_string(hero().getMaxHp()), text(s, "equipmentEff"));
+
+    // Then smiths it to power 2, which takes 5 ore and 3 pelts it lacks.
+    hero().m_itemManager->addItem(5, 3);
+    ASSERT_TRUE(screens.tap("btnSmithing"));
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(2, part(1).power);
+    EXPECT_EQ(2, hero().m_itemManager->findItemNum(4));
+    EXPECT_EQ("Chain Mail", text(s, "name"));
+
+    // The ruby goes into the open first slot.
+    choose("menuItem4");
+    driver.tapNode(s->getGemSingle(1));
+    driver.frame();
+    ASSERT_EQ(1u, screens.shown<EquipmentGemReplace>().size());
+    ASSERT_TRUE(tapReplace());
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(201, s->getSlotGem(1));
+    ASSERT_TRUE(part(1).m_gems[0]);
+    EXPECT_EQ(201, part(1).m_gems[0]->itemIndex);
+
+    // Closing pops back to the hub; the back key asks whether to quit.
+    driver.backKey();
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<ExitBox>().size());
+    ExitBox::current()->removeFromParentAndCleanup(true);
+    // The close button is the one in the top right corner.
+    engine::ControlButton* close = nullptr;
+    for (engine::Node* child : s->getChildren())
+    {
+        engine::ControlButton* button = dynamic_cast<engine::ControlButton*>(child);
+        if (button != nullptr && button->getPosition().y > 600 && button->getPosition().x > 900)
+        {
+            close = button;
+        }
+    }
+    ASSERT_NE(nullptr, close);
+    driver.tapNode(close);
+    driver.frame();
+    EXPECT_EQ(1u, engine::Director::getInstance().getSceneStack().size());
+    EXPECT_EQ(1u, screens.shown<MainScene>().size());
 }
 
 } // namespace
