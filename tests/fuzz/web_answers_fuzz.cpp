@@ -9,6 +9,8 @@
 #include "CommonUI/OperationNotice.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
+#include "EquipmentScene/EquipmentGemReplace.h"
+#include "EquipmentScene/EquipmentScene.h"
 #include "GameRes.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
@@ -254,6 +256,60 @@ void hubNotice(engine::HttpResponse* response)
 const HubHandler kHubHandlers[] = {&hubNotice};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
+// The equipment screen's answers, picked after the hub's: each runs on a new
+// screen read from its layout, off stage, and leaves at most one box, with
+// one of its texts.
+typedef void (*EquipmentHandler)(engine::HttpResponse*);
+
+EquipmentScene* equipmentScreen()
+{
+    EquipmentScene* screen = EquipmentScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    return screen;
+}
+
+void equipmentLevelUp(engine::HttpResponse* response)
+{
+    EquipmentScene* screen = equipmentScreen();
+    screen->onUpgradeResult(nullptr, response);
+    checkBoxes(screen,
+               {"EquipmentUpdateError1", "EquipmentUpdateError2", "EquipmentUpdateError3"});
+}
+
+void equipmentSmithing(engine::HttpResponse* response)
+{
+    EquipmentScene* screen = equipmentScreen();
+    screen->onSmithingResult(nullptr, response);
+    checkBoxes(screen, {"EquipmentSmithingError1", "EquipmentSmithingError2"});
+}
+
+// A gem replacement: no box, and the box closed only together with the
+// screen's record of it.
+void equipmentGemReplace(engine::HttpResponse* response)
+{
+    EquipmentScene* screen = equipmentScreen();
+    EquipmentGemReplace* box = EquipmentGemReplace::Load();
+    if (box == nullptr)
+    {
+        std::abort();
+    }
+    screen->addChild(box);
+    screen->setGemReplace(box);
+    box->onReplaceResult(nullptr, response);
+    if ((box->getParent() == screen) != (screen->getGemReplace() == box))
+    {
+        std::abort();
+    }
+    checkBoxes(screen, {});
+}
+
+const EquipmentHandler kEquipmentHandlers[] = {&equipmentLevelUp, &equipmentSmithing,
+                                               &equipmentGemReplace};
+const size_t kEquipmentHandlerCount = sizeof(kEquipmentHandlers) / sizeof(kEquipmentHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -374,14 +430,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // hub's.
+    // hub's, then the equipment screen's.
     const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const size_t hubEnd = popupsEnd + kHubHandlerCount;
+    const size_t pick = data[0] % (hubEnd + kEquipmentHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
     const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < hubEnd;
+    const bool onEquipment = pick >= hubEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || onEquipment ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -400,6 +458,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (onHub)
     {
         kHubHandlers[pick - popupsEnd](response);
+    }
+    else if (onEquipment)
+    {
+        kEquipmentHandlers[pick - hubEnd](response);
     }
     else
     {
