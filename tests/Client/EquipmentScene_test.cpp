@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -710,6 +711,29 @@ TEST_F(EquipmentSceneTest, TheGemEffectsListSumsTheWornGems)
     engine::ScrollView* scroll =
         dynamic_cast<engine::ScrollView*>(s->getBound("equipmentGemEffectScrollView"));
     EXPECT_EQ(265, scroll->getContentSize().height);
+}
+
+TEST_F(EquipmentSceneTest, AnEffectWhoseLevelsHaveNoLevelShowsItsValueAndMax)
+{
+    std::ofstream(data.writableCopy("gemEffect.xml"), std::ios::binary | std::ios::trunc)
+        << "<gemEffects><gemEffect id=\"9\" name=\"Echo\"><levels/></gemEffect>"
+           "<gemEffect id=\"8\" name=\"Mute\"/></gemEffects>";
+    GameRes::loadRes(true);
+    UserDataAnswer answer = UserDataAnswer::hero();
+    answer.equipment = piece(0, 1, 1, worn(0, 201));
+    answer.items = item(201, 1, {{8, 2}, {9, 4}});
+    login(answer, kPastTutorial);
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    int height = 0;
+    s->getGemEffectView()->setEquipmentGemEffectView(height);
+    // Effect 8 has no levels at all and gets no row.
+    ASSERT_EQ(1u, s->getGemEffectView()->getRows().size());
+    EquipmentGemEffectSingle* row = s->getGemEffectView()->getRows()[0];
+    EXPECT_EQ("-", row->getName()->getString());
+    EXPECT_EQ("-", row->getDescription()->getString());
+    EXPECT_EQ("4", row->getValue()->getString());
+    EXPECT_EQ("MAX", row->getNext()->getString());
 }
 
 TEST_F(EquipmentSceneTest, AMaterialCellShadesTooFewAndKeepsItsFrameForOtherStars)
