@@ -10,6 +10,8 @@
 #include "CommonUI/OperationNotice.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
+#include "EquipmentScene/EquipmentGemReplace.h"
+#include "EquipmentScene/EquipmentScene.h"
 #include "GameRes.h"
 #include "LevelSelect/RewardView.h"
 #include "LoginScene/CreateRoleScene.h"
@@ -204,11 +206,11 @@ void feedNotice(const uint8_t* data, size_t size)
 // The popups' answer handlers, picked after the session's: each runs on a
 // popup of its own on the running scene, which it leaves as the popup's
 // rules say.
-typedef void (*PopupHandler)(engine::HttpResponse*);
+typedef void (*ScreenAnswer)(ClientLogic* session, engine::HttpResponse* response);
 
 // The first top-up claim: the wait overlay closed, the popup still shown
 // with its tooltip hidden, and a reward popup only beside it.
-void firstRechargeClaim(engine::HttpResponse* response)
+void firstRechargeClaim(ClientLogic*, engine::HttpResponse* response)
 {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     FirstRecharge* popup = FirstRecharge::Load();
@@ -230,15 +232,13 @@ void firstRechargeClaim(engine::HttpResponse* response)
     }
 }
 
-const PopupHandler kPopupHandlers[] = {&firstRechargeClaim};
-const size_t kPopupHandlerCount = sizeof(kPopupHandlers) / sizeof(kPopupHandlers[0]);
+const ScreenAnswer kPopupAnswers[] = {&firstRechargeClaim};
 
 // The hub's answer handlers, picked after the popups': each runs on a new
 // hub read from its layout, with its notice board, off stage.
-typedef void (*HubHandler)(engine::HttpResponse*);
 
 // The operator notice: the board's view never grows past its height.
-void hubNotice(engine::HttpResponse* response)
+void hubNotice(ClientLogic*, engine::HttpResponse* response)
 {
     MainScene* hub = MainScene::Load();
     if (hub == nullptr || hub->getNotice() == nullptr)
@@ -253,12 +253,10 @@ void hubNotice(engine::HttpResponse* response)
     }
 }
 
-const HubHandler kHubHandlers[] = {&hubNotice};
-const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
+const ScreenAnswer kHubAnswers[] = {&hubNotice};
 
 // The battle's answers, picked after the hub's: each on a battle screen that is the
 // running scene's first child, with a map step's battle pending.
-typedef void (*BattleHandler)(ClientLogic* session, engine::HttpResponse* response);
 
 // The step reward: the overlay closed, the step paid at most once, no
 // finished value lowered, and a result popup only over the battle screen.
@@ -301,8 +299,82 @@ void pvpStart(ClientLogic* session, engine::HttpResponse* response)
     session->startPvPResult(nullptr, response);
 }
 
-const BattleHandler kBattleHandlers[] = {&battleReward, &pvpStart};
-const size_t kBattleHandlerCount = sizeof(kBattleHandlers) / sizeof(kBattleHandlers[0]);
+const ScreenAnswer kBattleAnswers[] = {&battleReward, &pvpStart};
+
+// The equipment screen's answers, picked after the hub's: each runs on a new
+// screen read from its layout, off stage, and leaves at most one box, with
+// one of its texts.
+
+EquipmentScene* equipmentScreen()
+{
+    EquipmentScene* screen = EquipmentScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    return screen;
+}
+
+void equipmentLevelUp(ClientLogic*, engine::HttpResponse* response)
+{
+    EquipmentScene* screen = equipmentScreen();
+    screen->onUpgradeResult(nullptr, response);
+    checkBoxes(screen,
+               {"EquipmentUpdateError1", "EquipmentUpdateError2", "EquipmentUpdateError3"});
+}
+
+void equipmentSmithing(ClientLogic*, engine::HttpResponse* response)
+{
+    EquipmentScene* screen = equipmentScreen();
+    screen->onSmithingResult(nullptr, response);
+    checkBoxes(screen, {"EquipmentSmithingError1", "EquipmentSmithingError2"});
+}
+
+// A gem replacement: no box, and the box closed only together with the
+// screen's record of it.
+void equipmentGemReplace(ClientLogic*, engine::HttpResponse* response)
+{
+    EquipmentScene* screen = equipmentScreen();
+    EquipmentGemReplace* box = EquipmentGemReplace::Load();
+    if (box == nullptr)
+    {
+        std::abort();
+    }
+    screen->addChild(box);
+    screen->setGemReplace(box);
+    box->onReplaceResult(nullptr, response);
+    if ((box->getParent() == screen) != (screen->getGemReplace() == box))
+    {
+        std::abort();
+    }
+    checkBoxes(screen, {});
+}
+
+const ScreenAnswer kEquipmentAnswers[] = {&equipmentLevelUp, &equipmentSmithing,
+                                          &equipmentGemReplace};
+
+// Every block of screen answers, in the order the blocks were added, so a
+// seed keeps its pick when a block is added at the end.
+const std::vector<ScreenAnswer>& screenAnswers()
+{
+    static const std::vector<ScreenAnswer> answers = []
+    {
+        std::vector<ScreenAnswer> all;
+        for (const auto& block : {std::vector<ScreenAnswer>(std::begin(kPopupAnswers),
+                                                            std::end(kPopupAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kHubAnswers),
+                                                            std::end(kHubAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kBattleAnswers),
+                                                            std::end(kBattleAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kEquipmentAnswers),
+                                                            std::end(kEquipmentAnswers))})
+        {
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        return all;
+    }();
+    return answers;
+}
 
 std::string g_root;
 
@@ -424,16 +496,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // hub's, then the battle's.
-    const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t battles = popupsEnd + kHubHandlerCount;
-    const size_t pick = data[0] % (battles + kBattleHandlerCount);
-    const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
-    const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd && pick < battles;
-    const bool battle = pick >= battles;
+    // hub's, the battle's and the equipment screen's.
+    const size_t later = kHandlerCount + kScreenHandlerCount;
+    const std::vector<ScreenAnswer>& answers = screenAnswers();
+    const size_t pick = data[0] % (later + answers.size());
+    const bool onScreen = pick >= kHandlerCount && pick < later;
+    const bool onLater = pick >= later;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub || battle ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || onLater ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -444,19 +514,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkBoxes(shown, h.keys);
         shown->removeFromParentAndCleanup(true);
     }
-    else if (popup)
+    else if (onLater)
     {
-        kPopupHandlers[pick - kHandlerCount - kScreenHandlerCount](response);
+        answers[pick - later](session, response);
         engine::Director::getInstance().getRunningScene()->removeAllChildren();
-    }
-    else if (battle)
-    {
-        kBattleHandlers[pick - battles](session, response);
-        engine::Director::getInstance().getRunningScene()->removeAllChildren();
-    }
-    else if (onHub)
-    {
-        kHubHandlers[pick - popupsEnd](response);
     }
     else
     {

@@ -229,6 +229,40 @@ const std::vector<GameRoute>& gameRoutes()
                  FakeWebService::xmlString(
                      "<Reward RewardType=\"3\" RewardId=\"1\" RewardValue=\"5\"/>"));
          }},
+        // A level-up of the piece asked for, to level 2, leaving 900 gold.
+        {"equipment.asmx", "levelUpEquipMent",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "levelUpEquipMent",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<EquipmentUpResult><result>0"
+                 "</result><part>" +
+                     FakeWebService::xmlEscape(r.field("part")) +
+                     "</part><level>2</level><gold>900</gold></EquipmentUpResult>");
+         }},
+        // A smithing of the piece asked for, to power 2.
+        {"equipment.asmx", "powerUpEquipMent",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "powerUpEquipMent",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<EquipmentUpResult><result>0"
+                 "</result><part>" +
+                     FakeWebService::xmlEscape(r.field("part")) +
+                     "</part><level>1</level><power>2</power></EquipmentUpResult>");
+         }},
+        // Every gem is set where it was asked to go.
+        {"equipment.asmx", "replaceGem",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "replaceGem",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ReplaceGemResult><result>0"
+                 "</result><part>" +
+                     FakeWebService::xmlEscape(r.field("part")) + "</part><slot>" +
+                     FakeWebService::xmlEscape(r.field("slot")) + "</slot><gemid>" +
+                     FakeWebService::xmlEscape(r.field("gemid")) + "</gemid></ReplaceGemResult>");
+         }},
     };
     return routes;
 }

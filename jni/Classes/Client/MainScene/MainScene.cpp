@@ -17,6 +17,7 @@
 #include "CommonUI/Tutorial.h"
 #include "Dayly/DaylyManager.h"
 #include "Dayly/DaylySign.h"
+#include "EquipmentScene/EquipmentScene.h"
 #include "GameApp.h"
 #include "GameRes.h"
 #include "LevelSelect/LevelSelectScene.h"
@@ -700,7 +701,7 @@ void MainScene::onSkillView(engine::Object*, unsigned int)
 void MainScene::onEquipmentView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // The equipment screen comes with its own issue.
+    pushScreen(EquipmentScene::scene());
 }
 
 void MainScene::onShopView(engine::Object*, unsigned int)
