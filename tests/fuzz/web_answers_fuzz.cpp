@@ -10,6 +10,8 @@
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
 #include "GameRes.h"
+#include "ItemScene/ItemScene.h"
+#include "ItemScene/ItemSingle.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
 #include "LoginScene/LoginRegister.h"
@@ -254,6 +256,57 @@ void hubNotice(engine::HttpResponse* response)
 const HubHandler kHubHandlers[] = {&hubNotice};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
+// The bag's answer handlers, picked after the hub's: each runs on a new bag
+// on the running scene, with its wait overlay up. Afterwards the overlay is
+// gone for a sale and a box, and every cell shows a stack of the item data
+// or nothing.
+typedef void (ItemScene::*BagAnswer)(engine::Node*, engine::HttpResponse*);
+
+void onBag(BagAnswer answer, bool closesOverlay, engine::HttpResponse* response)
+{
+    ItemScene* bag = ItemScene::Load();
+    if (bag == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(bag);
+    Transferring::onTransferring(bag, true);
+    (bag->*answer)(nullptr, response);
+    if (closesOverlay && Transferring::current() != nullptr)
+    {
+        std::abort();
+    }
+    Transferring::onTransferringClosed();
+    for (int i = 0; i < ItemScene::CELLS; ++i)
+    {
+        const ItemSingle* cell = bag->getCell(i);
+        if (cell == nullptr ||
+            (cell->getItemSingleId() != 0 &&
+             GameRes::resFindItemData(cell->getItemSingleId()) == nullptr))
+        {
+            std::abort();
+        }
+    }
+}
+
+void bagSale(engine::HttpResponse* response)
+{
+    onBag(&ItemScene::sellItemResult, true, response);
+}
+
+void bagBox(engine::HttpResponse* response)
+{
+    onBag(&ItemScene::onItemOpenResult, true, response);
+}
+
+void bagSlots(engine::HttpResponse* response)
+{
+    onBag(&ItemScene::buySlotResult, false, response);
+}
+
+const HubHandler kBagHandlers[] = {&bagSale, &bagBox, &bagSlots};
+const size_t kBagHandlerCount = sizeof(kBagHandlers) / sizeof(kBagHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -374,14 +427,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // hub's.
+    // hub's, then the bag's.
     const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const size_t hubEnd = popupsEnd + kHubHandlerCount;
+    const size_t pick = data[0] % (hubEnd + kBagHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
     const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < hubEnd;
+    const bool onBag = pick >= hubEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || onBag ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -400,6 +455,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (onHub)
     {
         kHubHandlers[pick - popupsEnd](response);
+    }
+    else if (onBag)
+    {
+        kBagHandlers[pick - hubEnd](response);
+        engine::Director::getInstance().getRunningScene()->removeAllChildren();
     }
     else
     {

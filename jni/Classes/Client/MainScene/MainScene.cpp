@@ -19,6 +19,7 @@
 #include "Dayly/DaylySign.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "ItemScene/ItemScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "Role.h"
 #include "ShopScene/ShopScene.h"
@@ -742,7 +743,7 @@ void MainScene::onCardMenuView(engine::Object*, unsigned int)
 void MainScene::onItemView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // The bag comes with its own issue.
+    pushScreen(ItemScene::scene());
 }
 
 void MainScene::onGemView(engine::Object*, unsigned int)
