@@ -224,9 +224,10 @@ const std::vector<GameRoute>& gameRoutes()
                  "</result><gold>1000</gold><diamond>20</diamond><item>" +
                      FakeWebService::xmlEscape("<Items><Item itemIndex=\"1\" num=\"5\" />"
                                                "<Item itemIndex=\"4\" num=\"1\" /></Items>") +
-                     "</item><m_boxes><Reward RewardType=\"3\" RewardId=\"1\" "
-                     "RewardValue=\"5\" /><Reward RewardType=\"3\" RewardId=\"4\" "
-                     "RewardValue=\"1\" /></m_boxes></OpenBoxResult>");
+                     "</item><m_boxes><Reward><RewardType>3</RewardType><RewardId>1</RewardId>"
+                     "<RewardValue>5</RewardValue></Reward><Reward><RewardType>3</RewardType>"
+                     "<RewardId>4</RewardId><RewardValue>1</RewardValue></Reward></m_boxes>"
+                     "</OpenBoxResult>");
          }},
         {"ItemService.asmx", "buySlot",
          [](const FakeWebService& web, const FakeWebService::Request& r)

@@ -40,10 +40,10 @@ public:
     static const char* const LAYOUT;
     // Unlocked slots when the program starts.
     static constexpr int START_SLOTS = 20;
-    static const int CELLS = 20;
-    static const int PAGES = 5;
+    static constexpr int CELLS = 20;
+    static constexpr int PAGES = 5;
     // The most cards a hero can hold.
-    static const int CARD_ROOM = 50;
+    static constexpr int CARD_ROOM = 50;
 
     static ItemScene* create();
     // Registers the loaders the bag's layout names, then reads it.
