@@ -473,6 +473,17 @@ TEST_F(ItemSceneTest, AnAnswerWithoutASuccessChangesNothing)
         EXPECT_TRUE(screens.messageBoxes().empty()) << answer;
     }
     EXPECT_EQ(5u, sent("sellItem").size());
+
+    // A failed transfer is only logged; the wait overlay waits for its
+    // time-out.
+    m_web.setFailTransfer(true);
+    ASSERT_TRUE(press("Sell"));
+    screens.deliverAnswers();
+    m_web.setFailTransfer(false);
+    EXPECT_TRUE(engine::Logger::getInstance().hasLineContaining("response failed"));
+    EXPECT_NE(nullptr, Transferring::current());
+    EXPECT_EQ(1000, session().getLocalRole()->m_money);
+    EXPECT_EQ(kLargePotion, bag->getCell(0)->getItemSingleId());
 }
 
 TEST_F(ItemSceneTest, ABoxNeedsRoomForTheRewardsOfTheHerosClass)

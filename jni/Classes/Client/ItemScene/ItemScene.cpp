@@ -76,11 +76,12 @@ std::string serviceUrl(const char* method)
     return WebCall::serviceUrl(ClientLogic::s_myDomain, kService, method);
 }
 
-// The answer's root element of that name with a readable result code.
+// The root element of that name of an answer that has arrived, with a
+// readable result code.
 TiXmlElement* answerRoot(engine::HttpResponse* response, TiXmlDocument& doc, const char* root,
                          int& result)
 {
-    if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc))
+    if (!WebCall::parseAnswer(response, doc))
     {
         return nullptr;
     }
@@ -501,6 +502,11 @@ void ItemScene::refresh()
 
 void ItemScene::sellItemResult(engine::Node*, engine::HttpResponse* response)
 {
+    // After a failed transfer the wait overlay stays until its time-out.
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
     Transferring::onTransferringClosed();
     TiXmlDocument doc;
     int result = -1;
@@ -580,6 +586,11 @@ void ItemScene::onItemOpen(engine::Object*, unsigned int)
 
 void ItemScene::onItemOpenResult(engine::Node*, engine::HttpResponse* response)
 {
+    // After a failed transfer the wait overlay stays until its time-out.
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
     Transferring::onTransferringClosed();
     TiXmlDocument doc;
     int result = -1;
@@ -645,6 +656,10 @@ void ItemScene::buySlot(int newCount)
 
 void ItemScene::buySlotResult(engine::Node*, engine::HttpResponse* response)
 {
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
     TiXmlDocument doc;
     int result = -1;
     TiXmlElement* answer = answerRoot(response, doc, "BuySlotResult", result);
