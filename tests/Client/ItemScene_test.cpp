@@ -445,6 +445,28 @@ TEST_F(ItemSceneTest, AStackNotForSaleIsRefusedHereAndTheConfirmationCancels)
     EXPECT_EQ(kRing, bag->getSelectedId());
 }
 
+// A slot purchase deselects while the sale confirmation stays open: its
+// confirm then has nothing to sell.
+TEST_F(ItemSceneTest, TheSaleConfirmationSellsNothingOnceTheSelectionIsGone)
+{
+    enterWithBag(stack(kRing, 1));
+    ItemScene* bag = openBag();
+    ASSERT_NE(nullptr, bag);
+    tapCell(bag, 0);
+    ASSERT_TRUE(press("Sell"));
+    ASSERT_TRUE(bag->getSellCheck()->isShown());
+    ASSERT_TRUE(press(">"));
+    tapCell(bag, 0);
+    // The two confirmations stand on each other: the purchase's is under.
+    bag->getBuySlotCheck()->onBuySlotCheck(nullptr, 0);
+    ASSERT_EQ(1u, sent("buySlot").size());
+    EXPECT_EQ(0, bag->getSelectedId());
+    EXPECT_TRUE(bag->getSellCheck()->isShown());
+    ASSERT_TRUE(press("Sell it"));
+    EXPECT_TRUE(sent("sellItem").empty());
+    EXPECT_EQ(nullptr, Transferring::current());
+}
+
 // Refused or unreadable answers change nothing; none ends the program.
 TEST_F(ItemSceneTest, AnAnswerWithoutASuccessChangesNothing)
 {

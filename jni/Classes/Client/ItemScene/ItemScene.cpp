@@ -462,6 +462,11 @@ void ItemScene::onItemSell(engine::Object*, unsigned int)
 
 void ItemScene::sellItem()
 {
+    // The confirmation may outlive its selection (a slot purchase deselects).
+    if (m_selectedId == 0 || m_selectedCount == 0)
+    {
+        return;
+    }
     popupsound::play(popupsound::kClick);
     ClientLogicPtr session = DC();
     engine::HttpForm form;
