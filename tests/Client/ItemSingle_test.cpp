@@ -88,4 +88,43 @@ TEST_F(ItemSingleTest, TheLockShowsExactlyWhenLocked)
     EXPECT_FALSE(cell->getLock()->isVisible());
 }
 
+// Loading hides the purchase mark and keeps the lock as the layout has it;
+// emptying shows the lock and forgets item, count and slot.
+TEST_F(ItemSingleTest, LoadingAndEmptyingTheCell)
+{
+    ItemSingle* cell = load();
+    ASSERT_NE(nullptr, cell);
+    EXPECT_FALSE(cell->getLockSelected()->isVisible());
+    EXPECT_FALSE(cell->getLock()->isVisible());
+    cell->setItemSingle(1, 3);
+    cell->setlockItemSingleSlot(9, false);
+    cell->setItemSingleLockSelected(true);
+    EXPECT_TRUE(cell->getLockSelected()->isVisible());
+    cell->resetItemSingle();
+    EXPECT_EQ(0, cell->getItemSingleId());
+    EXPECT_EQ(0, cell->getItemSingleNum());
+    EXPECT_EQ(0, cell->getItemSingleSlot());
+    EXPECT_FALSE(cell->getIcon()->isVisible());
+    EXPECT_FALSE(cell->getNum()->isVisible());
+    EXPECT_TRUE(cell->getLock()->isVisible());
+    EXPECT_FALSE(cell->getLockSelected()->isVisible());
+    EXPECT_EQ("n_daojukuang1.png", cell->getIconFrame()->getPictureName());
+}
+
+// The hit box is the content box around the anchor point; a cell outside a
+// bag screen takes a tap without acting on it.
+TEST_F(ItemSingleTest, TheHitBoxIsTheContentBoxAroundTheAnchor)
+{
+    ItemSingle* cell = load();
+    ASSERT_NE(nullptr, cell);
+    const engine::Rect box = cell->rect();
+    EXPECT_FLOAT_EQ(-48, box.origin.x);
+    EXPECT_FLOAT_EQ(-48, box.origin.y);
+    EXPECT_FLOAT_EQ(96, box.size.width);
+    EXPECT_FLOAT_EQ(96, box.size.height);
+    cell->setItemSingle(1, 3);
+    cell->onItemSingleSelected();
+    EXPECT_TRUE(engine::Logger::getInstance().hasLineContaining("not on a bag screen"));
+}
+
 } // namespace

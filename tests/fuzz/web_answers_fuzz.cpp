@@ -13,6 +13,8 @@
 #include "EquipmentScene/EquipmentGemReplace.h"
 #include "EquipmentScene/EquipmentScene.h"
 #include "GameRes.h"
+#include "ItemScene/ItemScene.h"
+#include "ItemScene/ItemSingle.h"
 #include "LevelSelect/RewardView.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
@@ -353,6 +355,56 @@ void equipmentGemReplace(ClientLogic*, engine::HttpResponse* response)
 const ScreenAnswer kEquipmentAnswers[] = {&equipmentLevelUp, &equipmentSmithing,
                                           &equipmentGemReplace};
 
+// The bag's answer handlers, picked after the hub's: each runs on a new bag
+// on the running scene, with its wait overlay up. Afterwards the overlay is
+// gone for a sale and a box, and every cell shows a stack of the item data
+// or nothing.
+typedef void (ItemScene::*BagAnswer)(engine::Node*, engine::HttpResponse*);
+
+void onBag(BagAnswer answer, bool closesOverlay, engine::HttpResponse* response)
+{
+    ItemScene* bag = ItemScene::Load();
+    if (bag == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(bag);
+    Transferring::onTransferring(bag, true);
+    (bag->*answer)(nullptr, response);
+    if (closesOverlay && Transferring::current() != nullptr)
+    {
+        std::abort();
+    }
+    Transferring::onTransferringClosed();
+    for (int i = 0; i < ItemScene::CELLS; ++i)
+    {
+        const ItemSingle* cell = bag->getCell(i);
+        if (cell == nullptr ||
+            (cell->getItemSingleId() != 0 &&
+             GameRes::resFindItemData(cell->getItemSingleId()) == nullptr))
+        {
+            std::abort();
+        }
+    }
+}
+
+void bagSale(ClientLogic*, engine::HttpResponse* response)
+{
+    onBag(&ItemScene::sellItemResult, true, response);
+}
+
+void bagBox(ClientLogic*, engine::HttpResponse* response)
+{
+    onBag(&ItemScene::onItemOpenResult, true, response);
+}
+
+void bagSlots(ClientLogic*, engine::HttpResponse* response)
+{
+    onBag(&ItemScene::buySlotResult, false, response);
+}
+
+const ScreenAnswer kBagAnswers[] = {&bagSale, &bagBox, &bagSlots};
+
 // Every block of screen answers, in the order the blocks were added, so a
 // seed keeps its pick when a block is added at the end.
 const std::vector<ScreenAnswer>& screenAnswers()
@@ -367,7 +419,9 @@ const std::vector<ScreenAnswer>& screenAnswers()
                                   std::vector<ScreenAnswer>(std::begin(kBattleAnswers),
                                                             std::end(kBattleAnswers)),
                                   std::vector<ScreenAnswer>(std::begin(kEquipmentAnswers),
-                                                            std::end(kEquipmentAnswers))})
+                                                            std::end(kEquipmentAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kBagAnswers),
+                                                            std::end(kBagAnswers))})
         {
             all.insert(all.end(), block.begin(), block.end());
         }

@@ -220,6 +220,41 @@ const std::vector<GameRoute>& gameRoutes()
                  "</result><snId>" +
                      FakeWebService::xmlEscape(r.field("sId")) + "</snId></OrderStateResult>");
          }},
+        // The bag: a sale leaves an empty bag; a box gives five small
+        // potions and an iron ore; a purchase unlocks what it asks for.
+        {"ItemService.asmx", "sellItem",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "sellItem",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SellItemResult><result>0"
+                 "</result><gold>1200</gold><diamond>20</diamond><item>" +
+                     FakeWebService::xmlEscape("<Items />") + "</item></SellItemResult>");
+         }},
+        {"ItemService.asmx", "openBox",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "openBox",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OpenBoxResult><result>0"
+                 "</result><gold>1000</gold><diamond>20</diamond><item>" +
+                     FakeWebService::xmlEscape("<Items><Item itemIndex=\"1\" num=\"5\" />"
+                                               "<Item itemIndex=\"4\" num=\"1\" /></Items>") +
+                     "</item><m_boxes><Reward><RewardType>3</RewardType><RewardId>1</RewardId>"
+                     "<RewardValue>5</RewardValue></Reward><Reward><RewardType>3</RewardType>"
+                     "<RewardId>4</RewardId><RewardValue>1</RewardValue></Reward></m_boxes>"
+                     "</OpenBoxResult>");
+         }},
+        {"ItemService.asmx", "buySlot",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "buySlot",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BuySlotResult><result>0"
+                 "</result><gold>1000</gold><diamond>8</diamond><slot>" +
+                     FakeWebService::xmlEscape(r.field("iSlotNumber")) +
+                     "</slot></BuySlotResult>");
+         }},
         // The first top-up gift: five small potions.
         {"magic.asmx", "GetFstRechageReward",
          [](const FakeWebService& web, const FakeWebService::Request&)

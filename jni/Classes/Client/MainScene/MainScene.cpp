@@ -20,6 +20,7 @@
 #include "EquipmentScene/EquipmentScene.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "ItemScene/ItemScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "Role.h"
 #include "ShopScene/ShopScene.h"
@@ -743,7 +744,7 @@ void MainScene::onCardMenuView(engine::Object*, unsigned int)
 void MainScene::onItemView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // The bag comes with its own issue.
+    pushScreen(ItemScene::scene());
 }
 
 void MainScene::onGemView(engine::Object*, unsigned int)
