@@ -17,6 +17,7 @@
 #include "MainScene/MainScene.h"
 #include "Role.h"
 #include "WebCall.h"
+#include "skillScene/SkillScene.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
 #include "engine/base/AutoreleasePool.h"
@@ -254,6 +255,41 @@ void hubNotice(engine::HttpResponse* response)
 const HubHandler kHubHandlers[] = {&hubNotice};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
+// The skill screen's answers, picked after the hub's: each on a skill screen
+// entered as the running scene's first child, showing at most one box with
+// a known key.
+void onSkillScreen(engine::HttpResponse* response,
+                   void (SkillScene::*handler)(engine::Node*, engine::HttpResponse*),
+                   const std::vector<std::string>& keys)
+{
+    SkillScene* screen = SkillScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(screen);
+    (screen->*handler)(nullptr, response);
+    checkBoxes(screen, keys);
+    if (screen->m_pendingPoints < 0)
+    {
+        std::abort();
+    }
+    screen->removeFromParentAndCleanup(true);
+}
+
+typedef void (*SkillHandler)(engine::HttpResponse*);
+
+const SkillHandler kSkillHandlers[] = {
+    [](engine::HttpResponse* r)
+    { onSkillScreen(r, &SkillScene::onAddAttributeResult, {"LearnMagicError1", "SystemError"}); },
+    [](engine::HttpResponse* r)
+    { onSkillScreen(r, &SkillScene::onResetSkillResult, {"SystemError"}); },
+    [](engine::HttpResponse* r)
+    { onSkillScreen(r, &SkillScene::onTutorialSkillSceneToLevel3Result, {}); },
+    [](engine::HttpResponse* r) { onSkillScreen(r, &SkillScene::onLevel3ToGoResult, {}); },
+};
+const size_t kSkillHandlerCount = sizeof(kSkillHandlers) / sizeof(kSkillHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -376,12 +412,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Session handlers, then the login screens', then the popups', then the
     // hub's.
     const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const size_t hubEnd = popupsEnd + kHubHandlerCount;
+    const size_t pick = data[0] % (hubEnd + kSkillHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
     const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < hubEnd;
+    const bool onSkills = pick >= hubEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || onSkills ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -400,6 +438,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (onHub)
     {
         kHubHandlers[pick - popupsEnd](response);
+    }
+    else if (onSkills)
+    {
+        kSkillHandlers[pick - hubEnd](response);
     }
     else
     {
