@@ -4,6 +4,7 @@
 #include "CommonUI/Tutorial.h"
 #include "GameRes.h"
 #include "MainScene/MainScene.h"
+#include "NTF_BattleBegin.h"
 #include "Role.h"
 #include "Skill.h"
 #include "engine/app/Director.h"
@@ -18,6 +19,7 @@
 #include "skillScene/SkillDesc.h"
 #include "skillScene/SkillItem.h"
 #include "skillScene/SkillScene.h"
+#include "support/EventRecorder.h"
 #include "support/SessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -682,6 +684,78 @@ TEST_F(SkillSceneTest, TheScreenRunsFromTheHubByTaps)
     ASSERT_TRUE(screens.tap("skillBtnOnClose"));
     driver.frame();
     EXPECT_EQ(hubScene, engine::Director::getInstance().getRunningScene());
+}
+
+// The second lesson by taps: points, learning, the details and the equip,
+// then the third tutorial battle on the in-process server.
+TEST_F(SkillSceneTest, TheSecondLessonEndsInTheTutorialBattle)
+{
+    struct Case
+    {
+        int startStep;
+        int entry;
+        int skill;
+        int stepAfterEquip;
+    };
+    const Case cases[] = {
+        {11, kEntryOf102, kSkill102, 16},
+        // Another skill starts the battle without its step.
+        {14, 1, 101, 14},
+    };
+    for (const Case& c : cases)
+    {
+        testsupport::EventRecorder<NTF_BattleBegin> begun;
+        app->installRemoteEventHandle(begun.callback());
+        role().m_mag_w = c.startStep == 11 ? 0 : 10;
+        role().m_skills.clear();
+        Tutorial::retTutorialStep();
+        Tutorial::setTutorialStep(c.startStep);
+        SkillScene* skills = openScreen();
+        ASSERT_NE(nullptr, skills);
+        m_web.clearRequests();
+        if (c.startStep == 11)
+        {
+            EXPECT_EQ(12, Tutorial::getTutorialStep());
+            EXPECT_FALSE(skills->getCloseButton()->isEnabled());
+            EXPECT_FALSE(skills->GetLearnItem(kRed)->getAddButton()->isEnabled());
+            EXPECT_TRUE(skills->GetLearnItem(kWhite)->getAddButton()->isEnabled());
+            for (int i = 0; i < 10; ++i)
+            {
+                ASSERT_TRUE(screens.tap("learnBtnAddClick", skills->GetLearnItem(kWhite)));
+                driver.frame();
+            }
+            EXPECT_EQ(13, Tutorial::getTutorialStep());
+            ASSERT_TRUE(screens.tap("btnLearn"));
+            ASSERT_TRUE(screens.deliverAnswers());
+            driver.frame();
+            EXPECT_EQ(10, role().m_mag_w);
+            EXPECT_EQ(14, Tutorial::getTutorialStep());
+            driver.tapNode(skills->getEntryFrame(c.entry));
+            driver.frame();
+            EXPECT_EQ(15, Tutorial::getTutorialStep());
+            ASSERT_NE(nullptr, skills->getDesc());
+            driver.tapNode(skills->getDesc()->getBtnOk());
+        }
+        else
+        {
+            drag(skills->getEntryFrame(c.entry), skills->getSlotFrame(1));
+        }
+        EXPECT_EQ(c.skill, slotSkill(1));
+        EXPECT_EQ(c.stepAfterEquip, Tutorial::getTutorialStep());
+        ASSERT_TRUE(screens.deliverAnswers());
+        driver.frames(10);
+        ASSERT_TRUE(screens.deliverAnswers());
+
+        const auto enter = sent("userEnterMap");
+        ASSERT_EQ(1u, enter.size());
+        EXPECT_EQ("1", enter[0]->field("diff"));
+        EXPECT_EQ("10103", enter[0]->field("mapid"));
+        EXPECT_EQ(1u, sent("userMove").size());
+        EXPECT_EQ(3, session().m_levelId);
+        EXPECT_EQ(12, session().m_sceneRecord.totalStep);
+        EXPECT_EQ(1u, begun.seen.size()) << c.startStep;
+        app->uninstallRemoteEventHandle(begun.callback());
+    }
 }
 
 } // namespace
