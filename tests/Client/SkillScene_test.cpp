@@ -35,10 +35,10 @@ const int kPastTutorial = 55;
 const int kWhite = 1;
 const int kRed = 2;
 // Shipped white learning rows: position, skill, level needed.
-const int kSkill102 = 102;  // position 1, level 3
-const int kSkill104 = 104;  // position 4, level 10, four mana costs
-const int kSkill105 = 105;  // position 5, level 13, 2 blue and 3 white
-const int kSkill106 = 106;  // position 6, level 15
+const int kSkill102 = 102; // position 1, level 3
+const int kSkill104 = 104; // position 4, level 10, four mana costs
+const int kSkill105 = 105; // position 5, level 13, 2 blue and 3 white
+const int kSkill106 = 106; // position 6, level 15
 const int kEntryOf102 = 2;
 const int kEntryOf105 = 6;
 
@@ -612,7 +612,8 @@ TEST_F(SkillSceneTest, ResetGivesBackThePointsOrShowsAnError)
         EXPECT_EQ(c.applied ? 0 : 6, role().m_mag_w) << c.value;
         EXPECT_EQ(c.applied ? 0 : 2, role().m_mag_g) << c.value;
         EXPECT_EQ(c.applied ? 0 : 101, slotSkill(1)) << c.value;
-        EXPECT_EQ(c.applied ? "0" : "6", skills->GetLearnItem(kWhite)->getLevelLabel()->getString());
+        EXPECT_EQ(c.applied ? "0" : "6",
+                  skills->GetLearnItem(kWhite)->getLevelLabel()->getString());
     }
 }
 

@@ -17,7 +17,6 @@
 #include "MainScene/MainScene.h"
 #include "Role.h"
 #include "WebCall.h"
-#include "skillScene/SkillScene.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
 #include "engine/base/AutoreleasePool.h"
@@ -31,6 +30,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ScrollView.h"
+#include "skillScene/SkillScene.h"
 
 #include <boost/make_shared.hpp>
 #include <cstddef>
@@ -280,8 +280,9 @@ void onSkillScreen(engine::HttpResponse* response,
 typedef void (*SkillHandler)(engine::HttpResponse*);
 
 const SkillHandler kSkillHandlers[] = {
-    [](engine::HttpResponse* r)
-    { onSkillScreen(r, &SkillScene::onAddAttributeResult, {"LearnMagicError1", "SystemError"}); },
+    [](engine::HttpResponse* r) {
+        onSkillScreen(r, &SkillScene::onAddAttributeResult, {"LearnMagicError1", "SystemError"});
+    },
     [](engine::HttpResponse* r)
     { onSkillScreen(r, &SkillScene::onResetSkillResult, {"SystemError"}); },
     [](engine::HttpResponse* r)

@@ -46,9 +46,9 @@ namespace
 const char* const kRowMembers[SkillScene::SCHOOLS] = {"learn_w", "learn_r", "learn_b", "learn_g",
                                                       "learn_bk"};
 const char* const kRowKeys[SkillScene::SCHOOLS] = {"w", "r", "b", "g", "bk"};
-const char* const kListBacks[SkillScene::SCHOOLS] = {
-    "n_guangmingmofa_di.png", "n_huimiemofa_di.png", "n_aoshumofa_di.png", "n_ziranmofa_di.png",
-    "n_siwangmofa_di.png"};
+const char* const kListBacks[SkillScene::SCHOOLS] = {"n_guangmingmofa_di.png",
+                                                     "n_huimiemofa_di.png", "n_aoshumofa_di.png",
+                                                     "n_ziranmofa_di.png", "n_siwangmofa_di.png"};
 const char* const kLevelElements[SkillScene::SCHOOLS] = {"mag_w", "mag_r", "mag_b", "mag_g",
                                                          "mag_bk"};
 const char* const kSlotSound = "soundeff/soundeff_0002.wav";
@@ -786,7 +786,8 @@ bool SkillScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent*)
     m_touchStart = convertTouchToNodeSpace(touch);
     for (int n = 0; n < LIST_ENTRIES; ++n)
     {
-        if (m_entryFrame[n] != nullptr && m_entryFrame[n]->boundingBox().containsPoint(m_touchStart))
+        if (m_entryFrame[n] != nullptr &&
+            m_entryFrame[n]->boundingBox().containsPoint(m_touchStart))
         {
             m_dragIndex = n;
             m_dragFromSlot = false;
@@ -810,7 +811,8 @@ bool SkillScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent*)
 void SkillScene::onTouchMoved(engine::Touch* touch, engine::TouchEvent*)
 {
     const engine::Point location = convertTouchToNodeSpace(touch);
-    if (m_dragIndex == -1 || std::hypot(location.x - m_touchStart.x, location.y - m_touchStart.y) <= DRAG_SLOP)
+    if (m_dragIndex == -1 ||
+        std::hypot(location.x - m_touchStart.x, location.y - m_touchStart.y) <= DRAG_SLOP)
     {
         return;
     }
@@ -982,7 +984,6 @@ void SkillScene::onBattleBegin()
     battle->power = enemy.Power;
     app->sentToServer(battle);
     REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
-    start->stageCode =
-        s->m_difficulty * kDifficultyCode + s->m_sceneId * kSceneCode + s->m_levelId;
+    start->stageCode = s->m_difficulty * kDifficultyCode + s->m_sceneId * kSceneCode + s->m_levelId;
     app->sentToServer(start);
 }
