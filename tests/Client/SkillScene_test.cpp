@@ -92,15 +92,15 @@ protected:
         driver.frame();
     }
 
-    std::vector<const FakeWebService::Request*> sent(const std::string& method)
+    std::vector<FakeWebService::Request> sent(const std::string& method)
     {
         screens.deliverAnswers();
-        std::vector<const FakeWebService::Request*> out;
+        std::vector<FakeWebService::Request> out;
         for (const FakeWebService::Request& r : m_web.requests())
         {
             if (r.method == method)
             {
-                out.push_back(&r);
+                out.push_back(r);
             }
         }
         return out;
@@ -241,9 +241,9 @@ TEST_F(SkillSceneTest, OkOfAnEquipPopupReportsAndTheScreenEquips)
     EXPECT_EQ(101, slotSkill(1));
     const auto equips = sent("euipSkill");
     ASSERT_EQ(1u, equips.size());
-    EXPECT_EQ("101", equips[0]->field("skillId"));
-    EXPECT_EQ("1", equips[0]->field("slot"));
-    EXPECT_EQ("10001", equips[0]->field("uid"));
+    EXPECT_EQ("101", equips[0].field("skillId"));
+    EXPECT_EQ("1", equips[0].field("slot"));
+    EXPECT_EQ("10001", equips[0].field("uid"));
 }
 
 // The rows' prices, caps and the pending flag.
@@ -413,8 +413,8 @@ TEST_F(SkillSceneTest, ADropOnAFilledSlotReplacesItsSkillLocally)
     EXPECT_EQ(kSkill102, slotSkill(3));
     const auto equips = sent("euipSkill");
     ASSERT_EQ(1u, equips.size());
-    EXPECT_EQ("102", equips[0]->field("skillId"));
-    EXPECT_EQ("3", equips[0]->field("slot"));
+    EXPECT_EQ("102", equips[0].field("skillId"));
+    EXPECT_EQ("3", equips[0].field("slot"));
     EXPECT_TRUE(sent("unEuipSkill").empty());
 
     // A skill the role has is not dropped again.
@@ -439,7 +439,7 @@ TEST_F(SkillSceneTest, EquipWithEveryslotFullSendsSlotZero)
     driver.frame();
     const auto equips = sent("euipSkill");
     ASSERT_EQ(1u, equips.size());
-    EXPECT_EQ("0", equips[0]->field("slot"));
+    EXPECT_EQ("0", equips[0].field("slot"));
     EXPECT_EQ(106, slotSkill(5));
     EXPECT_EQ(nullptr, role().findSkill(kSkill105, false));
 }
@@ -469,7 +469,7 @@ TEST_F(SkillSceneTest, AnEquippedSkillDraggedAnywhereIsUnequippedAndTappedShowsU
     EXPECT_TRUE(skills->getSlotPicture(2)->isFrameDisplayed(findFrame("n_xiedaijineng_di.png")));
     const auto unequips = sent("unEuipSkill");
     ASSERT_EQ(1u, unequips.size());
-    EXPECT_EQ("101", unequips[0]->field("skillId"));
+    EXPECT_EQ("101", unequips[0].field("skillId"));
 }
 
 TEST_F(SkillSceneTest, TheSlotMenuOpensOnlyAFilledSlot)
@@ -525,9 +525,9 @@ TEST_F(SkillSceneTest, LearnSendsThePendingLevelsAndFollowsTheResult)
         driver.frame();
         const auto learns = sent("learnMagic");
         ASSERT_EQ(1u, learns.size());
-        EXPECT_EQ("2", learns[0]->field("w"));
-        EXPECT_EQ("1", learns[0]->field("r"));
-        EXPECT_EQ("0", learns[0]->field("bk"));
+        EXPECT_EQ("2", learns[0].field("w"));
+        EXPECT_EQ("1", learns[0].field("r"));
+        EXPECT_EQ("0", learns[0].field("bk"));
         const std::vector<std::string> boxes = screens.messageBoxes();
         if (c.box.empty())
         {
@@ -573,7 +573,7 @@ TEST_F(SkillSceneTest, LearnWithNothingPendingSendsZerosAndAnAnswerWithoutPoints
     ASSERT_EQ(1u, learns.size());
     for (const char* key : {"w", "r", "b", "g", "bk"})
     {
-        EXPECT_EQ("0", learns[0]->field(key)) << key;
+        EXPECT_EQ("0", learns[0].field(key)) << key;
     }
     EXPECT_EQ(3, role().m_mag_w);
     EXPECT_EQ(4, role().m_mag_b);
@@ -670,8 +670,8 @@ TEST_F(SkillSceneTest, TheScreenRunsFromTheHubByTaps)
     driver.frame();
     const auto learns = sent("learnMagic");
     ASSERT_EQ(1u, learns.size());
-    EXPECT_EQ("3", learns[0]->field("w"));
-    EXPECT_EQ("1", learns[0]->field("r"));
+    EXPECT_EQ("3", learns[0].field("w"));
+    EXPECT_EQ("1", learns[0].field("r"));
     EXPECT_EQ(3, role().m_mag_w);
     EXPECT_EQ(1, role().m_mag_r);
     EXPECT_EQ(10, role().m_skillPoint);
@@ -680,7 +680,7 @@ TEST_F(SkillSceneTest, TheScreenRunsFromTheHubByTaps)
     EXPECT_EQ(kSkill102, slotSkill(4));
     const auto equips = sent("euipSkill");
     ASSERT_EQ(1u, equips.size());
-    EXPECT_EQ("4", equips[0]->field("slot"));
+    EXPECT_EQ("4", equips[0].field("slot"));
 
     ASSERT_TRUE(screens.tap("skillBtnOnClose"));
     driver.frame();
@@ -749,8 +749,8 @@ TEST_F(SkillSceneTest, TheSecondLessonEndsInTheTutorialBattle)
 
         const auto enter = sent("userEnterMap");
         ASSERT_EQ(1u, enter.size());
-        EXPECT_EQ("1", enter[0]->field("diff"));
-        EXPECT_EQ("10103", enter[0]->field("mapid"));
+        EXPECT_EQ("1", enter[0].field("diff"));
+        EXPECT_EQ("10103", enter[0].field("mapid"));
         EXPECT_EQ(1u, sent("userMove").size());
         EXPECT_EQ(3, session().m_levelId);
         EXPECT_EQ(12, session().m_sceneRecord.totalStep);
