@@ -1,5 +1,6 @@
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/Tutorial.h"
 #include "GameRes.h"
@@ -681,6 +682,13 @@ TEST_F(SkillSceneTest, TheScreenRunsFromTheHubByTaps)
     const auto equips = sent("euipSkill");
     ASSERT_EQ(1u, equips.size());
     EXPECT_EQ("4", equips[0].field("slot"));
+
+    // The back key asks to quit and leaves the screen open.
+    driver.backKey();
+    driver.frame();
+    ASSERT_NE(nullptr, ExitBox::current());
+    EXPECT_EQ(skills, ExitBox::current()->getParent());
+    ExitBox::current()->removeFromParentAndCleanup(true);
 
     ASSERT_TRUE(screens.tap("skillBtnOnClose"));
     driver.frame();

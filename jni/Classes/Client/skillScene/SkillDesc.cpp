@@ -186,7 +186,10 @@ void SkillDesc::setSkill(int skillId, const RolePtr&, DescNotify* notify, SkillD
         return;
     }
     Skill skill;
-    skill.import(row);
+    if (!skill.import(row))
+    {
+        return;
+    }
     if (m_icon != nullptr)
     {
         showWholePicture(m_icon, findTexture2D(FileUtils::getInstance().fullPathForFilename(
