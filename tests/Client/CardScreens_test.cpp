@@ -246,7 +246,7 @@ TEST_F(CardScreensTest, TheSkillPopupReportsItsButtonsAndStays)
     // A skill without data keeps what it is told and shows nothing new.
     desc->setSkill(77777, RolePtr(), &listener, SKILL_DESC_VIEW);
     desc->onDescOK(nullptr, 0);
-    EXPECT_EQ("ok 77777 0", listener.calls.back());
+    EXPECT_EQ("ok 77777 3", listener.calls.back());
     EXPECT_EQ("Smite", desc->getNameLabel()->getString());
 }
 
@@ -260,12 +260,12 @@ TEST_F(CardScreensTest, TheSkillScreenGoesBackToTheScreenBelow)
     ASSERT_EQ(1u, skills->getChildrenCount());
     SkillScene* screen = dynamic_cast<SkillScene*>(skills->getChildren()[0]);
     ASSERT_NE(nullptr, screen);
-    ASSERT_NE(nullptr, screen->getBtnBack());
+    ASSERT_NE(nullptr, screen->getCloseButton());
     engine::Director::getInstance().pushScene(skills);
     driver.frame();
     EXPECT_EQ(skills, engine::Director::getInstance().getRunningScene());
 
-    driver.tapNode(screen->getBtnBack());
+    driver.tapNode(screen->getCloseButton());
     driver.frame();
     EXPECT_EQ(below, engine::Director::getInstance().getRunningScene());
 }

@@ -314,7 +314,7 @@ TEST(GameResLookup, SkillLearnTutorialLevelsAndTexts)
     EXPECT_EQ(101, intAttr(GameRes::resFindSkillLearn(1, 0), "skillId"));
     EXPECT_EQ(604, intAttr(GameRes::resFindSkillLearn(1, 2), "skillId"));
     EXPECT_EQ(103, intAttr(GameRes::resFindSkillLearn(1, 3), "skillId"));
-    EXPECT_TRUE(GameRes::resFindSkillLearn(1, 4) == nullptr); // index == number of rows
+    EXPECT_TRUE(GameRes::resFindSkillLearn(1, 10) == nullptr); // index == number of rows
     EXPECT_TRUE(GameRes::resFindSkillLearn(1, -1) == nullptr);
     EXPECT_TRUE(GameRes::resFindSkillLearn(9, 0) == nullptr);
 

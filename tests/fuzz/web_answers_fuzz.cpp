@@ -36,6 +36,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ScrollView.h"
+#include "skillScene/SkillScene.h"
 
 #include <boost/make_shared.hpp>
 #include <cstddef>
@@ -405,6 +406,39 @@ void bagSlots(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kBagAnswers[] = {&bagSale, &bagBox, &bagSlots};
 
+// The skill screen's answers, picked after the hub's: each on a skill screen
+// entered as the running scene's first child, showing at most one box with
+// a known key.
+void onSkillScreen(engine::HttpResponse* response,
+                   void (SkillScene::*handler)(engine::Node*, engine::HttpResponse*),
+                   const std::vector<std::string>& keys)
+{
+    SkillScene* screen = SkillScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(screen);
+    (screen->*handler)(nullptr, response);
+    checkBoxes(screen, keys);
+    if (screen->m_pendingPoints < 0)
+    {
+        std::abort();
+    }
+    screen->removeFromParentAndCleanup(true);
+}
+
+const ScreenAnswer kSkillAnswers[] = {
+    [](ClientLogic*, engine::HttpResponse* r) {
+        onSkillScreen(r, &SkillScene::onAddAttributeResult, {"LearnMagicError1", "SystemError"});
+    },
+    [](ClientLogic*, engine::HttpResponse* r)
+    { onSkillScreen(r, &SkillScene::onResetSkillResult, {"SystemError"}); },
+    [](ClientLogic*, engine::HttpResponse* r)
+    { onSkillScreen(r, &SkillScene::onTutorialSkillSceneToLevel3Result, {}); },
+    [](ClientLogic*, engine::HttpResponse* r) { onSkillScreen(r, &SkillScene::onLevel3ToGoResult, {}); },
+};
+
 // Every block of screen answers, in the order the blocks were added, so a
 // seed keeps its pick when a block is added at the end.
 const std::vector<ScreenAnswer>& screenAnswers()
@@ -421,7 +455,9 @@ const std::vector<ScreenAnswer>& screenAnswers()
                                   std::vector<ScreenAnswer>(std::begin(kEquipmentAnswers),
                                                             std::end(kEquipmentAnswers)),
                                   std::vector<ScreenAnswer>(std::begin(kBagAnswers),
-                                                            std::end(kBagAnswers))})
+                                                            std::end(kBagAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kSkillAnswers),
+                                                            std::end(kSkillAnswers))})
         {
             all.insert(all.end(), block.begin(), block.end());
         }

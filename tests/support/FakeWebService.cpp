@@ -255,6 +255,37 @@ const std::vector<GameRoute>& gameRoutes()
                      FakeWebService::xmlEscape(r.field("iSlotNumber")) +
                      "</slot></BuySlotResult>");
          }},
+        // Learning succeeds for a hero at level 0 in every school: the new
+        // levels are the additions asked for, with 10 points left.
+        {"magic.asmx", "learnMagic",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<LearnMagicResult><result>0</result>";
+             for (const char* school : {"w", "r", "b", "g", "bk"})
+             {
+                 body += std::string("<mag_") + school + ">" +
+                         FakeWebService::xmlEscape(r.field(school)) + "</mag_" + school + ">";
+             }
+             body += "<sp>10</sp></LearnMagicResult>";
+             return FakeWebServiceRoutes::gameAnswer(web, "learnMagic", body);
+         }},
+        // A reset gives back 40 points.
+        {"magic.asmx", "resetSkill",
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "resetSkill",
+                                                     FakeWebService::xmlString("40"));
+         }},
+        {"magic.asmx", "euipSkill",
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "euipSkill",
+                                                     FakeWebService::xmlString("0"));
+         }},
+        {"magic.asmx", "unEuipSkill",
+         [](const FakeWebService& web, const FakeWebService::Request&) {
+             return FakeWebServiceRoutes::gameAnswer(web, "unEuipSkill",
+                                                     FakeWebService::xmlString("0"));
+         }},
         // The first top-up gift: five small potions.
         {"magic.asmx", "GetFstRechageReward",
          [](const FakeWebService& web, const FakeWebService::Request&)

@@ -201,6 +201,26 @@ TEST_F(TutorialTest, OpeningAStepClosesTheOneOpen)
     EXPECT_EQ((std::vector<std::string>{"11", "12"}), savedSteps());
 }
 
+TEST_F(TutorialTest, AStepWithoutPagesIsSavedAndPutsUpNoOverlay)
+{
+    open(11);
+    ASSERT_NE(nullptr, Tutorial::current());
+    // Step 13 has no pages: the open overlay ends and no empty one stays to
+    // take the screen's touches.
+    Tutorial::onSetTutorial(screen, 13);
+    driver.frame();
+    EXPECT_EQ(nullptr, Tutorial::current());
+    EXPECT_EQ(13, Tutorial::getTutorialStep());
+    for (engine::Node* child : screen->getChildren())
+    {
+        EXPECT_EQ(nullptr, dynamic_cast<Tutorial*>(child));
+    }
+    tap(480, 320);
+    EXPECT_EQ(1, catcher->touches);
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ((std::vector<std::string>{"11", "13"}), savedSteps());
+}
+
 TEST_F(TutorialTest, OutsideLocalModeNothingIsSetOrSaved)
 {
     login(UserDataAnswer::hero(), 3);

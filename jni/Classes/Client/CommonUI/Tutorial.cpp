@@ -251,6 +251,12 @@ void Tutorial::onSetTutorial(engine::Node* node, int step)
     s_page = 0;
     overlay->setTutorial(step);
     overlay->setTutorialStepNextPage();
+    if (s_current != overlay)
+    {
+        // A step without pages ended at once; an empty overlay would take
+        // every touch.
+        return;
+    }
     popupplacement::centre(overlay);
     popupplacement::attach(overlay, node, true);
 }
@@ -453,9 +459,9 @@ void Tutorial::onTutorialClosed()
 {
     // The step-8 walk's requests hold this overlay after it has left.
     retain();
+    forget();
     if (getParent() != nullptr)
     {
-        forget();
         popupplacement::close(this);
     }
     if (s_step == LEVEL2_STEP)
