@@ -93,7 +93,8 @@ public:
 
     // The answer bodies of the player's game methods: getUserData (a
     // UserDataAnswer's document; by default an account without a role),
-    // getUserEnegy, saveTutorial, userEnterMap and userMove; login (user
+    // getUserEnegy, saveTutorial, userEnterMap, userMove, userLeaveMap,
+    // startBattleEnegy and CardService.asmx equipCard; login (user
     // 10001 for a filled account and password), registAccount and createRole
     // (0) and leavePvP (confirmed). A body set here replaces the default
     // whole.
