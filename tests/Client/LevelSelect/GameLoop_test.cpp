@@ -1,0 +1,83 @@
+#include "BattleScene.h"
+#include "LevelSelect/LevelItem.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
+#include "Role.h"
+#include "engine/app/Director.h"
+#include "engine/nodes/Scene.h"
+#include "support/SessionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class GameLoopTest : public SessionFixture
+{
+protected:
+    // Taps a bound control and delivers what it asked for.
+    void press(const std::string& member)
+    {
+        ASSERT_TRUE(screens.tap(member)) << member;
+        ASSERT_TRUE(screens.deliverAnswers());
+        driver.frame();
+    }
+
+    template <typename T> T* shownOne() const
+    {
+        const std::vector<T*> all = screens.shown<T>();
+        return all.size() == 1 ? all[0] : nullptr;
+    }
+};
+
+// Driven by taps only, from the level choice the hub opens: a level, the
+// map walk, a step that meets a monster, the fight and the battle screen.
+TEST_F(GameLoopTest, FromTheLevelChoiceToTheBattleOfTheFirstMonster)
+{
+    login(UserDataAnswer::hero(), 30);
+    session().m_difficulty = 1;
+    session().m_sceneId = 1;
+    session().m_sceneRecord.normalFinished = 0;
+    LevelSelectScene* choice = LevelSelectScene::Load();
+    ASSERT_NE(nullptr, choice);
+    choice->selectScene(1, 1);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(choice);
+    engine::Director::getInstance().replaceScene(scene);
+    driver.frame();
+
+    driver.tapNode(choice->getLevelItem(1));
+    m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString("4"));
+    press("btnEnter");
+    driver.advance(1.1f);
+    driver.frame();
+    LevelScene* walk = shownOne<LevelScene>();
+    ASSERT_NE(nullptr, walk);
+    EXPECT_EQ(4, session().m_sceneRecord.totalStep);
+    EXPECT_EQ(1, session().m_levelId);
+
+    // The fake service's first step meets monster 2.
+    press("onGoBtn");
+    ASSERT_TRUE(walk->isFightPending());
+    press("onGoBtn");
+    driver.frames(30);
+    ASSERT_TRUE(screens.deliverAnswers());
+    driver.advance(2.0f);
+    driver.frame();
+    EXPECT_NE(nullptr, shownOne<BattleScene>());
+    const std::vector<std::string> expected = {"userEnterMap", "userMove", "startBattleEnegy"};
+    std::vector<std::string> walked;
+    for (const std::string& m : methods())
+    {
+        if (m != "saveTutorial")
+        {
+            walked.push_back(m);
+        }
+    }
+    EXPECT_EQ(expected, walked);
+}
+
+} // namespace
