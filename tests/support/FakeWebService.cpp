@@ -184,7 +184,8 @@ const std::vector<GameRoute>& gameRoutes()
                  "<Level>1</Level><Power>10</Power></StepEvent></root>");
          }},
         {"magic.asmx", "userLeaveMap",
-         [](const FakeWebService& web, const FakeWebService::Request&) {
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
              return FakeWebServiceRoutes::gameAnswer(web, "userLeaveMap",
                                                      FakeWebService::xmlString("true"));
          }},
@@ -201,7 +202,8 @@ const std::vector<GameRoute>& gameRoutes()
         {"CardService.asmx", "equipCard",
          [](const FakeWebService& web, const FakeWebService::Request& r)
          {
-             std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><result>1</result>";
+             std::string body =
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><result>1</result>";
              for (int i = 1; i <= 4; ++i)
              {
                  const std::string n = std::to_string(i);

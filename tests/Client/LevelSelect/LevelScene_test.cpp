@@ -228,7 +228,8 @@ TEST_F(LevelSceneTest, AStepOfAnotherKindIsOnlyStored)
     loginWithCards();
     LevelScene* walk = open();
     ASSERT_NE(nullptr, walk);
-    const std::string title = walk->getGoButton()->getTitleForState(engine::ControlButton::STATE_NORMAL);
+    const std::string title =
+        walk->getGoButton()->getTitleForState(engine::ControlButton::STATE_NORMAL);
     m_web.setGameAnswer("userMove", stepAnswer(2, 0, 3));
     go(walk);
     EXPECT_EQ(3, session().m_sceneRecord.step);
@@ -413,7 +414,8 @@ TEST_F(LevelSceneTest, OtherEnergyAnswersKeepTheEnergyUnlessTheyGiveIt)
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {"<root><result>0</result><enegy>7</enegy></root>", 50,
+        {"<root><result>0</result><enegy>7</enegy></root>",
+         50,
          {GameRes::resGetUIMessage("TaskDoneError-1")}},
         {"<root><result>2</result></root>", 50, {GameRes::resGetUIMessage("EnegyNotEnough")}},
         {"<root><enegy>7</enegy></root>", 50, {}},

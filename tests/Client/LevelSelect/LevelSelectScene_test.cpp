@@ -128,8 +128,7 @@ TEST_F(LevelSelectTest, TheTilesFollowTheFinishedLevelAndTheHeroLevel)
             EXPECT_EQ(level > c.open, tile->getLevelNameSmall()->isVisible()) << level;
             EXPECT_EQ(level <= c.open, tile->getLevelName()->isVisible()) << level;
             EXPECT_EQ(std::to_string(level), tile->getLevelName()->getString());
-            EXPECT_EQ(c.labelsShown.count(level) == 1,
-                      choice->getMinRankLabel(level)->isVisible())
+            EXPECT_EQ(c.labelsShown.count(level) == 1, choice->getMinRankLabel(level)->isVisible())
                 << level;
         }
         EXPECT_EQ(c.selected, choice->getSelectedLevel());
@@ -167,8 +166,7 @@ TEST_F(LevelSelectTest, OnlyATapThatEndsOnAnOpenTileSelectsIt)
     tapTile(choice, 7);
     EXPECT_EQ(2, choice->getSelectedLevel());
     // Begun on level 3, ended on level 4.
-    const engine::Point start =
-        choice->getLevelItem(3)->convertToWorldSpaceAR(engine::Point(0, 0));
+    const engine::Point start = choice->getLevelItem(3)->convertToWorldSpaceAR(engine::Point(0, 0));
     const engine::Point end = choice->getLevelItem(4)->convertToWorldSpaceAR(engine::Point(0, 0));
     driver.touchBegan(start);
     driver.touchMoved(end);

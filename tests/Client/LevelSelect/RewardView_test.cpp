@@ -53,8 +53,8 @@ public:
     int closed = 0;
 };
 
-const char* const kShortcuts[] = {"rewardToSkillView", "rewardToEquipmentView",
-                                  "rewardToTaskView", "rewardToCardMenuView"};
+const char* const kShortcuts[] = {"rewardToSkillView", "rewardToEquipmentView", "rewardToTaskView",
+                                  "rewardToCardMenuView"};
 
 class RewardViewTest : public SessionFixture
 {
@@ -247,7 +247,8 @@ TEST_F(RewardViewTest, TheShortcutsCloseFirstAndTheCardMenuOnlyOnce)
         ASSERT_TRUE(screens.tap(c.name, RewardView::current()));
         EXPECT_EQ(closed + 1, opener->closed);
         EXPECT_EQ(nullptr, RewardView::current());
-        EXPECT_EQ(scenes + (c.skillPushed ? 1 : 0), engine::Director::getInstance().getSceneCount());
+        EXPECT_EQ(scenes + (c.skillPushed ? 1 : 0),
+                  engine::Director::getInstance().getSceneCount());
         EXPECT_EQ(c.cardMenuOpen, session().m_cardMenuOpen);
         if (c.skillPushed)
         {

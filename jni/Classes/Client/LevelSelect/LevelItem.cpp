@@ -149,8 +149,7 @@ bool LevelItem::onAssignMember(engine::Object* target, const char* memberName, e
     LAYOUT_BIND_MEMBER(target, memberName, node, "lock", engine::Sprite, m_lock);
     LAYOUT_BIND_MEMBER(target, memberName, node, "levelPic", engine::Sprite, m_levelPic);
     LAYOUT_BIND_MEMBER(target, memberName, node, "levelName", engine::Label, m_levelName);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "levelNameSmall", engine::Label,
-                       m_levelNameSmall);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "levelNameSmall", engine::Label, m_levelNameSmall);
     return false;
 }
 

@@ -225,10 +225,10 @@ void LevelScene::GetPlayerEquipCard()
     {
         UnLoadCard(slot, PLAYER_SIDE);
         const auto found = role->m_equipCards.find(slot);
-        SmallHead* head = found != role->m_equipCards.end()
-                              ? session->GetCardManager()->CreateSmallHeadByData(found->second,
-                                                                                 false)
-                              : nullptr;
+        SmallHead* head =
+            found != role->m_equipCards.end()
+                ? session->GetCardManager()->CreateSmallHeadByData(found->second, false)
+                : nullptr;
         PosOnBack(m_slots[PLAYER_SIDE][slot], head);
         setHead(slot, PLAYER_SIDE, head);
     }
@@ -388,7 +388,8 @@ void LevelScene::onGoChangeEquipCard()
     for (int slot = 0; slot < SLOTS; ++slot)
     {
         SmallHead* head = m_heads[PLAYER_SIDE][slot];
-        form.add(numbered("cardSlot%d", slot + 1), head != nullptr ? head->getCardSlot() : kEmptySlot);
+        form.add(numbered("cardSlot%d", slot + 1),
+                 head != nullptr ? head->getCardSlot() : kEmptySlot);
     }
     WebCall::post(WebCall::serviceUrl(ClientLogic::s_myDomain, "CardService.asmx", "equipCard"),
                   form, this, HTTPRESPONSE_SEL(LevelScene::onUpdateEquipCardRecord));
@@ -431,8 +432,8 @@ void LevelScene::onUpdateEquipCardRecord(engine::Node*, engine::HttpResponse* re
     }
     for (int slot = 0; slot < SLOTS; ++slot)
     {
-        const int cardSlot =
-            WebCall::readNumber(WebCall::elementText(doc.RootElement(), numbered("card%d", slot + 1).c_str()));
+        const int cardSlot = WebCall::readNumber(
+            WebCall::elementText(doc.RootElement(), numbered("card%d", slot + 1).c_str()));
         role->SetEquipCard(slot, session->GetCardManager()->FindLocalCard(cardSlot));
     }
     startBattleEnegy();
@@ -591,7 +592,8 @@ int LevelScene::playerSlotAt(const engine::Point& point, int skip) const
         {
             continue;
         }
-        const engine::Point local = sprite->getParent()->convertToNodeSpace(convertToWorldSpace(point));
+        const engine::Point local =
+            sprite->getParent()->convertToNodeSpace(convertToWorldSpace(point));
         if (sprite->boundingBox().containsPoint(local))
         {
             return slot;
@@ -733,8 +735,8 @@ void LevelScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)
         const SceneRecord& record = session->m_sceneRecord;
         if (record.totalStep > 0 && m_labFinish != nullptr)
         {
-            const int walked = static_cast<int>(
-                (record.step - 1 + (record.isStepClear ? 1 : 0)) * kPercent / record.totalStep);
+            const int walked = static_cast<int>((record.step - 1 + (record.isStepClear ? 1 : 0)) *
+                                                kPercent / record.totalStep);
             m_labFinish->setString(std::to_string(walked) + "%");
         }
     }

@@ -1,11 +1,11 @@
 #include "LevelSelect/RewardView.h"
 
 #include "ClientLogic.h"
+#include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/PopupPlacement.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/RewardItem.h"
-#include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/TouchPriority.h"
 #include "CommonUI/UIText.h"
 #include "GameApp.h"
