@@ -1,6 +1,7 @@
 #include "ItemScene/ItemScene.h"
 #include "support/SessionFixture.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,35 @@ TEST_F(BagSlotsTest, TheUserDataAnswerOnlyEverRaisesTheUnlockedSlots)
     EXPECT_EQ(before + 10, ItemScene::getItemAvailableSlot());
     ItemScene::setItemAvailableSlot(before + 11);
     EXPECT_EQ(before + 11, ItemScene::getItemAvailableSlot());
+}
+
+// Free slots count stacks, not items, and go below zero when the bag holds
+// more stacks than are unlocked.
+TEST(BagSlots, TheFreeSlotsAreTheUnlockedOnesLessTheStacks)
+{
+    const int unlocked = ItemScene::getItemAvailableSlot();
+    struct Case
+    {
+        int stacks;
+        int free;
+    };
+    const Case cases[] = {{0, unlocked}, {unlocked - 1, 1}, {unlocked, 0}, {unlocked + 2, -2}};
+    for (const Case& c : cases)
+    {
+        ItemManagerPtr bag = boost::make_shared<ItemManager>();
+        for (int id = 1; id <= c.stacks; ++id)
+        {
+            bag->addItem(id, 1);
+        }
+        EXPECT_EQ(c.free, ItemScene::getFreeSlots(bag)) << c.stacks << " stacks";
+        // More of an item already held takes no slot.
+        if (c.stacks > 0)
+        {
+            bag->addItem(1, 5);
+            EXPECT_EQ(c.free, ItemScene::getFreeSlots(bag)) << c.stacks << " stacks";
+        }
+    }
+    EXPECT_EQ(unlocked, ItemScene::getFreeSlots(ItemManagerPtr()));
 }
 
 } // namespace

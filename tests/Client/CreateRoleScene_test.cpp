@@ -284,7 +284,8 @@ TEST_F(CreateRoleSceneTest, AMadeHeroGoesToTheSavedMapOrTheHub)
     };
     const Case cases[] = {
         {2 * 10000 + 3 * 100 + 5, "0", true, 2, 3, 5},
-        {0, "4", false, 7, 8, 9},
+        // A new hub starts on the normal difficulty.
+        {0, "4", false, 1, 8, 9},
     };
     for (const Case& c : cases)
     {

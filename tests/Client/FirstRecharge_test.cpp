@@ -72,6 +72,8 @@ protected:
         useRewards(3);
         // No welcome overlay over the hub to take the first touch.
         session().m_showWelcome = false;
+        // Nor a notice request of the hub's among the popup's.
+        session().m_noticeShown = true;
         engine::Scene* s = MainScene::scene();
         ASSERT_NE(nullptr, s);
         hub = dynamic_cast<MainScene*>(s->getChildren()[0]);

@@ -180,7 +180,8 @@ TEST_F(LoginFrameTest, ALoginArrivesAtTheMapWalkOrTheHub)
     const Case cases[] = {
         {20304, true, 2, 3, 4},
         {10101, true, 1, 1, 1},
-        {0, false, 7, 8, 9},
+        // A new hub starts on the normal difficulty.
+        {0, false, 1, 8, 9},
     };
     m_web.setGameAnswer("getUserData", UserDataAnswer::hero().xml());
     for (const Case& c : cases)

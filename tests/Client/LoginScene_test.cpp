@@ -113,7 +113,8 @@ TEST_F(LoginSceneTest, TheSavedMapPositionLeadsToTheMapWalkAndNoneToTheHub)
         int difficulty, scene, level;
     };
     const Case cases[] = {
-        {0, false, 7, 8, 9},
+        // A new hub starts on the normal difficulty.
+        {0, false, 1, 8, 9},
         {20304, true, 2, 3, 4},
         {10101, true, 1, 1, 1},
     };

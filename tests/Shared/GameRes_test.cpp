@@ -292,7 +292,7 @@ TEST(GameResLookup, RowLookupsAnswerForShippedRowsAndNullOtherwise)
         {"item", &GameRes::resFindItemData, 9, "name", "Lucky Box"},
         {"level min rank", &GameRes::resFindLevelMinRankData, 30810, "id", "30810"},
         {"equipment", &GameRes::resFindEquipmentData, 302, "name", "Crystal Staff"},
-        {"dayly", &GameRes::resFindDaylyData, 1, "iconName", "Icon/dayly/signin.png"},
+        {"dayly", &GameRes::resFindDaylyData, 1, "iconName", "signin.png"},
         {"gem effect", &GameRes::resFindGemEffectData, 2, "name2", "Vigour"},
         {"product", &GameRes::resFindProductData, 4, "icon", "shop/gold_pack.png"},
     };

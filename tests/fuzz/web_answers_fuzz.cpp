@@ -16,6 +16,7 @@
 #include "LoginScene/LoginFrame.h"
 #include "LoginScene/LoginRegister.h"
 #include "LoginScene/LoginScene.h"
+#include "MainScene/MainScene.h"
 #include "Role.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
@@ -272,6 +273,29 @@ void firstRechargeClaim(engine::HttpResponse* response)
 const PopupHandler kPopupHandlers[] = {&firstRechargeClaim};
 const size_t kPopupHandlerCount = sizeof(kPopupHandlers) / sizeof(kPopupHandlers[0]);
 
+// The hub's answer handlers, picked after the popups': each runs on a new
+// hub read from its layout, with its notice board, off stage.
+typedef void (*HubHandler)(engine::HttpResponse*);
+
+// The operator notice: the board's view never grows past its height.
+void hubNotice(engine::HttpResponse* response)
+{
+    MainScene* hub = MainScene::Load();
+    if (hub == nullptr || hub->getNotice() == nullptr)
+    {
+        std::abort();
+    }
+    hub->onGetOperationNoticeRecord(nullptr, response);
+    engine::ScrollView* view = hub->getNotice()->getScrollView();
+    if (view != nullptr && view->getViewSize().height > OperationNotice::VIEW_HEIGHT)
+    {
+        std::abort();
+    }
+}
+
+const HubHandler kHubHandlers[] = {&hubNotice};
+const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -391,12 +415,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine::AutoreleasePool::getInstance().drainAll();
         return 0;
     }
-    // Session handlers, then the login screens', then the popups'.
-    const size_t pick = data[0] % (kHandlerCount + kScreenHandlerCount + kPopupHandlerCount);
+    // Session handlers, then the login screens', then the popups', then the
+    // hub's.
+    const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
+    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
-    const bool popup = pick >= kHandlerCount + kScreenHandlerCount;
+    const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
+    const bool onHub = pick >= popupsEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -411,6 +438,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         kPopupHandlers[pick - kHandlerCount - kScreenHandlerCount](response);
         engine::Director::getInstance().getRunningScene()->removeAllChildren();
+    }
+    else if (onHub)
+    {
+        kHubHandlers[pick - popupsEnd](response);
     }
     else
     {

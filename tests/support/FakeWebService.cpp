@@ -157,6 +157,17 @@ const std::vector<GameRoute>& gameRoutes()
              return FakeWebServiceRoutes::gameAnswer(
                  web, "getUserData", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet />");
          }},
+        // The operator notice: one notice with a title and two lines.
+        {"magic.asmx", "GetOperationNotice",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "GetOperationNotice",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Notices><Notice>"
+                 "<Title Size=\"28\" colorR=\"255\" colorG=\"200\" colorB=\"0\">Welcome</Title>"
+                 "<File>The servers are open.</File><File Size=\"20\">Have fun.</File>"
+                 "</Notice></Notices>");
+         }},
         {"magic.asmx", "getUserEnegy",
          [](const FakeWebService& web, const FakeWebService::Request&)
          {

@@ -103,18 +103,39 @@ void ActionManager::removeAllActionsFromTarget(Node* target, bool stop)
     Element* e = find(target);
     if (!e)
         return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i)
-        drop(e, i, stop);
+    // Released only once the list is tidy: a release may destroy nodes,
+    // whose own removal comes back here and may free this element.
     e->dead = true;
+    for (Action*& slot : e->actions)
+    {
+        Action* a = slot;
+        if (!a)
+            continue;
+        slot = nullptr;
+        if (stop)
+            a->stop();
+        m_dropped.push_back(a);
+    }
     collect();
 }
 
 void ActionManager::removeAllActions()
 {
-    std::vector<Element*> elements = m_elements;
-    for (Element* e : elements)
-        if (!e->dead)
-            removeAllActionsFromTarget(e->target, true);
+    // Releasing a target's actions may destroy other targets and change the
+    // list: look for the next live target afresh each time.
+    for (;;)
+    {
+        Element* next = nullptr;
+        for (Element* e : m_elements)
+            if (!e->dead)
+            {
+                next = e;
+                break;
+            }
+        if (!next)
+            return;
+        removeAllActionsFromTarget(next->target, true);
+    }
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const

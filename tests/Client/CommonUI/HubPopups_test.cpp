@@ -20,6 +20,7 @@ namespace
 
 const char* const kChoiceSound = "soundeff/soundeff_0002.wav";
 const char* const kHubButtonSound = "soundeff/soundeff_0001.wav";
+const int kPastTutorial = 55;
 
 // The hub of a logged-in session on the running scene, over a screen at the
 // screens' priority that counts the touches nothing before it claims.
@@ -31,10 +32,15 @@ protected:
         SessionFixture::SetUp();
         login(UserDataAnswer::hero());
         session().m_showWelcome = false;
+        // The hub asks for no notice: its board stays hidden.
+        session().m_noticeShown = true;
     }
 
     void enterHub()
     {
+        // Past the tutorial steps that the hub begins on entry.
+        Tutorial::retTutorialStep();
+        Tutorial::setTutorialStep(kPastTutorial);
         engine::Scene* scene = MainScene::scene();
         ASSERT_NE(nullptr, scene);
         hub = dynamic_cast<MainScene*>(scene->getChildren()[0]);
@@ -162,8 +168,11 @@ TEST_F(HubPopupsTest, TheOpenPickerKeepsEveryTouchItsButtonsLeave)
 TEST_F(HubPopupsTest, TheDifficultyInForceChosenAgainStillSoundsRedrawsAndCloses)
 {
     enterHub();
+    // Another icon shown, so that the redraw shows.
+    session().m_difficulty = 3;
+    hub->updateSceneInfo();
     session().m_difficulty = 1;
-    ASSERT_EQ("", hub->getDifficultyIconShown());
+    ASSERT_EQ("Icon/diyu.png", hub->getDifficultyIconShown());
     ASSERT_NE(nullptr, openPicker());
     engine::AudioEngine::getInstance().clear();
     tap("btnNormal");
@@ -225,7 +234,7 @@ TEST_F(HubPopupsTest, TheWelcomeIsShownOnceAndItsClosingTouchGoesNoFurther)
     EXPECT_TRUE(screens.shown<NewRegisterLogin>().empty());
     EXPECT_EQ(nullptr, hub->m_diffcultyChose);
     EXPECT_EQ(0, behind->touches);
-    tap(engine::Point(60, 60));
+    tap(engine::Point(480, 600));
     EXPECT_EQ(1, behind->touches);
 
     enterHub();

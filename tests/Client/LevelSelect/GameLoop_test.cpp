@@ -2,6 +2,7 @@
 #include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "MainScene/MainScene.h"
 #include "Role.h"
 #include "engine/app/Director.h"
 #include "engine/nodes/Scene.h"
@@ -33,21 +34,26 @@ protected:
     }
 };
 
-// Driven by taps only, from the level choice the hub opens: a level, the
-// map walk, a step that meets a monster, the fight and the battle screen.
-TEST_F(GameLoopTest, FromTheLevelChoiceToTheBattleOfTheFirstMonster)
+// Driven by taps only, from the hub: scene 1, its first level, the map
+// walk, a step that meets a monster, the fight and the battle screen.
+TEST_F(GameLoopTest, FromTheHubToTheBattleOfTheFirstMonster)
 {
-    login(UserDataAnswer::hero(), 30);
+    // Past the tutorial's steps, and no welcome overlay over the hub.
+    login(UserDataAnswer::hero(), 55);
+    session().m_showWelcome = false;
     session().m_difficulty = 1;
-    session().m_sceneId = 1;
     session().m_sceneRecord.normalFinished = 0;
-    LevelSelectScene* choice = LevelSelectScene::Load();
-    ASSERT_NE(nullptr, choice);
-    choice->selectScene(1, 1);
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(choice);
-    engine::Director::getInstance().replaceScene(scene);
+    engine::Scene* hub = MainScene::scene();
+    ASSERT_NE(nullptr, hub);
+    engine::Director::getInstance().replaceScene(hub);
     driver.frame();
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_TRUE(screens.tap("scene1"));
+    driver.frame();
+    LevelSelectScene* choice = shownOne<LevelSelectScene>();
+    ASSERT_NE(nullptr, choice);
+    EXPECT_EQ(1, choice->getSceneId());
+    m_web.clearRequests();
 
     driver.tapNode(choice->getLevelItem(1));
     m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString("4"));

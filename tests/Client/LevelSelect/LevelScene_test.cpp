@@ -484,7 +484,9 @@ TEST_F(LevelSceneTest, LeavingGoesToTheHubOnlyOnTrue)
         driver.tap(engine::Point(880, 600));
         EXPECT_NE(nullptr, Transferring::current());
         ASSERT_TRUE(screens.deliverAnswers());
-        EXPECT_EQ((std::vector<std::string>{"userLeaveMap"}), methods());
+        // The hub asks for its own data when it comes up.
+        EXPECT_EQ("userLeaveMap", methods().at(0));
+        EXPECT_EQ(1u, requestsOf("userLeaveMap").size());
         EXPECT_EQ(nullptr, Transferring::current());
         driver.advance(1.1f);
         driver.frame();

@@ -294,6 +294,25 @@ TEST_F(ActionTest, CallbackOnAParentKeepsItsTargetAlive)
     EXPECT_EQ((std::vector<std::string>{"done", "destroyed"}), m_journal);
 }
 
+TEST_F(ActionTest, RemovingAllActionsOutlivesATargetThatGoesWithAnotherAction)
+{
+    // The owner lives only through the call-back on the parent, and has an
+    // action of its own listed after the parent's.
+    Target* owner = Target::create(&m_journal);
+    owner->retain();
+    Node* parent = onStage();
+    parent->runAction(Sequence::create(DelayTime::create(1),
+                                       CallFunc::create(owner, CALLFUNC_SEL(Target::done))));
+    owner->runAction(DelayTime::create(1));
+    owner->release();
+    m_driver.frame();
+    ASSERT_TRUE(m_journal.empty());
+
+    ActionManager::getInstance().removeAllActions();
+    EXPECT_EQ((std::vector<std::string>{"destroyed"}), m_journal);
+    EXPECT_EQ(0u, ActionManager::getInstance().numberOfTargets());
+}
+
 TEST_F(ActionTest, ActionStartedDuringAnUpdateStepsNextFrame)
 {
     Node* b = onStage();

@@ -37,3 +37,15 @@ DaylyDataPtr DaylyManager::CreateDaylyDataByRule(int typeId, TiXmlElement* dataR
     }
     return sign;
 }
+
+void DaylyManager::ShowDayly(const DaylyDataPtr&, MainScene*)
+{
+}
+
+void DaylyManager::onDaylyPost(MainScene*)
+{
+}
+
+void DaylyManager::onDaylyPostRequest(engine::Node*, engine::HttpResponse*, MainScene*)
+{
+}

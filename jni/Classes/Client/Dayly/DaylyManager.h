@@ -6,7 +6,14 @@
 #include <boost/shared_ptr.hpp>
 #include <vector>
 
+class MainScene;
 class TiXmlElement;
+
+namespace engine
+{
+class HttpResponse;
+class Node;
+} // namespace engine
 
 // The player's daily activities and VIP level, rebuilt from each daily
 // answer.
@@ -20,6 +27,12 @@ public:
     // empty for any other type.
     static DaylyDataPtr CreateDaylyDataByRule(int typeId, TiXmlElement* dataRules,
                                               TiXmlElement* userRules);
+
+    // The hub's calls. Showing an activity and posting it are still to
+    // come: these do nothing yet.
+    void ShowDayly(const DaylyDataPtr& dayly, MainScene* hub);
+    void onDaylyPost(MainScene* hub);
+    void onDaylyPostRequest(engine::Node* node, engine::HttpResponse* response, MainScene* hub);
 
     std::vector<DaylyDataPtr> m_daylys;
     int m_vip;

@@ -9,3 +9,9 @@ void ItemScene::setItemAvailableSlot(int count)
         s_itemAvailableSlot = count;
     }
 }
+
+int ItemScene::getFreeSlots(const ItemManagerPtr& bag)
+{
+    const int stacks = bag ? static_cast<int>(bag->m_items.size()) : 0;
+    return s_itemAvailableSlot - stacks;
+}

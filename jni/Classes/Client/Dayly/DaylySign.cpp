@@ -1,0 +1,6 @@
+#include "Dayly/DaylySign.h"
+
+DaylySign* DaylySign::create()
+{
+    return layoutbound::create<DaylySign>();
+}
