@@ -7,6 +7,7 @@
 #include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "MainScene/MainScene.h"
 #include "Role.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -250,6 +251,20 @@ TEST_F(LevelSelectTest, ARefusedMapShowsItsMessageAndAnAcceptedOneIsWalked)
     driver.advance(1.1f);
     driver.frame();
     EXPECT_EQ(1u, screens.shown<LevelScene>().size());
+    EXPECT_TRUE(screens.shown<LevelSelectScene>().empty());
+}
+
+TEST_F(LevelSelectTest, LeavingGoesBackToTheHubAtOnce)
+{
+    loginAt(5);
+    session().m_showWelcome = false;
+    LevelSelectScene* choice = open(1, 1);
+    ASSERT_NE(nullptr, choice);
+    // The leave button, which the layer does not bind.
+    driver.tap(engine::Point(100, 70));
+    EXPECT_FALSE(engine::Director::getInstance().isInTransition());
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<MainScene>().size());
     EXPECT_TRUE(screens.shown<LevelSelectScene>().empty());
 }
 
