@@ -354,6 +354,33 @@ TEST_F(LevelSceneTest, DraggedCardsAreSavedInTheirNewOrderAtTheFight)
     }
 }
 
+// A drag that never ends puts its card back: cancelled, or the screen taken
+// off the stage under it.
+TEST_F(LevelSceneTest, AnUnfinishedDragPutsTheCardBack)
+{
+    loginWithCards();
+    LevelScene* walk = open();
+    ASSERT_NE(nullptr, walk);
+    driver.touchBegan(slotCentre(walk, 1));
+    driver.touchMoved(engine::Point(480, 400));
+    ASSERT_EQ(1, walk->getDraggedSlot());
+    EXPECT_EQ(walk, walk->getHead(1, LevelScene::PLAYER_SIDE)->getParent());
+    driver.touchCancelled();
+    EXPECT_EQ((std::vector<int>{11, 12, 13, -1}), headSlots(walk));
+    EXPECT_EQ(-1, walk->getDraggedSlot());
+
+    const engine::Point first = slotCentre(walk, 0);
+    driver.touchBegan(slotCentre(walk, 2));
+    ASSERT_EQ(2, walk->getDraggedSlot());
+    walk->retain();
+    walk->removeFromParentAndCleanup(true);
+    EXPECT_EQ((std::vector<int>{11, 12, 13, -1}), headSlots(walk));
+    EXPECT_FALSE(walk->areCardsMoved());
+    walk->release();
+    driver.touchEnded(first);
+    driver.frame();
+}
+
 TEST_F(LevelSceneTest, ARefusedCardOrderShowsWhyAndStartsNoBattle)
 {
     struct Case
