@@ -4,6 +4,7 @@
 #include "CardMenu/CardInfo.h"
 #include "ClientLogic.h"
 #include "CommonUI/StrokeLabel.h"
+#include "CommonUI/Tutorial.h"
 #include "Creature.h"
 #include "CreatureCard.h"
 #include "EV_Attack.h"
@@ -112,6 +113,8 @@ bool sameColour(const engine::Color3B& a, const engine::Color3B& b)
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
+const int kPastTheTutorial = 1000;
+
 class CreatureCardTest : public ::testing::Test
 {
 protected:
@@ -120,6 +123,9 @@ protected:
         app.run();
         driver.frame();
         engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        // Past the tutorial: neither the layer entering the stage nor an
+        // attack's end begins a step.
+        Tutorial::setTutorialStep(kPastTheTutorial);
         layer = BattleScene::create();
         scene->addChild(layer);
         row = engine::Node::create();
@@ -128,6 +134,8 @@ protected:
         target = card(creature(21, 2, 100), 600, true);
         engine::AudioEngine::getInstance().clear();
     }
+
+    ~CreatureCardTest() override { Tutorial::retTutorialStep(); }
 
     CreatureCard* card(const CreaturePtr& c, float x, bool inBattle)
     {

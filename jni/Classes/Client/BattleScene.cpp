@@ -1,11 +1,15 @@
 #include "BattleScene.h"
 
+#include "BSelected.h"
 #include "Battle.h"
 #include "BattleScene/MpBar.h"
 #include "BejeweledBoardC.h"
 #include "CardMenu/CardInfo.h"
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
+#include "CommonUI/ExitBox.h"
+#include "CommonUI/GameAnimationManager.h"
+#include "CommonUI/PopupPlacement.h"
 #include "CommonUI/TouchPriority.h"
 #include "CommonUI/Tutorial.h"
 #include "CommonUI/WholePicture.h"
@@ -15,22 +19,43 @@
 #include "EV_RoleDie.h"
 #include "EventCallback.h"
 #include "GameApp.h"
+#include "GameRes.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_BattleBegin.h"
 #include "NTF_BattleEnd.h"
 #include "NTF_ChangeTurn.h"
 #include "NTF_SelectTarget.h"
+#include "REQ_BackControl.h"
+#include "REQ_ChangeTurn.h"
+#include "REQ_UseSkill.h"
 #include "Role.h"
 #include "SkillButton.h"
+#include "SkillEffect.h"
 #include "Team.h"
 #include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseBackIn.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
 #include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/LabelBMFont.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
+#include "skillScene/SkillDesc.h"
 
 #include <boost/make_shared.hpp>
 
@@ -69,6 +94,90 @@ const int kTutorialSecondSkillMana = 17;
 const int kClassSkillBase = 100;
 const int kFirstClass = 1;
 const int kLastClass = 5;
+// Tutorial steps moved on by the battle's own events.
+const int kTutorialAttackEnd = 1;
+const int kTutorialCastEnd = 10;
+const int kTutorialUseSkill = 18;
+const int kTutorialSommon = 19;
+// The summon slot of a hero.
+const int kHeroSlot = -1;
+// The looping light behind the hero whose move it is.
+const int kTurnLight = 12021;
+const int kBehind = -1;
+// Seconds a move is counted down on screen.
+const float kTurnSeconds = 30.0f;
+const char* const kMyTurnTitle = "n_wofanghuihezi.png";
+const char* const kTheirTurnTitle = "n_difanghuihezi.png";
+const float kTurnTitleRise = 50;
+const float kTitleInTime = 0.2f;
+const float kTitleScale = 1.2f;
+const float kTitleBackTime = 0.2f;
+const float kTitleOutTime = 0.4f;
+// The enemy's skill buttons that the steal rule looks at.
+const int kStealButtons = 10;
+const char* const kSkillStealProperty = "m_skillSteal";
+const char* const kNoSteal = "0";
+const int kStealMarkAnimation = 12057;
+const float kStealMarkScale = 0.8f;
+const float kStealMarkPause = 2.0f;
+// A run of more stones than this gives an extra move.
+const int kPlainRun = 3;
+const char* const kExtraMovePicture = "n_lianxvxingdongzi.png";
+const float kExtraMoveRaise = 50;
+const char* const kManaFont = "font/BMfontB.fnt";
+const float kManaFlyTime = 0.5f;
+const float kRiseTime = 0.5f;
+const float kRise = 50;
+const float kFadeTime = 0.3f;
+const float kFadeRise = 30;
+// Where a mana icon is when no side is to move.
+const engine::Point kNoIcon(-10000, -10000);
+const float kNoIconX = -1000;
+// The heroes' voice lines by class number, and the delay of the second.
+const char* const kOpeningLine = "soundeff/roleeff/role%d_kaichang.mp3";
+const char* const kWinningLine = "soundeff/roleeff/role%d_shengli.mp3";
+const char* const kLosingLine = "soundeff/roleeff/role%d_shibai.mp3";
+const float kVoiceDelay = 2.0f;
+
+// What a matched run of a mana colour shows.
+struct ManaLook
+{
+    int colour;
+    const char* particles;
+    engine::Color3B number;
+};
+
+const ManaLook kManaLooks[] = {
+    {Role::MANA_RED, "effect/MagicEng/Eng_R.plist", engine::Color3B(255, 69, 0)},
+    {Role::MANA_BLUE, "effect/MagicEng/Eng_B.plist", engine::Color3B(30, 144, 255)},
+    {Role::MANA_GREEN, "effect/MagicEng/Eng_G.plist", engine::Color3B(124, 252, 0)},
+    {Role::MANA_WHITE, "effect/MagicEng/Eng_W.plist", engine::Color3B(255, 215, 0)},
+    {Role::MANA_BLACK, "effect/MagicEng/Eng_BK.plist", engine::Color3B(148, 0, 211)},
+};
+
+const ManaLook* findManaLook(int colour)
+{
+    for (const ManaLook& look : kManaLooks)
+    {
+        if (look.colour == colour)
+        {
+            return &look;
+        }
+    }
+    return nullptr;
+}
+
+std::string fullPath(const std::string& name)
+{
+    return FileUtils::getInstance().fullPathForFilename(name);
+}
+
+std::string voice(const char* format, const RolePtr& hero)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, format, hero->m_party);
+    return name;
+}
 
 // The library keeps the loader; a name already taken keeps its first one.
 void registerLoader(const char* name, engine::NodeLoader* loader)
@@ -171,22 +280,54 @@ void BattleScene::removeChildCallBack(engine::Node*, void* data)
     }
 }
 
-// The end members report to the queue.
+// The end members report to the queue. The forms with data name the event
+// that ended, so that the queue recognises the late end of an entry its
+// time-out has ended already; the plain forms end the front entry.
 void BattleScene::endCastSpell()
 {
-    // TODO(combat-input): the tutorial step 10 -> 11.
-    m_pBoard->popNventCache(NCT_USESKILL, AT_NONE, nullptr);
+    endCastSpell(nullptr, nullptr);
+}
+
+void BattleScene::endCastSpell(engine::Node*, void* event)
+{
+    if (m_pBoard != nullptr)
+    {
+        m_pBoard->popNventCache(NCT_USESKILL, AT_NONE, event);
+    }
+    if (Tutorial::getTutorialStep() == kTutorialCastEnd)
+    {
+        Tutorial::onSetTutorial(this, kTutorialCastEnd + 1);
+    }
 }
 
 void BattleScene::endAttack()
 {
-    // TODO(combat-input): the tutorial step 1 -> 2.
-    m_pBoard->popNventCache(NCT_ATTACK, AT_NONE, nullptr);
+    endAttack(nullptr, nullptr);
+}
+
+void BattleScene::endAttack(engine::Node*, void* event)
+{
+    if (m_pBoard != nullptr)
+    {
+        m_pBoard->popNventCache(NCT_ATTACK, AT_NONE, event);
+    }
+    if (Tutorial::getTutorialStep() == kTutorialAttackEnd)
+    {
+        Tutorial::onSetTutorial(this, kTutorialAttackEnd + 1);
+    }
 }
 
 void BattleScene::endAddEffect()
 {
-    m_pBoard->popNventCache(NCT_ADDEFFECT, AT_NONE, nullptr);
+    endAddEffect(nullptr, nullptr);
+}
+
+void BattleScene::endAddEffect(engine::Node*, void* event)
+{
+    if (m_pBoard != nullptr)
+    {
+        m_pBoard->popNventCache(NCT_ADDEFFECT, AT_NONE, event);
+    }
 }
 
 void BattleScene::onEnter()
@@ -742,120 +883,753 @@ void BattleScene::onEventResetSelectControl(EV_ResetSelectControl*)
     m_selectControl.reset();
 }
 
-// TODO(combat-input): touches, skills, hosting, the countdown and the
-// combat animations.
-bool BattleScene::onTouchBegan(engine::Touch*, engine::TouchEvent*)
+RolePtr BattleScene::ownHero() const
 {
-    return false;
+    const ClientLogicPtr session = DC();
+    if (!session)
+    {
+        return RolePtr();
+    }
+    // A game of the debug menu has no own hero: the player's hero in the
+    // battle stands in.
+    const RolePtr own = session->getLocalRole();
+    return own ? own : session->getCurrentRole();
 }
 
-void BattleScene::onTouchMoved(engine::Touch*, engine::TouchEvent*)
+RolePtr BattleScene::battleHero() const
 {
+    const ClientLogicPtr session = DC();
+    return session ? session->getCurrentRole() : RolePtr();
 }
 
-void BattleScene::onTouchEnded(engine::Touch*, engine::TouchEvent*)
+Battle* BattleScene::mirror() const
 {
+    const ClientLogicPtr session = DC();
+    return session ? session->m_battle.get() : nullptr;
+}
+
+CreatureCard* BattleScene::heroCard(int side) const
+{
+    return side == kLeftSide ? m_roleLeft : side == kRightSide ? m_roleRight : nullptr;
+}
+
+CreatureCard* BattleScene::cardOf(const CreaturePtr& creature) const
+{
+    if (!creature)
+    {
+        return nullptr;
+    }
+    if (creature->m_slot == kHeroSlot)
+    {
+        return heroCard(creature->m_side);
+    }
+    return dynamic_cast<CreatureCard*>(
+        m_selectControl.findSelection(SELECTION_CREATURE, creature->m_side, creature->m_oid));
+}
+
+bool BattleScene::isPlayersMoveShown() const
+{
+    const RolePtr hero = battleHero();
+    return !m_bBattleEnd && hero && m_nTurnRoleId == hero->m_oid;
+}
+
+bool BattleScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event)
+{
+    if (m_bBattleEnd)
+    {
+        return true;
+    }
+    const RolePtr hero = battleHero();
+    const RolePtr own = ownHero();
+    Battle* battle = mirror();
+    // The player casts the enemy hero's skills from the enemy's buttons.
+    if (hero && own && hero->m_skillSteal > 0 && own->m_oid == hero->m_oid && battle != nullptr &&
+        battle->getEnemyRole(hero->m_oid, 0))
+    {
+        const int enemySide = hero->m_side % 2 + 1;
+        for (int i = 0; i < kStealButtons; ++i)
+        {
+            SkillButton* button = dynamic_cast<SkillButton*>(
+                m_selectControl.findSelection(SELECTION_SKILL, enemySide, i));
+            if (button != nullptr && button->getSkill() && isTouchOn(button, touch))
+            {
+                SkillPtr skill = button->getSkill();
+                preUseSkill(skill);
+                return true;
+            }
+        }
+    }
+    BSelected stone;
+    engine::TouchEvent* passed =
+        m_selectControl.getCurrentSelectType() == SELECTION_STONE ? &stone : event;
+    if (!m_selectControl.onTouchBegan(touch, passed))
+    {
+        return false;
+    }
+    if (!hero)
+    {
+        return false;
+    }
+    // Not the player's move as the screen last showed it.
+    if (m_nTurnRoleId != hero->m_oid)
+    {
+        return true;
+    }
+    if (m_pBoard != nullptr)
+    {
+        m_pBoard->onTouchBegan(touch, passed);
+    }
+    return true;
+}
+
+void BattleScene::onTouchMoved(engine::Touch* touch, engine::TouchEvent* event)
+{
+    if (isPlayersMoveShown() && m_pBoard != nullptr)
+    {
+        m_pBoard->onTouchMoved(touch, event);
+    }
+}
+
+void BattleScene::onTouchEnded(engine::Touch* touch, engine::TouchEvent* event)
+{
+    if (isPlayersMoveShown() && m_pBoard != nullptr)
+    {
+        m_pBoard->onTouchEnded(touch, event);
+    }
+}
+
+bool BattleScene::isTouchOn(const engine::Node* node, const engine::Touch* touch)
+{
+    const engine::Point at = node->convertTouchToNodeSpaceAR(touch);
+    const engine::Size& size = node->getContentSize();
+    const engine::Point& anchor = node->getAnchorPoint();
+    return engine::Rect(-size.width * anchor.x, -size.height * anchor.y, size.width, size.height)
+        .containsPoint(at);
 }
 
 void BattleScene::registerWithTouchDispatcher()
 {
     engine::Layer::registerWithTouchDispatcher();
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kScreen, true);
 }
 
 void BattleScene::onBackKey()
 {
+    ExitBox::onSetExit(this, true);
+}
+
+void BattleScene::showSkillDesc(const SkillPtr& skill, int operation, bool okEnabled)
+{
+    if (!skill)
+    {
+        return;
+    }
+    if (m_pSkillDesc == nullptr)
+    {
+        m_pSkillDesc = SkillDesc::Load();
+        if (m_pSkillDesc == nullptr)
+        {
+            engine::logError("battle screen: the skill popup does not load");
+            return;
+        }
+        addChild(m_pSkillDesc);
+        popupplacement::centre(m_pSkillDesc);
+    }
+    m_pSkillDesc->setSkill(skill->id, ownHero(), this, static_cast<SkillDescOp>(operation));
+    if (m_pSkillDesc->getBtnOk() != nullptr)
+    {
+        m_pSkillDesc->getBtnOk()->setEnabled(okEnabled);
+    }
+}
+
+void BattleScene::closeSkillDesc()
+{
+    if (m_pSkillDesc != nullptr)
+    {
+        removeChild(m_pSkillDesc, true);
+        m_pSkillDesc = nullptr;
+    }
+}
+
+void BattleScene::preUseSkill(SkillPtr& skill)
+{
+    const RolePtr own = ownHero();
+    showSkillDesc(skill, SKILL_DESC_USE, skill && own && skill->canCast(own));
+}
+
+void BattleScene::viewSkill(SkillPtr& skill)
+{
+    showSkillDesc(skill, SKILL_DESC_VIEW, true);
+}
+
+void BattleScene::onDescOk(int, int operation)
+{
+    switch (operation)
+    {
+    case SKILL_DESC_VIEW:
+        onDescClosed();
+        break;
+    case SKILL_DESC_USE:
+        if (m_pSkillDesc != nullptr && m_pSkillDesc->isVisible())
+        {
+            const RolePtr hero = battleHero() ? battleHero() : ownHero();
+            GameApp* app = GameApp::App();
+            if (hero && app != nullptr)
+            {
+                boost::shared_ptr<REQ_UseSkill> request = boost::make_shared<REQ_UseSkill>();
+                request->roleOid = hero->m_oid;
+                request->skillId = m_pSkillDesc->getSkillId();
+                app->sentToServer(request);
+            }
+            closeSkillDesc();
+        }
+        if (Tutorial::getTutorialStep() == kTutorialUseSkill)
+        {
+            Tutorial::onSetTutorial(this, kTutorialUseSkill + 1);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void BattleScene::onDescClosed()
 {
-}
-
-void BattleScene::onDescOk(int, int)
-{
-}
-
-void BattleScene::preUseSkill(SkillPtr&)
-{
-}
-
-void BattleScene::viewSkill(SkillPtr&)
-{
+    if (m_pSkillDesc != nullptr && m_pSkillDesc->isVisible())
+    {
+        m_selectControl.reset();
+        closeSkillDesc();
+    }
 }
 
 void BattleScene::onHosting(engine::Object*, unsigned int)
 {
+    const RolePtr own = ownHero();
+    GameApp* app = GameApp::App();
+    if (!own || app == nullptr)
+    {
+        engine::logWarning("hosting without a hero of the player");
+        return;
+    }
+    boost::shared_ptr<REQ_BackControl> request = boost::make_shared<REQ_BackControl>();
+    request->roleOid = own->m_oid;
+    own->m_hosting = !own->m_hosting;
+    app->sentToServer(request);
 }
 
-void BattleScene::TimeUpdate(float)
+void BattleScene::TimeUpdate(float elapsed)
 {
+    if (m_fCountdown <= 0)
+    {
+        return;
+    }
+    m_fCountdown -= elapsed;
+    int shown = static_cast<int>(m_fCountdown);
+    if (m_fCountdown <= 0)
+    {
+        shown = 0;
+        Battle* battle = mirror();
+        const RolePtr turn = battle != nullptr ? battle->getCurrentRole() : RolePtr();
+        const RolePtr own = ownHero();
+        GameApp* app = GameApp::App();
+        if (turn && own && turn->m_power == 0 && turn->m_side == own->m_side && app != nullptr)
+        {
+            boost::shared_ptr<REQ_ChangeTurn> request = boost::make_shared<REQ_ChangeTurn>();
+            request->side = own->m_side;
+            app->sentToServer(request);
+        }
+    }
+    if (m_roundTimeLB != nullptr)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", shown);
+        m_roundTimeLB->setString(text);
+    }
 }
 
-void BattleScene::runChangeTurn(int)
+void BattleScene::runChangeTurn(int roleId)
 {
+    Battle* battle = mirror();
+    const RolePtr hero = battle != nullptr ? battle->findRole(roleId) : RolePtr();
+    // In a battle between players the change comes from the other phone.
+    if (!hero)
+    {
+        engine::logWarning("change of turn to hero %d not in the battle dropped", roleId);
+        return;
+    }
+    battle->m_curSide = hero->m_side;
+    GameAnimationManager& animations = GameAnimationManager::getInstance();
+    CreatureCard* lit = heroCard(hero->m_side);
+    CreatureCard* dark = heroCard(hero->m_side % 2 + 1);
+    if (lit != nullptr)
+    {
+        animations.LightEffectOnBack(kTurnLight, lit, 1, kBehind);
+    }
+    if (dark != nullptr && dark != lit)
+    {
+        animations.HideLightEffect(dark);
+    }
+    m_nTurnRoleId = roleId;
+    const ClientLogicPtr session = DC();
+    // Hot-seat play: each request goes out as the hero whose move it is.
+    if (session && session->m_playerIdFilter)
+    {
+        session->m_playerId = roleId;
+    }
+    if (ActiveSelection* locked = m_selectControl.getLockedSelection())
+    {
+        locked->cancleLock();
+    }
+    m_selectControl.reset();
+    m_fCountdown = kTurnSeconds;
+    // The side number is compared with the hero id: the object ids of each
+    // mode make this right.
+    const RolePtr own = ownHero();
+    bool mine = own && own->m_side == roleId;
+    if (session && session->m_localMode)
+    {
+        mine = !mine;
+    }
+    showChangeTurnTitle(mine);
 }
 
-void BattleScene::runSommon(const NTF_SommonPtr&)
+void BattleScene::showChangeTurnTitle(bool mine)
 {
+    if (m_pTurnTitle == nullptr)
+    {
+        m_pTurnTitle = engine::Sprite::createWithSpriteFrame(findFrame(fullPath(kMyTurnTitle)));
+        addChild(m_pTurnTitle);
+        m_pTurnTitle->setOpacity(0);
+        const engine::Size& own = getContentSize();
+        m_pTurnTitle->setPosition(own.width / 2, own.height / 2 + kTurnTitleRise);
+    }
+    m_pTurnTitle->setDisplayFrame(findFrame(fullPath(mine ? kMyTurnTitle : kTheirTurnTitle)));
+    if (mine && m_pSkillDesc != nullptr && m_pSkillDesc->isVisible())
+    {
+        // The open popup offers the skill again for the new move.
+        const RolePtr own = ownHero();
+        SkillPtr skill = own ? own->findSkill(m_pSkillDesc->getSkillId(), false) : SkillPtr();
+        if (skill)
+        {
+            preUseSkill(skill);
+        }
+    }
+    m_pTurnTitle->stopAllActions();
+    m_pTurnTitle->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::FadeIn::create(kTitleInTime),
+                              engine::ScaleTo::create(kTitleInTime, kTitleScale)),
+        engine::ScaleTo::create(kTitleBackTime, 1.0f), engine::FadeOut::create(kTitleOutTime)));
 }
 
-// TODO(combat-input): the cast's animation. Until then it shows nothing and
-// ends on the next action update, so that the queue goes on.
-void BattleScene::runCastSpell(const NTF_UseSkillPtr&)
+void BattleScene::runSommon(const NTF_SommonPtr& event)
 {
-    runAction(engine::CallFunc::create(this, CALLFUNC_SEL(BattleScene::endCastSpell)));
+    Battle* battle = mirror();
+    const RolePtr owner = battle != nullptr ? battle->findRole(event->ownerOid) : RolePtr();
+    // Summons come from the other phone in a battle between players.
+    if (!owner || !event->creature || event->slot < 0 || event->slot >= CREATURE_CARDS ||
+        (owner->m_side != kLeftSide && owner->m_side != kRightSide))
+    {
+        engine::logWarning("summon of hero %d into slot %d dropped", event->ownerOid, event->slot);
+        return;
+    }
+    battle->sommon(event->creature, owner.get(), event->slot);
+    if (Tutorial::getTutorialStep() == kTutorialSommon)
+    {
+        Tutorial::onSetTutorial(this, kTutorialSommon + 1);
+    }
+    CreatureCard* card =
+        owner->m_side == kLeftSide ? m_lCreature[event->slot] : m_rCreature[event->slot];
+    if (card == nullptr)
+    {
+        engine::logError("battle screen: no card for slot %d of side %d", event->slot,
+                         owner->m_side);
+        return;
+    }
+    card->initCreature(event->creature, this, event->creature->m_side == kRightSide);
+    card->onSommon();
 }
 
-bool BattleScene::runAddEffect(const NTF_AddEffectPtr&)
+void BattleScene::runCastSpell(const NTF_UseSkillPtr& event)
 {
-    return false;
+    SkillButton* locked = dynamic_cast<SkillButton*>(m_selectControl.getLockedSelection());
+    if (locked != nullptr && locked->getSkill() && locked->getSkill()->id == event->skillId)
+    {
+        m_selectControl.reset();
+    }
+    const RolePtr own = ownHero();
+    Battle* battle = own && own->m_battle != nullptr ? own->m_battle : mirror();
+    const CreaturePtr caster =
+        battle != nullptr ? battle->findCreature(event->casterOid, false) : CreaturePtr();
+    CreatureCard* card =
+        caster ? dynamic_cast<CreatureCard*>(m_selectControl.findSelection(
+                     SELECTION_CREATURE | SELECTION_ROLE, caster->m_side, caster->m_oid))
+               : nullptr;
+    if (card == nullptr)
+    {
+        endCastSpell(nullptr, event.get());
+        return;
+    }
+    card->spellBeforeAttack(event);
 }
 
-void BattleScene::runTrigerEffect(const NTF_TrigerEffectPtr&)
+bool BattleScene::runAddEffect(const NTF_AddEffectPtr& event)
 {
+    Battle* battle = mirror();
+    if (battle == nullptr)
+    {
+        engine::logWarning("added effect without a battle dropped");
+        return false;
+    }
+    const CreaturePtr target = battle->findCreature(event->targetOid, false);
+    if (!target)
+    {
+        return false;
+    }
+    SkillEffectPtr effect = target->findEffect(event->effectId);
+    if (!effect)
+    {
+        // Effects come from the other phone in a battle between players.
+        TiXmlElement* row = GameRes::resFindEffectData(event->effectId);
+        if (row == nullptr)
+        {
+            engine::logWarning("effect %d without data dropped", event->effectId);
+            return false;
+        }
+        effect = boost::make_shared<SkillEffect>();
+        effect->import(row);
+        target->m_effects[event->effectId] = effect;
+    }
+    CreatureCard* card = cardOf(target);
+    if (card != nullptr)
+    {
+        card->refreshBuff();
+        if (card->getCreature() && card->getCreature()->findEffect(event->effectId))
+        {
+            card->effAction(effect->m_addAnimation);
+        }
+    }
+    if (!effect->addsoundeff.empty())
+    {
+        engine::AudioEngine::getInstance().playEffect(fullPath(effect->addsoundeff));
+    }
+    endAddEffect(nullptr, event.get());
+    return true;
 }
 
-void BattleScene::runRemoveEffect(const NTF_RemoveEffectPtr&)
+void BattleScene::runRemoveEffect(const NTF_RemoveEffectPtr& event)
 {
+    Battle* battle = mirror();
+    const CreaturePtr creature =
+        battle != nullptr ? battle->findCreature(event->oid, true) : CreaturePtr();
+    if (!creature)
+    {
+        engine::logWarning("effect removal of %d not in the battle dropped", event->oid);
+        return;
+    }
+    creature->setEffectMutiple(event->effectId, event->count);
+    const SkillEffectPtr effect = creature->findEffect(event->effectId);
+    const int animation = effect ? effect->m_addAnimation : 0;
+    creature->removeEffect(event->effectId, false);
+    CreatureCard* card = cardOf(creature);
+    if (card == nullptr)
+    {
+        return;
+    }
+    if (animation > 0)
+    {
+        if (engine::Node* looping = card->getChildByTag(animation))
+        {
+            looping->stopAllActions();
+            card->removeChild(looping, true);
+        }
+    }
+    card->refreshBuff();
 }
 
-void BattleScene::runCreatureDie(const EV_CreatureDiePtr&)
+void BattleScene::runTrigerEffect(const NTF_TrigerEffectPtr& event)
 {
+    Battle* battle = mirror();
+    const CreaturePtr creature =
+        battle != nullptr ? battle->findCreature(event->oid, false) : CreaturePtr();
+    CreatureCard* card = cardOf(creature);
+    if (card != nullptr && card->getCreature())
+    {
+        card->effTriger(event->effectId);
+    }
 }
 
-void BattleScene::runPropertyChange(const EV_PropertyChangePtr&)
+void BattleScene::runAttack(const EV_AttackPtr& event)
 {
+    void* const id = event.get();
+    Battle* battle = mirror();
+    if (battle == nullptr)
+    {
+        engine::logWarning("attack without a battle dropped");
+        endAttack(nullptr, id);
+        return;
+    }
+    CreatureCard* attackerCard = nullptr;
+    if (const RolePtr hero = battle->findRole(event->attackerOid))
+    {
+        attackerCard = heroCard(hero->m_side);
+    }
+    else
+    {
+        const CreaturePtr attacker = battle->findCreature(event->attackerOid, true);
+        if (!attacker)
+        {
+            engine::logInfo("runAttack creatureDie");
+            endAttack(nullptr, id);
+            return;
+        }
+        attackerCard = dynamic_cast<CreatureCard*>(
+            m_selectControl.findSelection(SELECTION_CREATURE, attacker->m_side, attacker->m_oid));
+    }
+    CreatureCard* targetCard = nullptr;
+    if (const RolePtr hero = battle->findRole(event->targetOid))
+    {
+        hero->m_hp = event->targetHp;
+        hero->m_addHp = event->targetShield;
+        targetCard = heroCard(hero->m_side);
+        if (attackerCard != nullptr)
+        {
+            attackerCard->attack(targetCard, event);
+            return;
+        }
+    }
+    else
+    {
+        const CreaturePtr target = battle->findCreature(event->targetOid, false);
+        if (!target)
+        {
+            engine::logWarning("attack on %d not in the battle ended", event->targetOid);
+            endAttack(nullptr, id);
+            return;
+        }
+        target->m_hp = event->targetHp;
+        target->m_addHp = event->targetShield;
+        targetCard = dynamic_cast<CreatureCard*>(
+            m_selectControl.findSelection(SELECTION_CREATURE, target->m_side, target->m_oid));
+        if (attackerCard != nullptr && targetCard != nullptr)
+        {
+            attackerCard->attack(targetCard, event);
+            return;
+        }
+    }
+    // No attack to play: the hit shows at once.
+    if (targetCard != nullptr)
+    {
+        targetCard->beAttack(event->amount, 0, "");
+    }
+    endAttack(nullptr, id);
 }
 
-// TODO(combat-input): the attack's animation. Until then it shows nothing
-// and ends on the next action update, so that the queue goes on.
-void BattleScene::runAttack(const EV_AttackPtr&)
+void BattleScene::runCreatureDie(const EV_CreatureDiePtr& event)
 {
-    runAction(engine::CallFunc::create(this, CALLFUNC_SEL(BattleScene::endAttack)));
+    Battle* battle = mirror();
+    const CreaturePtr creature =
+        battle != nullptr ? battle->findCreature(event->oid, true) : CreaturePtr();
+    if (!creature)
+    {
+        engine::logWarning("death of %d not in the battle dropped", event->oid);
+        return;
+    }
+    CreatureCard* card = dynamic_cast<CreatureCard*>(m_selectControl.findSelection(
+        SELECTION_CREATURE | SELECTION_ROLE, creature->m_side, creature->m_oid));
+    if (card != nullptr)
+    {
+        card->die();
+    }
 }
 
-void BattleScene::runEliminate(const engine::Point&)
+void BattleScene::runPropertyChange(const EV_PropertyChangePtr& event)
 {
+    Battle* battle = mirror();
+    if (battle == nullptr)
+    {
+        engine::logWarning("property change without a battle dropped");
+        return;
+    }
+    const RolePtr hero = battle->findRole(event->oid);
+    if (!hero)
+    {
+        const CreaturePtr creature = battle->findCreature(event->oid, false);
+        if (!creature)
+        {
+            engine::logWarning("property change of %d not in the battle dropped", event->oid);
+            return;
+        }
+        creature->setProperty(event->name, event->value);
+        if (CreatureCard* card = cardOf(creature))
+        {
+            card->updateCreatureInfo();
+        }
+        return;
+    }
+    hero->setProperty(event->name, event->value);
+    if (CreatureCard* card = heroCard(hero->m_side))
+    {
+        card->updateCreatureInfo();
+    }
+    if (event->name != kSkillStealProperty)
+    {
+        return;
+    }
+    engine::Sprite*& mark = hero->m_side == kLeftSide ? m_pStealMarkLeft : m_pStealMarkRight;
+    // A mark shown already goes first, so that one mark a side stays.
+    if (mark != nullptr)
+    {
+        removeChild(mark, true);
+        mark->release();
+        mark = nullptr;
+    }
+    if (event->value == kNoSteal)
+    {
+        return;
+    }
+    const RolePtr enemy = battle->getEnemyRole(hero->m_oid, 0);
+    ActiveSelection* button =
+        m_selectControl.findSelection(SELECTION_SKILL, hero->m_side % 2 + 1, 0);
+    if (!enemy || enemy->m_skills.empty() || button == nullptr)
+    {
+        return;
+    }
+    mark = engine::Sprite::create();
+    mark->retain();
+    engine::IntervalAction* animation = GameAnimationManager::getInstance().getAnimation(
+        kStealMarkAnimation, nullptr, mark, nullptr);
+    const engine::Point at = button->getParent() != nullptr
+                                 ? button->getParent()->convertToWorldSpace(button->getPosition())
+                                 : button->getPosition();
+    addChild(mark);
+    mark->setPosition(at);
+    mark->setScale(kStealMarkScale);
+    mark->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::DelayTime::create(kStealMarkPause), animation)));
 }
 
-engine::Point BattleScene::getManaIconPosition(int)
+void BattleScene::runEliminate(const engine::Point& point)
 {
-    return engine::Point();
+    const engine::Point world = m_pBoard != nullptr ? m_pBoard->convertToWorldSpace(point) : point;
+    if (m_lsEliminate.empty())
+    {
+        return;
+    }
+    const EV_EliminatePtr match = m_lsEliminate.front();
+    if (match->count > kPlainRun)
+    {
+        showContinuousAction(world, true);
+    }
+    if (match->colour == Role::MANA_GREY)
+    {
+        m_lsEliminate.pop_front();
+        return;
+    }
+    const ManaLook* look = findManaLook(match->colour);
+    // A key that is no mana colour would stay at the front for ever.
+    if (look == nullptr)
+    {
+        engine::logWarning("stone match of colour %#x dropped", match->colour);
+        m_lsEliminate.pop_front();
+        return;
+    }
+    const engine::Point icon = getManaIconPosition(match->colour);
+    if (icon.x < kNoIconX)
+    {
+        return;
+    }
+    engine::ParticleSystem* particles = engine::ParticleSystem::create(look->particles);
+    addChild(particles);
+    particles->setPosition(world);
+    particles->runAction(engine::Sequence::create(
+        engine::EaseBackIn::create(engine::MoveTo::create(kManaFlyTime, icon)),
+        engine::FadeOut::create(kFadeTime),
+        engine::CallFunc::create(this, CALLFUNCND_SEL(BattleScene::removeChildCallBack),
+                                 particles)));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", match->mana);
+    engine::LabelBMFont* label = engine::LabelBMFont::create(text, kManaFont);
+    label->setColor(look->number);
+    addChild(label);
+    label->setPosition(world);
+    label->runAction(risingAway(label));
+    m_lsEliminate.pop_front();
 }
 
-void BattleScene::roleSound(const RolePtr&, const RolePtr&, int)
+engine::FiniteTimeAction* BattleScene::risingAway(engine::Node* node)
 {
+    return engine::Sequence::create(
+        engine::MoveBy::create(kRiseTime, engine::Point(0, kRise)),
+        engine::Spawn::create(engine::MoveBy::create(kFadeTime, engine::Point(0, kFadeRise)),
+                              engine::FadeOut::create(kFadeTime)),
+        engine::CallFunc::create(this, CALLFUNCND_SEL(BattleScene::removeChildCallBack), node));
+}
+
+engine::Point BattleScene::getManaIconPosition(int colour)
+{
+    Battle* battle = mirror();
+    const int side = battle != nullptr ? battle->m_curSide : 0;
+    MpBar* bar = side == kLeftSide ? m_mpLeft : side == kRightSide ? m_mpRight : nullptr;
+    return bar != nullptr ? bar->getManaIconPosition(colour) : kNoIcon;
+}
+
+void BattleScene::showContinuousAction(const engine::Point& point, bool world)
+{
+    const engine::Point at =
+        world || m_pBoard == nullptr ? point : m_pBoard->convertToWorldSpace(point);
+    engine::Sprite* picture =
+        engine::Sprite::createWithSpriteFrame(findFrame(fullPath(kExtraMovePicture)));
+    addChild(picture);
+    picture->setPosition(at.x, at.y + kExtraMoveRaise);
+    picture->runAction(risingAway(picture));
+}
+
+void BattleScene::roleSound(const RolePtr& left, const RolePtr& right, int kind)
+{
+    m_strRoleSound.clear();
+    if (!left || !right)
+    {
+        return;
+    }
+    // Only a player's hero speaks on the right.
+    const bool rightSpeaks = right->m_power == 0;
+    std::string now;
+    std::string later;
+    switch (kind)
+    {
+    case kStartSound:
+        now = voice(kOpeningLine, left);
+        later = rightSpeaks ? voice(kOpeningLine, right) : "";
+        break;
+    case kLeftWonSound:
+        now = voice(kWinningLine, left);
+        later = rightSpeaks ? voice(kLosingLine, right) : "";
+        break;
+    case kRightWonSound:
+        now = rightSpeaks ? voice(kWinningLine, right) : voice(kLosingLine, left);
+        later = rightSpeaks ? voice(kLosingLine, left) : "";
+        break;
+    case kNoWinnerSound:
+        now = voice(kLosingLine, left);
+        later = rightSpeaks ? voice(kLosingLine, right) : "";
+        break;
+    default:
+        return;
+    }
+    engine::AudioEngine::getInstance().playEffect(fullPath(now));
+    if (!later.empty())
+    {
+        m_strRoleSound = later;
+        scheduleOnce(SCHEDULE_SEL(BattleScene::playSound), kVoiceDelay);
+    }
 }
 
 void BattleScene::playSound(float)
 {
-}
-
-void BattleScene::showChangeTurnTitle(bool)
-{
-}
-
-void BattleScene::showContinuousAction(const engine::Point&, bool)
-{
+    if (!m_strRoleSound.empty())
+    {
+        engine::AudioEngine::getInstance().playEffect(fullPath(m_strRoleSound));
+    }
 }
 
 // TODO(battle-end): the end of the battle and the result flow.

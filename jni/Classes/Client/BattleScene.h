@@ -25,6 +25,7 @@
 #include <list>
 #include <string>
 
+class Battle;
 class CardInfo;
 class CBejeweledBoardC;
 class CreatureCard;
@@ -43,9 +44,11 @@ class SkillDesc;
 namespace engine
 {
 class ControlButton;
+class FiniteTimeAction;
 class HttpResponse;
 class Label;
 class Sprite;
+class Touch;
 } // namespace engine
 
 // The layer a battle is played on ("ccb/Battle.ccbi"): both heroes with
@@ -141,9 +144,15 @@ public:
     void runCreatureDie(const EV_CreatureDiePtr& event);
     void runPropertyChange(const EV_PropertyChangePtr& event);
     void runAttack(const EV_AttackPtr& event);
+    // The ends of their entries. The plain forms end the front entry; the
+    // others name the event that ended (an action call-back's data), and an
+    // end that does not name the front entry's is late and ignored.
     void endCastSpell();
+    void endCastSpell(engine::Node* node, void* event);
     void endAttack();
+    void endAttack(engine::Node* node, void* event);
     void endAddEffect();
+    void endAddEffect(engine::Node* node, void* event);
     void runEliminate(const engine::Point& point);
     engine::Point getManaIconPosition(int colour);
     void roleSound(const RolePtr& left, const RolePtr& right, int kind);
@@ -195,6 +204,25 @@ private:
     // Moves the tutorial on once the player's hero can pay a colour of its
     // class's tutorial skill.
     void tutorialOnMana(const RolePtr& hero);
+
+    // The player's own hero; in a game of the debug menu, which has none,
+    // the player's hero in the battle.
+    RolePtr ownHero() const;
+    // The player's hero in the battle, or empty.
+    RolePtr battleHero() const;
+    // The session's copy of the battle, or null.
+    Battle* mirror() const;
+    CreatureCard* heroCard(int side) const;
+    // A hero's card, or a summoned creature's when it has one.
+    CreatureCard* cardOf(const CreaturePtr& creature) const;
+    // The battle goes on and the move shown is the player's.
+    bool isPlayersMoveShown() const;
+    // The node's content rectangle around its anchor point holds the touch.
+    static bool isTouchOn(const engine::Node* node, const engine::Touch* touch);
+    void showSkillDesc(const SkillPtr& skill, int operation, bool okEnabled);
+    void closeSkillDesc();
+    // Rises 50 in 0.5, then 30 more while fading in 0.3, then goes.
+    engine::FiniteTimeAction* risingAway(engine::Node* node);
 
     // The handlers are installed: from the construction until the layer
     // leaves the stage.

@@ -530,14 +530,14 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
     if (target == nullptr || !target->m_creature || !event)
     {
         engine::logInfo("CardAttack no m_creature");
-        m_battleScene->endAttack();
+        m_battleScene->endAttack(nullptr, event.get());
         return;
     }
     engine::Node* parent = getParent();
     if (parent == nullptr)
     {
         engine::logInfo("CardAttack no parent");
-        m_battleScene->endAttack();
+        m_battleScene->endAttack(nullptr, event.get());
         return;
     }
     const float dir = target->m_creature->m_side == 1 ? -1.0f : 1.0f;
@@ -563,7 +563,7 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
         {
             // Nothing flies; the empty container goes at once.
             parent->removeChild(container, true);
-            m_battleScene->endAttack();
+            m_battleScene->endAttack(nullptr, event.get());
         }
         else
         {
@@ -592,7 +592,8 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
             container->runAction(engine::Sequence::create(
                 move,
                 engine::CallFunc::create(target, CALLFUNC_SEL(CreatureCard::beAttackCallBack)),
-                engine::CallFunc::create(m_battleScene, CALLFUNC_SEL(BattleScene::endAttack)),
+                engine::CallFunc::create(m_battleScene, CALLFUNCND_SEL(BattleScene::endAttack),
+                                         event.get()),
                 engine::CallFunc::create(
                     m_battleScene, CALLFUNCND_SEL(BattleScene::removeChildCallBack), container)));
         }
@@ -611,7 +612,8 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
         }
         container->runAction(engine::Sequence::create(
             engine::CallFunc::create(target, CALLFUNC_SEL(CreatureCard::beAttackCallBack)),
-            engine::CallFunc::create(m_battleScene, CALLFUNC_SEL(BattleScene::endAttack)),
+            engine::CallFunc::create(m_battleScene, CALLFUNCND_SEL(BattleScene::endAttack),
+                                     event.get()),
             engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::removeChildCallBack),
                                      container)));
     }
@@ -643,7 +645,8 @@ void CreatureCard::attack(CreatureCard* target, const EV_AttackPtr& event)
             swing, engine::DelayTime::create(kSwingTime),
             engine::CallFunc::create(target, CALLFUNC_SEL(CreatureCard::beAttackCallBack)),
             engine::DelayTime::create(0),
-            engine::CallFunc::create(m_battleScene, CALLFUNC_SEL(BattleScene::endAttack))));
+            engine::CallFunc::create(m_battleScene, CALLFUNCND_SEL(BattleScene::endAttack),
+                                     event.get())));
     }
     target->m_damageQueue.push_back(DamageData(event->amount, hitAnimation, hitSound));
 }
@@ -763,7 +766,8 @@ void CreatureCard::spellBeforeAttack(const NTF_UseSkillPtr& event)
     // Taking the sprite off stops what it runs, so that comes last.
     cast->runAction(engine::Sequence::create(
         action,
-        engine::CallFunc::create(this, CALLFUNC_SEL(CreatureCard::speelBeforeAttackCallBack)),
+        engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::speelBeforeAttackCallBack),
+                                 event.get()),
         engine::CallFunc::create(this, CALLFUNCND_SEL(CreatureCard::removeChildCallBack), cast)));
 }
 
@@ -772,6 +776,14 @@ void CreatureCard::speelBeforeAttackCallBack()
     if (m_battleScene != nullptr)
     {
         m_battleScene->endCastSpell();
+    }
+}
+
+void CreatureCard::speelBeforeAttackCallBack(engine::Node*, void* event)
+{
+    if (m_battleScene != nullptr)
+    {
+        m_battleScene->endCastSpell(nullptr, event);
     }
 }
 

@@ -93,6 +93,8 @@ public:
     void die();
     void spellBeforeAttack(const NTF_UseSkillPtr& event);
     void speelBeforeAttackCallBack();
+    // The same, naming the cast that ended.
+    void speelBeforeAttackCallBack(engine::Node* node, void* event);
     void effTriger(int effectId);
     void effAction(int animationId);
     // Action call-back: removes the node given as data from its parent

@@ -469,6 +469,8 @@ TEST_F(BattleLayerTest, AManaChangeReplacesItsColoursAndRefreshesThatSide)
     EXPECT_TRUE(engine::Logger::getInstance().hasLine("mana change of hero 999 not in the battle dropped"));
     EXPECT_EQ(9, enemy->getCurrentMana(Role::MANA_RED));
     EV_Attack attack;
+    attack.attackerOid = enemy->m_oid;
+    attack.targetOid = hero->m_oid;
     deliver(attack);
     EXPECT_EQ(std::vector<int>{NCT_ATTACK}, types(layer));
 }

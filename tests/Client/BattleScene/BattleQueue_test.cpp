@@ -230,16 +230,20 @@ TEST_F(BattleQueueLayerTest, AttackAfterChangeOfTurnStartsInTheSameCall)
 {
     ASSERT_NE(nullptr, layer);
     CBejeweledBoardC* board = layer->m_pBoard;
+    engine::Logger::getInstance().clear();
     board->pushNventCache(entry(NCT_INIT));
     board->pushNventCache(changeTurn(2));
     board->pushNventCache(attack());
     board->pushNventCache(changeTurn(3));
     ASSERT_EQ(4u, board->m_qeNventCache.size());
 
+    EXPECT_FALSE(engine::Logger::getInstance().hasLine("attack without a battle dropped"));
     board->popNventCache(NCT_INIT, AT_NONE, nullptr);
-    ASSERT_EQ(2u, board->m_qeNventCache.size());
-    EXPECT_EQ(NCT_ATTACK, board->m_qeNventCache.front()->m_emType);
+    // The layer shows no battle: the attack logs, ends at once and play goes on.
+    EXPECT_TRUE(engine::Logger::getInstance().hasLine("attack without a battle dropped"));
+    EXPECT_TRUE(board->m_qeNventCache.empty());
 
+    // A late end finds nothing to end.
     layer->endAttack();
     EXPECT_TRUE(board->m_qeNventCache.empty());
 }
