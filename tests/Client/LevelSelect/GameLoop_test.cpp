@@ -3,9 +3,11 @@
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "MainScene/MainScene.h"
+#include "NTF_BattleEnd.h"
 #include "Role.h"
 #include "engine/app/Director.h"
 #include "engine/nodes/Scene.h"
+#include "support/EventRecorder.h"
 #include "support/SessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,9 @@
 
 namespace
 {
+
+// A computer-played battle ends well within this (simulated) time.
+const int kMaxBattleFrames = 60 * 60 * 20;
 
 class GameLoopTest : public SessionFixture
 {
@@ -27,6 +32,9 @@ protected:
         driver.frame();
     }
 
+    // Outlives the application, which it stays installed on.
+    testsupport::EventRecorder<NTF_BattleEnd> ended;
+
     template <typename T> T* shownOne() const
     {
         const std::vector<T*> all = screens.shown<T>();
@@ -35,8 +43,9 @@ protected:
 };
 
 // Driven by taps only, from the hub: scene 1, its first level, the map
-// walk, a step that meets a monster, the fight and the battle screen.
-TEST_F(GameLoopTest, FromTheHubToTheBattleOfTheFirstMonster)
+// walk, a step that meets a monster, the fight, the battle screen and the
+// battle played out by the computer.
+TEST_F(GameLoopTest, FromTheHubThroughTheFirstMonstersBattle)
 {
     // Past the tutorial's steps, and no welcome overlay over the hub.
     login(UserDataAnswer::hero(), 55);
@@ -84,6 +93,18 @@ TEST_F(GameLoopTest, FromTheHubToTheBattleOfTheFirstMonster)
         }
     }
     EXPECT_EQ(expected, walked);
+
+    // The hero handed to the computer through the battle screen's button:
+    // the battle is played out to its end.
+    app->installRemoteEventHandle(ended.callback());
+    driver.frames(10);
+    ASSERT_TRUE(ended.seen.empty());
+    ASSERT_TRUE(screens.tap("btnHosting"));
+    for (int frame = 0; frame < kMaxBattleFrames && ended.seen.empty(); ++frame)
+    {
+        driver.frame();
+    }
+    EXPECT_EQ(1u, ended.seen.size());
 }
 
 } // namespace
