@@ -2,6 +2,7 @@
 // answer handler, the rest is the body as the HTTP client hands it over.
 // The HTTP client is shut down, so whatever a handler sends next goes
 // nowhere. Each later answer handler of the client joins the table.
+#include "BattleScene.h"
 #include "ClientLogic.h"
 #include "CommonUI/FirstRecharge.h"
 #include "CommonUI/ItemTips.h"
@@ -12,6 +13,7 @@
 #include "GameRes.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "LevelSelect/RewardView.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
 #include "LoginScene/LoginRegister.h"
@@ -296,6 +298,54 @@ void hubNotice(engine::HttpResponse* response)
 const HubHandler kHubHandlers[] = {&hubNotice};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
+// The battle's answers, picked after the hub's: each on a battle screen that is the
+// running scene's first child, with a map step's battle pending.
+typedef void (*BattleHandler)(ClientLogic* session, engine::HttpResponse* response);
+
+// The step reward: the overlay closed, the step paid at most once, no
+// finished value lowered, and a result popup only over the battle screen.
+void battleReward(ClientLogic* session, engine::HttpResponse* response)
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    BattleScene* screen = BattleScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    scene->addChild(screen);
+    SceneRecord& record = session->m_sceneRecord;
+    record.stepEvent = StepEvent();
+    record.stepEvent.EventType = StepEvent::BATTLE;
+    record.normalFinished = 10210;
+    record.hardFinished = 20210;
+    record.elitFinished = 30210;
+    session->ongetRewardRolesult(nullptr, response);
+    if (Transferring::current() != nullptr || record.normalFinished < 10210 ||
+        record.hardFinished < 20210 || record.elitFinished < 30210)
+    {
+        std::abort();
+    }
+    if (RewardView* view = RewardView::current())
+    {
+        if (view->getParent() != screen || record.stepEvent.EventType != 0)
+        {
+            std::abort();
+        }
+        view->ExitScene();
+    }
+    record = SceneRecord();
+}
+
+// The start of a hosted player battle: without an application nothing is
+// sent, whatever the answer.
+void pvpStart(ClientLogic* session, engine::HttpResponse* response)
+{
+    session->startPvPResult(nullptr, response);
+}
+
+const BattleHandler kBattleHandlers[] = {&battleReward, &pvpStart};
+const size_t kBattleHandlerCount = sizeof(kBattleHandlers) / sizeof(kBattleHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -416,14 +466,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // hub's.
+    // hub's, then the battle's.
     const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const size_t battles = popupsEnd + kHubHandlerCount;
+    const size_t pick = data[0] % (battles + kBattleHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
     const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < battles;
+    const bool battle = pick >= battles;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || battle ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -437,6 +489,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (popup)
     {
         kPopupHandlers[pick - kHandlerCount - kScreenHandlerCount](response);
+        engine::Director::getInstance().getRunningScene()->removeAllChildren();
+    }
+    else if (battle)
+    {
+        kBattleHandlers[pick - battles](session, response);
         engine::Director::getInstance().getRunningScene()->removeAllChildren();
     }
     else if (onHub)

@@ -113,6 +113,22 @@ const std::vector<GameRoute>& gameRoutes()
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LeavePvPResult><result>0"
                  "</result><point>0</point><glory>0</glory></LeavePvPResult>");
          }},
+        // The step won repeats its battle event with 50 gold; the first level
+        // of the normal difficulty is finished.
+        {"magic.asmx", "winBattle",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "winBattle",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<getStepRewardResult><m_ev>"
+                 "<EventType>1</EventType><EventID>2</EventID><Rewards><Reward><RewardType>2"
+                 "</RewardType><RewardValue>50</RewardValue></Reward></Rewards></m_ev>"
+                 "<levelID>10101</levelID></getStepRewardResult>");
+         }},
+        // Every hosted battle may start.
+        {"magic.asmx", "startPvP",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         { return FakeWebServiceRoutes::gameAnswer(web, "startPvP", FakeWebService::xmlString("0")); }},
         // A hero on the first map of the normal difficulty, before a battle.
         {"magic.asmx", "getSceneRecord",
          [](const FakeWebService&, const FakeWebService::Request&)

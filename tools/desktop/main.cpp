@@ -3,12 +3,14 @@
 
 #include "DesktopInput.h"
 #include "GameApp.h"
+#include "GameScene.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/HostEntries.h"
 #include "engine/app/View.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
+#include "engine/nodes/Scene.h"
 #include "../common/TempDir.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
@@ -43,12 +45,14 @@ struct Options
     int height = DEFAULT_HEIGHT;
     long frames = 0;
     std::string screenshot;
+    bool debugMenu = false;
 };
 
 void usage(std::ostream& out)
 {
-    out << "usage: desktop [--size WxH] [--frames N --screenshot FILE.png]\n"
+    out << "usage: desktop [--size WxH] [--debug-menu] [--frames N --screenshot FILE.png]\n"
            "  --size WxH         window or picture size in pixels (default 960x640)\n"
+           "  --debug-menu       start on the developer's start menu instead of the login\n"
            "  --frames N         render N frames off-screen (no window)\n"
            "  --screenshot FILE  write the last frame as PNG (in a window: when it closes)\n"
            "  --help             this text\n"
@@ -98,6 +102,7 @@ int parse(int argc, char** argv, Options& o)
     static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
                                          {"frames", required_argument, nullptr, 'f'},
                                          {"screenshot", required_argument, nullptr, 'o'},
+                                         {"debug-menu", no_argument, nullptr, 'd'},
                                          {"help", no_argument, nullptr, 'h'},
                                          {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -114,6 +119,9 @@ int parse(int argc, char** argv, Options& o)
                           << " pixels a side: " << optarg << "\n";
                 return EXIT_USAGE;
             }
+            break;
+        case 'd':
+            o.debugMenu = true;
             break;
         case 'f':
             if (!parseCount(optarg, o.frames))
@@ -156,6 +164,20 @@ int parse(int argc, char** argv, Options& o)
     return -1;
 }
 
+// The application launched, on the login screen or the start menu.
+void launch(GameApp& app, const Options& o)
+{
+    app.run();
+    if (!o.debugMenu)
+    {
+        return;
+    }
+    if (engine::Scene* menu = GameScene::scene())
+    {
+        engine::Director::getInstance().replaceScene(menu);
+    }
+}
+
 int writeScreenshot(const engine::SdlRenderer& renderer, const std::string& path)
 {
     if (!renderer.writePng(path))
@@ -179,7 +201,7 @@ int runOffscreen(const Options& o)
     int status = EXIT_OK;
     {
         GameApp app;
-        app.run();
+        launch(app, o);
         // Frames of the director's interval: the same picture every run.
         const float dt = static_cast<float>(engine::Director::getInstance().getAnimationInterval());
         for (long i = 0; i < o.frames; ++i)
@@ -220,7 +242,7 @@ int runWindow(const Options& o)
             engine::Renderer::setCurrent(renderer.get());
             {
                 GameApp app;
-                app.run();
+                launch(app, o);
                 DesktopInput input;
                 engine::Director& director = engine::Director::getInstance();
                 const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();

@@ -2,6 +2,7 @@
 
 #include "BSelected.h"
 #include "Battle.h"
+#include "BattleMode.h"
 #include "BattleScene/MpBar.h"
 #include "BejeweledBoardC.h"
 #include "CardMenu/CardInfo.h"
@@ -10,7 +11,9 @@
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/PopupPlacement.h"
+#include "CommonUI/Reward.h"
 #include "CommonUI/TouchPriority.h"
+#include "CommonUI/Transferring.h"
 #include "CommonUI/Tutorial.h"
 #include "CommonUI/WholePicture.h"
 #include "CreatureCard.h"
@@ -18,8 +21,13 @@
 #include "EV_ResetSelectControl.h"
 #include "EV_RoleDie.h"
 #include "EventCallback.h"
+#include "GameScene.h"
 #include "GameApp.h"
 #include "GameRes.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
+#include "LevelSelect/RewardView.h"
+#include "MainScene/MainScene.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_BattleBegin.h"
 #include "NTF_BattleEnd.h"
@@ -32,6 +40,8 @@
 #include "SkillButton.h"
 #include "SkillEffect.h"
 #include "Team.h"
+#include "WebCall.h"
+#include "skillScene/SkillScene.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseBackIn.h"
@@ -47,12 +57,15 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
+#include "engine/http/HttpForm.h"
+#include "engine/http/HttpResponse.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
 #include "skillScene/SkillDesc.h"
@@ -61,6 +74,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <tinyxml.h>
 
 const char* const BattleScene::LAYOUT = "ccb/Battle.ccbi";
 
@@ -94,6 +108,39 @@ const int kTutorialSecondSkillMana = 17;
 const int kClassSkillBase = 100;
 const int kFirstClass = 1;
 const int kLastClass = 5;
+// The end of the battle.
+const char* const kWinSound = "soundeff/soundeff_0006.wav";
+const char* const kLoseSound = "soundeff/soundeff_0007.wav";
+const int kRewardExperience = 1;
+const int kRewardGold = 2;
+const int kLeaveDone = 0;
+// Tutorial steps that go on in the skill screen after the map's last win.
+const int kTutorialFirstSkillScreen = 3;
+const int kTutorialSecondSkillScreen = 11;
+// Up to this tutorial step, level 3 of scene 1 leads to the hub.
+const int kTutorialHubUntil = 20;
+const int kTutorialHubScene = 1;
+const int kTutorialHubLevel = 3;
+const int kHubFadeLevel = 10;
+const float kHubFadeSeconds = 1.0f;
+
+void toHub(float fadeSeconds = 0)
+{
+    engine::Scene* hub = MainScene::scene();
+    if (hub == nullptr)
+    {
+        return;
+    }
+    if (fadeSeconds > 0)
+    {
+        engine::Director::getInstance().replaceScene(hub, engine::TransitionType::CROSS_FADE, fadeSeconds);
+    }
+    else
+    {
+        engine::Director::getInstance().replaceScene(hub);
+    }
+}
+
 // Tutorial steps moved on by the battle's own events.
 const int kTutorialAttackEnd = 1;
 const int kTutorialCastEnd = 10;
@@ -209,6 +256,8 @@ BattleScene::BattleScene()
     , m_pStealMarkRight(nullptr)
     , m_pCardInfo(nullptr)
     , m_bInstalled(false)
+    , m_bEndPlayed(false)
+    , m_bEndNoticed(false)
 {
     m_pBoard = CBejeweledBoardC::node();
     if (m_pBoard != nullptr)
@@ -333,6 +382,12 @@ void BattleScene::endAddEffect(engine::Node*, void* event)
 void BattleScene::onEnter()
 {
     engine::Layer::onEnter();
+    // Back from a screen pushed over the ended battle: nothing to show.
+    if (m_bEndPlayed)
+    {
+        toHub();
+        return;
+    }
     if (m_pBoard != nullptr && m_pBoard->getParent() == nullptr)
     {
         const engine::Size window = engine::Director::getInstance().getWinSize();
@@ -851,6 +906,7 @@ void BattleScene::onEventBattleEnd(NTF_BattleEnd* event)
         }
     }
     setTouchEnabled(false);
+    m_bEndNoticed = true;
     CNventCachePtr entry = boost::make_shared<CNventCache>();
     entry->m_emType = NCT_BATTLEEND;
     entry->m_nWinner = event->winnerOid;
@@ -1632,19 +1688,176 @@ void BattleScene::playSound(float)
     }
 }
 
-// TODO(battle-end): the end of the battle and the result flow.
-void BattleScene::runBattleEnd(int)
+void BattleScene::runBattleEnd(int winnerId)
 {
+    const ClientLogicPtr session = DC();
+    if (!session)
+    {
+        return;
+    }
+    m_bEndPlayed = true;
+    if (session->m_playerIdFilter)
+    {
+        if (engine::Scene* menu = GameScene::scene())
+        {
+            engine::Director::getInstance().replaceScene(menu);
+        }
+        return;
+    }
+    // Without an own hero in it (the debug menu's games), the session's
+    // battle and this player's hero in it stand in.
+    const RolePtr own = session->getLocalRole();
+    Battle* battle = own ? own->m_battle : nullptr;
+    int ownOid = own ? own->m_oid : 0;
+    if (battle == nullptr || ownOid == 0)
+    {
+        battle = session->m_battle.get();
+        const RolePtr current = session->getCurrentRole();
+        ownOid = current ? current->m_oid : 0;
+    }
+    session->m_battleMode = battle != nullptr ? battle->m_mode : BattleMode_Monster;
+    const bool won = ownOid != 0 && ownOid == winnerId;
+    session->m_battleWon = won;
+    engine::AudioEngine::getInstance().playEffect(won ? kWinSound : kLoseSound);
+    if (session->m_localMode && session->m_battleMode == BattleMode_Monster)
+    {
+        if (won)
+        {
+            session->getReward();
+        }
+        else
+        {
+            RewardView::onSetFailed(this, false);
+        }
+    }
+    else
+    {
+        onBattleEndPvPLeave();
+    }
+    if (own && own->m_battle == battle)
+    {
+        own->m_battle = nullptr;
+    }
 }
 
 void BattleScene::onBattleEndPvPLeave()
 {
+    const ClientLogicPtr session = DC();
+    if (!session)
+    {
+        return;
+    }
+    engine::HttpForm form;
+    form.add("uid", session->m_uid)
+        .add("isWinner", session->m_battleWon ? 1 : 0)
+        .add("battleMod", session->m_battleMode);
+    WebCall::post(WebCall::gameUrl("leavePvP"), form, this,
+                  HTTPRESPONSE_SEL(BattleScene::onBattleEndPvPLeaveResult));
+    Transferring::onTransferring(this, true);
 }
 
-void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse*)
+void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse* response)
 {
+    Transferring::onTransferringClosed();
+    // A failed transfer keeps the player here; the back key still works.
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    const ClientLogicPtr session = DC();
+    if (!session)
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    const TiXmlElement* leave = nullptr;
+    if (WebCall::parseAnswer(response, doc))
+    {
+        leave = doc.RootElement();
+        if (leave->ValueStr() != "LeavePvPResult")
+        {
+            leave = leave->FirstChildElement("LeavePvPResult");
+        }
+    }
+    int result = -1;
+    if (leave == nullptr || !WebCall::readCode(WebCall::elementText(leave, "result"), result) ||
+        result != kLeaveDone)
+    {
+        session->m_localMode = true;
+        toHub();
+        return;
+    }
+    const int point = WebCall::readNumber(WebCall::elementText(leave, "point"));
+    const int glory = WebCall::readNumber(WebCall::elementText(leave, "glory"));
+    if (GameApp* app = GameApp::App())
+    {
+        app->useLocalNetWork();
+    }
+    if (!session->m_battleWon)
+    {
+        RewardView::onSetFailed(this, session->m_battleWon);
+        return;
+    }
+    RewardPtr gold = boost::make_shared<Reward>();
+    gold->RewardType = kRewardGold;
+    RewardPtr experience = boost::make_shared<Reward>();
+    experience->RewardType = kRewardExperience;
+    RewardView::onSetReward(gold, this, session->m_battleWon, point, glory);
+    RewardView::onSetReward(experience, this, session->m_battleWon, point, glory);
 }
 
-void BattleScene::onRewardViewClosed(RewardView*)
+void BattleScene::onRewardViewClosed(RewardView* view)
 {
+    if (view != nullptr)
+    {
+        view->removeFromParentAndCleanup(true);
+    }
+    const ClientLogicPtr session = DC();
+    if (!session)
+    {
+        return;
+    }
+    engine::Director& director = engine::Director::getInstance();
+    const int tutorial = Tutorial::getTutorialStep();
+    if (!session->m_localMode || session->m_battleMode == BattleMode_StoredRole)
+    {
+        session->m_localMode = true;
+        toHub();
+    }
+    else if (!session->m_battleWon || session->m_sceneRecord.step < session->m_sceneRecord.totalStep)
+    {
+        if (engine::Scene* map = LevelScene::scene())
+        {
+            director.replaceScene(map);
+        }
+    }
+    else if (tutorial == kTutorialFirstSkillScreen || tutorial == kTutorialSecondSkillScreen)
+    {
+        if (engine::Scene* skills = SkillScene::scene())
+        {
+            director.pushScene(skills);
+        }
+    }
+    else if (tutorial <= kTutorialHubUntil && session->m_levelId == kTutorialHubLevel &&
+             session->m_sceneId == kTutorialHubScene)
+    {
+        toHub();
+    }
+    else if (session->m_levelId == kHubFadeLevel)
+    {
+        toHub(kHubFadeSeconds);
+    }
+    else
+    {
+        engine::Scene* scene = engine::Scene::create();
+        LevelSelectScene* choice = LevelSelectScene::Load();
+        if (scene != nullptr && choice != nullptr)
+        {
+            scene->addChild(choice);
+            choice->selectScene(session->m_difficulty, session->m_sceneId);
+            director.replaceScene(scene);
+        }
+    }
+    session->m_resourcesDirty = true;
+    session->m_battleWon = false;
 }

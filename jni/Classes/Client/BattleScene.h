@@ -130,6 +130,8 @@ public:
 
     // The end of the battle.
     void runBattleEnd(int winnerId);
+    // The server's end notice came: the result is the server's.
+    bool isBattleOver() const { return m_bEndNoticed || m_bEndPlayed; }
     void onBattleEndPvPLeave();
     void onBattleEndPvPLeaveResult(engine::Node* node, engine::HttpResponse* response);
 
@@ -227,6 +229,9 @@ private:
     // The handlers are installed: from the construction until the layer
     // leaves the stage.
     bool m_bInstalled;
+    // The battle's end has played: the layer holds no battle any more.
+    bool m_bEndPlayed;
+    bool m_bEndNoticed;
 };
 
 typedef layoutbound::Loader<BattleScene, engine::LayerLoader> BattleSceneLoader;

@@ -47,6 +47,9 @@
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
+#include "REQ_CreateBattle.h"
+#include "REQ_SelectRole.h"
+#include "REQ_StartBattle.h"
 #include "RSP_JoinBattle.h"
 #include "RSP_PlayerEnter.h"
 #include "RSP_RoleReady.h"
@@ -195,6 +198,20 @@ const int kRewardExperience = 1;
 const int kRewardGold = 2;
 const int kRewardItem = 3;
 const int kRewardCard = 4;
+
+// The result popup without PvP rows.
+const int kNoPvPValue = -1;
+// The tutorial step that a first rewarded win moves on.
+const int kTutorialFirstWin = 2;
+// Map positions of each difficulty: difficulty x 10000 + scene x 100 + level.
+const int kDifficultySpan = 10000;
+const int kNormalDifficulty = 1;
+const int kHardDifficulty = 2;
+const int kEliteDifficulty = 3;
+
+// The enemy of a hosted player battle started on the in-process server.
+const int kPvPEnemyRoleData = 101;
+const int kPvPGo = 0;
 
 // The daily service and its data, as shipped.
 const char* const kDaylyService = "DaylyTaskService.asmx";
@@ -378,15 +395,44 @@ void ClientLogic::hostNotExist()
 
 void ClientLogic::enemyLostConnect()
 {
-    // TODO(client): a battle the session holds counts as under way too.
-    if (!m_pvpPeerJoined)
+    if (!m_pvpPeerJoined && !m_battle)
     {
         PvP::resetPvP();
         return;
     }
     m_pvpPeerJoined = false;
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    engine::Node* first =
+        running != nullptr && !running->getChildren().empty() ? running->getChildren().front() : nullptr;
+    BattleScene* screen = dynamic_cast<BattleScene*>(first);
+    // After the server's end notice the other phone's leaving changes no
+    // result: a lost battle stays lost.
+    if (screen != nullptr && screen->isBattleOver())
+    {
+        engine::logInfo("the other phone left after the battle's end");
+        return;
+    }
     m_battleWon = true;
-    // TODO(pvp): the result popup with a gold and an experience reward of 0.
+    if (first == nullptr)
+    {
+        return;
+    }
+    // The result popup opens only over the battle screen. Before it shows
+    // (the battle still being prepared) the win is only recorded, and an
+    // open matchmaking box looks again.
+    if (screen == nullptr)
+    {
+        engine::logWarning("the other phone left before the battle screen showed");
+        PvP::resetPvP();
+        return;
+    }
+    // Only shown: nothing is added to the player's data.
+    RewardPtr gold = boost::make_shared<Reward>();
+    gold->RewardType = kRewardGold;
+    RewardPtr experience = boost::make_shared<Reward>();
+    experience->RewardType = kRewardExperience;
+    RewardView::onSetReward(gold, screen, m_battleWon, kNoPvPValue, kNoPvPValue);
+    RewardView::onSetReward(experience, screen, m_battleWon, kNoPvPValue, kNoPvPValue);
 }
 
 void ClientLogic::handelTestEvent(testGameEvent* /*e*/)
@@ -567,7 +613,7 @@ void ClientLogic::clearUnuseRes()
 void ClientLogic::handelPvPRoleJoin(SEV_PvPRoleJoin* /*e*/)
 {
     m_pvpPeerJoined = true;
-    // TODO(battle-end): tell the web service that the battle starts.
+    startPvP();
 }
 
 RolePtr ClientLogic::getCurrentRole() const
@@ -735,6 +781,45 @@ void ClientLogic::onLogOutPvPLeaveResult(engine::Node* /*node*/, engine::HttpRes
         app->useLocalNetWork();
     }
     m_localMode = true;
+}
+
+void ClientLogic::startPvP()
+{
+    engine::HttpForm form;
+    form.add("uid", m_uid);
+    WebCall::post(WebCall::gameUrl("startPvP"), form, this, HTTPRESPONSE_SEL(ClientLogic::startPvPResult));
+}
+
+void ClientLogic::startPvPResult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    TiXmlDocument doc;
+    std::string text;
+    int result = -1;
+    if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) ||
+        !WebCall::readCode(text, result) || result != kPvPGo)
+    {
+        return;
+    }
+    GameApp* app = GameApp::App();
+    if (app == nullptr)
+    {
+        return;
+    }
+    if (m_localMode)
+    {
+        REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();
+        select->role = boost::make_shared<Role>();
+        app->sentToServer(select);
+        REQ_CreateBattlePtr create = boost::make_shared<REQ_CreateBattle>();
+        create->mode = BattleMode_Player;
+        create->roleDataId = kPvPEnemyRoleData;
+        app->sentToServer(create);
+    }
+    app->sentToServer(boost::make_shared<REQ_StartBattle>());
 }
 
 void ClientLogic::createRole(const std::string& name, int roleClass)
@@ -1449,6 +1534,95 @@ void ClientLogic::getRewardUpdate(const RewardPtr& reward)
         m_cardManager->AddLocalCard(reward->RewardCard);
     }
     notify(boost::make_shared<EV_ReceiveRoleData>());
+}
+
+void ClientLogic::getReward()
+{
+    if (engine::Scene* running = engine::Director::getInstance().getRunningScene())
+    {
+        Transferring::onTransferring(running, true);
+    }
+    engine::HttpForm form;
+    form.add("uid", m_uid).add("roleState", "");
+    WebCall::post(WebCall::gameUrl("winBattle"), form, this,
+                  HTTPRESPONSE_SEL(ClientLogic::ongetRewardRolesult));
+}
+
+void ClientLogic::ongetRewardRolesult(engine::Node* /*node*/, engine::HttpResponse* response)
+{
+    // A failed transfer, or another screen: the overlay closes by its time-out.
+    if (!WebCall::answerArrived(response))
+    {
+        return;
+    }
+    BattleScene* screen = shownScreen<BattleScene>();
+    if (screen == nullptr)
+    {
+        return;
+    }
+    Transferring::onTransferringClosed();
+    TiXmlDocument doc;
+    if (!WebCall::parseAnswer(response, doc))
+    {
+        return;
+    }
+    TiXmlElement* answer = doc.RootElement();
+    if (answer->ValueStr() != "getStepRewardResult")
+    {
+        answer = answer->FirstChildElement("getStepRewardResult");
+    }
+    if (answer == nullptr)
+    {
+        return;
+    }
+    // Only a pending battle step pays, once.
+    StepEvent& step = m_sceneRecord.stepEvent;
+    if (step.EventType != StepEvent::BATTLE)
+    {
+        return;
+    }
+    if (TiXmlElement* event = answer->FirstChildElement("m_ev"))
+    {
+        step.fromXml(event);
+    }
+    for (const RewardPtr& reward : step.Rewards)
+    {
+        if (!reward)
+        {
+            continue;
+        }
+        getRewardUpdate(reward);
+        RewardView::onSetReward(reward, screen, m_battleWon, kNoPvPValue, kNoPvPValue);
+    }
+    if (Tutorial::getTutorialStep() == kTutorialFirstWin)
+    {
+        Tutorial::onSetTutorial(screen, kTutorialFirstWin + 1);
+    }
+    // Without "levelID" no finished value changes.
+    const int level = WebCall::readNumber(WebCall::elementText(answer, "levelID"));
+    if (level > 0)
+    {
+        int* finished = nullptr;
+        switch (level / kDifficultySpan)
+        {
+        case kNormalDifficulty:
+            finished = &m_sceneRecord.normalFinished;
+            break;
+        case kHardDifficulty:
+            finished = &m_sceneRecord.hardFinished;
+            break;
+        case kEliteDifficulty:
+            finished = &m_sceneRecord.elitFinished;
+            break;
+        default:
+            break;
+        }
+        if (finished != nullptr && *finished < level)
+        {
+            *finished = level;
+        }
+    }
+    step = StepEvent();
 }
 
 void ClientLogic::getOrderState(const std::string& orderId)

@@ -142,6 +142,10 @@ public:
     // confirmed leave returns to the in-process transport.
     void onLogOutPvPLeave();
     void onLogOutPvPLeaveResult(engine::Node* node, engine::HttpResponse* response);
+    // A hosted player battle starts: the service is told, and a go starts
+    // the battle on the battle server.
+    void startPvP();
+    void startPvPResult(engine::Node* node, engine::HttpResponse* response);
 
     // Role creation: the name as typed and the class, for the account now
     // logged in; the answer acts only on the role-creation screen.
@@ -200,6 +204,11 @@ public:
     // card; other kinds nothing), then EV_ReceiveRoleData. An empty reward
     // is refused and logged, without the notice.
     void getRewardUpdate(const RewardPtr& reward);
+    // The reward of a won map step, with the wait overlay on the running
+    // scene; the answer pays the step's rewards once, into the result popup
+    // over the battle screen, and raises the finished value of the level.
+    void getReward();
+    void ongetRewardRolesult(engine::Node* node, engine::HttpResponse* response);
 
     // A purchase order's state: paid (2) sets the diamonds to the answer's
     // balance, with EV_UpdateDiamend, and settles the order; closed (3)

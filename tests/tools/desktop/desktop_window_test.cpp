@@ -137,6 +137,54 @@ TEST(DesktopWindowTest, OffScreenFramesWriteTheLastAsAPicture)
     SDL_FreeSurface(picture);
 }
 
+// Red text pixels: the start menu's items, which the login screen lacks.
+int redPixels(const std::string& file)
+{
+    SDL_Surface* picture = IMG_Load(file.c_str());
+    if (picture == nullptr)
+    {
+        return -1;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(picture);
+    if (rgba == nullptr)
+    {
+        return -1;
+    }
+    int count = 0;
+    const Uint8* pixels = static_cast<const Uint8*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+    {
+        for (int x = 0; x < rgba->w; ++x)
+        {
+            const Uint8* p = pixels + y * rgba->pitch + x * 4;
+            count += p[0] > 200 && p[1] < 40 && p[2] < 40 ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return count;
+}
+
+TEST(DesktopWindowTest, TheDebugMenuOptionStartsOnTheStartMenu)
+{
+    ScopedTempDir dir;
+    const std::string menu = dir.path() + "menu.png";
+    const std::string login = dir.path() + "login.png";
+    const std::vector<std::vector<std::string>> runs = {
+        {desktopPath(), "--debug-menu", "--frames", "3", "--screenshot", menu},
+        {desktopPath(), "--frames", "3", "--screenshot", login},
+    };
+    for (const std::vector<std::string>& args : runs)
+    {
+        ChildProcess desktop(args);
+        std::string line;
+        EXPECT_TRUE(desktop.waitForLine("screenshot " + args.back(), line, START_MS));
+        EXPECT_EQ(0, WEXITSTATUS(desktop.stop(0)));
+    }
+    EXPECT_GT(redPixels(menu), 100);
+    EXPECT_LT(redPixels(login), redPixels(menu) / 10);
+}
+
 TEST(DesktopWindowTest, BadArgumentsAreNamedAndExitTwo)
 {
     struct Case

@@ -1,0 +1,252 @@
+#include "ClientLogic.h"
+#include "GameScene.h"
+#include "LocalNetWork.h"
+#include "MapScene.h"
+#include "REQ_CreateBattle.h"
+#include "REQ_EnterScene.h"
+#include "REQ_RandomJoinBattle.h"
+#include "REQ_SceneMove.h"
+#include "REQ_SelectRole.h"
+#include "REQ_StartBattle.h"
+#include "RSP_EnterScene.h"
+#include "RelaySetting.h"
+#include "Role.h"
+#include "ServerLogic.h"
+#include "engine/base/Logger.h"
+#include "engine/nodes/Label.h"
+#include "engine/widgets/MenuItemLabel.h"
+#include "support/EventRecorder.h"
+#include "support/RelayTestServer.h"
+#include "support/SessionFixture.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+using testsupport::EventRecorder;
+
+namespace
+{
+
+// The requests that reach the in-process server behind the application.
+struct ServerRequests
+{
+    EventRecorder<REQ_SelectRole> select;
+    EventRecorder<REQ_CreateBattle> create;
+    EventRecorder<REQ_StartBattle> start;
+    EventRecorder<REQ_RandomJoinBattle> join;
+    EventRecorder<REQ_EnterScene> enter;
+    EventRecorder<REQ_SceneMove> move;
+
+    void watch(const ServerLogicPtr& server)
+    {
+        server->installRemoteEventHandle(select.callback());
+        server->installRemoteEventHandle(create.callback());
+        server->installRemoteEventHandle(start.callback());
+        server->installRemoteEventHandle(join.callback());
+        server->installRemoteEventHandle(enter.callback());
+        server->installRemoteEventHandle(move.callback());
+    }
+};
+
+class DebugMenuTest : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        GameScene::s_hotSeatPid = 1;
+        openMenu();
+    }
+    void TearDown() override
+    {
+        session().m_playerIdFilter = false;
+        GameScene::s_hotSeatPid = 1;
+        RelaySetting::getInstance().reset();
+        SessionFixture::TearDown();
+    }
+
+    void openMenu()
+    {
+        engine::Scene* scene = GameScene::scene();
+        ASSERT_NE(nullptr, scene);
+        engine::Director::getInstance().replaceScene(scene);
+        driver.frames(2);
+        menu = dynamic_cast<GameScene*>(
+            engine::Director::getInstance().getRunningScene()->getChildren().front());
+        ASSERT_NE(nullptr, menu);
+        requests.reset(new ServerRequests);
+        requests->watch(server());
+    }
+
+    ServerLogicPtr server()
+    {
+        LocalNetWorkPtr local = boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork());
+        return local ? local->serverLogic : ServerLogicPtr();
+    }
+
+    engine::MenuItemLabel* item(const std::string& text)
+    {
+        for (engine::MenuItemLabel* i : screens.shown<engine::MenuItemLabel>())
+        {
+            engine::Label* label = dynamic_cast<engine::Label*>(i->getLabel());
+            if (label != nullptr && label->getString() == text)
+            {
+                return i;
+            }
+        }
+        return nullptr;
+    }
+
+    void tap(const std::string& text)
+    {
+        engine::MenuItemLabel* i = item(text);
+        ASSERT_NE(nullptr, i) << text;
+        driver.tapNode(i);
+    }
+
+    GameScene* menu = nullptr;
+    std::unique_ptr<ServerRequests> requests;
+};
+
+TEST_F(DebugMenuTest, EightRedItemsOnANewInProcessTransport)
+{
+    const char* const texts[] = {"Login", "New Game", "Exit",     "Host",
+                                 "Join",  "Battle",   "Hot seat", "Scene Test"};
+    float above = 1e9f;
+    for (const char* text : texts)
+    {
+        engine::MenuItemLabel* i = item(text);
+        ASSERT_NE(nullptr, i) << text;
+        engine::Label* label = dynamic_cast<engine::Label*>(i->getLabel());
+        EXPECT_EQ(32, label->getFontSize()) << text;
+        EXPECT_EQ("微软雅黑", label->getFontName()) << text;
+        EXPECT_LT(i->getPositionY(), above) << text;
+        above = i->getPositionY();
+    }
+    const INetWork* first = app->getNetWork().get();
+    openMenu();
+    EXPECT_NE(first, app->getNetWork().get());
+}
+
+TEST_F(DebugMenuTest, BattleSendsOnlyTheStartOutsideLocalMode)
+{
+    session().m_localMode = false;
+    tap("Battle");
+    EXPECT_TRUE(requests->select.seen.empty());
+    EXPECT_TRUE(requests->create.seen.empty());
+    EXPECT_EQ(1u, requests->start.seen.size());
+
+    session().m_localMode = true;
+    openMenu();
+    tap("Battle");
+    ASSERT_EQ(1u, requests->create.seen.size());
+    EXPECT_EQ(0, requests->create.seen[0].mode);
+    EXPECT_EQ(101, requests->create.seen[0].roleDataId);
+    EXPECT_EQ(1u, requests->select.seen.size());
+    EXPECT_EQ(1u, requests->start.seen.size());
+}
+
+TEST_F(DebugMenuTest, HotSeatTakesOddPlayerIdsAndEntersTwoPlayersOnlyTheFirstTime)
+{
+    const struct
+    {
+        int pid;
+        std::size_t players;
+    } cases[] = {{1, 2}, {3, 3}, {5, 3}};
+    for (const auto& c : cases)
+    {
+        openMenu();
+        tap("Hot seat");
+        EXPECT_EQ(c.pid, session().m_playerId);
+        EXPECT_TRUE(session().m_playerIdFilter);
+        ASSERT_TRUE(server());
+        EXPECT_EQ(c.players, server()->getPlayers().size()) << c.pid;
+        session().m_playerIdFilter = false;
+        driver.frames(2);
+    }
+    EXPECT_EQ(7, GameScene::s_hotSeatPid);
+}
+
+TEST_F(DebugMenuTest, HostAndJoinLeaveLocalModeOffEvenWhenTheMenuIsBuiltAgain)
+{
+    // Our relay on loopback; the room's host is gone by the time the guest
+    // joins, so the admission never comes and Join gives up in its bound.
+    peertest::RelayTestServer relay;
+    ASSERT_TRUE(relay.started());
+    RelaySetting::getInstance().set("127.0.0.1", relay.port());
+    tap("Host");
+    EXPECT_FALSE(session().m_localMode);
+    ASSERT_TRUE(session().getLocalRole());
+    EXPECT_EQ(2, session().getLocalRole()->m_dataId);
+    EXPECT_EQ(1, session().getLocalRole()->m_party);
+    EXPECT_EQ("monster/datianshi", session().getLocalRole()->m_pic);
+    openMenu();
+    EXPECT_FALSE(session().m_localMode);
+
+    GameScene::s_joinWaitMs = 300;
+    engine::Logger::getInstance().clear();
+    const auto started = std::chrono::steady_clock::now();
+    tap("Join");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    GameScene::s_joinWaitMs = 10000;
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_FALSE(session().m_localMode);
+    EXPECT_EQ(menu, engine::Director::getInstance().getRunningScene()->getChildren().front());
+    EXPECT_EQ(2, session().getLocalRole()->m_dataId) << "the guest's hero is not taken";
+    EXPECT_TRUE(engine::Logger::getInstance().hasLineContaining("nothing joined"));
+    openMenu();
+    EXPECT_FALSE(session().m_localMode);
+}
+
+TEST_F(DebugMenuTest, NewGameOpensTheSceneWalkWhoseTouchesEachSendOneMove)
+{
+    tap("New Game");
+    ASSERT_EQ(1u, requests->enter.seen.size());
+    EXPECT_EQ(1, requests->enter.seen[0].param1);
+    EXPECT_EQ(0, requests->enter.seen[0].param2);
+    driver.frames(90);
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    MapScene* walk = dynamic_cast<MapScene*>(running->getChildren().front());
+    ASSERT_NE(nullptr, walk);
+    ASSERT_EQ(1u, walk->getChildren().size());
+
+    const engine::Point middle(100, 100);
+    driver.touchBegan(middle);
+    driver.touchMoved(engine::Point(120, 100));
+    driver.touchEnded(engine::Point(120, 100));
+    driver.tap(middle);
+    EXPECT_EQ(2u, requests->move.seen.size());
+
+    // Outside local mode nothing is sent, and the touch is still taken.
+    session().m_localMode = false;
+    EXPECT_TRUE(walk->onTouchBegan(nullptr, nullptr));
+    driver.tap(middle);
+    EXPECT_EQ(2u, requests->move.seen.size());
+    session().m_localMode = true;
+
+    // Off stage and back: the picture again, once.
+    walk->retain();
+    running->removeChild(walk, false);
+    EXPECT_TRUE(walk->getChildren().empty());
+    running->addChild(walk);
+    walk->release();
+    EXPECT_EQ(1u, walk->getChildren().size());
+}
+
+TEST_F(DebugMenuTest, AnEnterSceneAnswerAfterTheMenuLeftOpensNothing)
+{
+    engine::Scene* other = engine::Scene::create();
+    other->addChild(engine::Layer::create());
+    engine::Director::getInstance().replaceScene(other);
+    driver.frames(2);
+    RSP_EnterScene answer;
+    app->receiveServerEvent(&answer);
+    driver.frames(90);
+    EXPECT_EQ(other, engine::Director::getInstance().getRunningScene());
+}
+
+} // namespace
