@@ -1,7 +1,9 @@
 #include "BattleScene.h"
+#include "CommonUI/RewardItem.h"
 #include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "LevelSelect/RewardView.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleEnd.h"
 #include "Role.h"
@@ -20,6 +22,8 @@ namespace
 
 // A computer-played battle ends well within this (simulated) time.
 const int kMaxBattleFrames = 60 * 60 * 20;
+// Each touch shows the next reward of a collected result.
+const int kMaxRewardTouches = 20;
 
 class GameLoopTest : public SessionFixture
 {
@@ -104,7 +108,29 @@ TEST_F(GameLoopTest, FromTheHubThroughTheFirstMonstersBattle)
     {
         driver.frame();
     }
-    EXPECT_EQ(1u, ended.seen.size());
+    ASSERT_EQ(1u, ended.seen.size());
+
+    // The result popup, collected, leads back onto the map walk: steps
+    // remain after a win, and a defeat always returns there.
+    for (int frame = 0; frame < kMaxBattleFrames && RewardView::current() == nullptr; ++frame)
+    {
+        driver.frame();
+    }
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_NE(nullptr, RewardView::current());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    for (int touch = 0; touch < kMaxRewardTouches && RewardView::current() != nullptr; ++touch)
+    {
+        driver.tap(engine::Point(100, 100));
+        driver.frame();
+    }
+    EXPECT_EQ(nullptr, RewardView::current());
+    EXPECT_EQ(nullptr, RewardItem::current());
+    ASSERT_TRUE(screens.deliverAnswers());
+    driver.advance(1.1f);
+    driver.frame();
+    EXPECT_NE(nullptr, shownOne<LevelScene>());
+    EXPECT_TRUE(shownOne<BattleScene>() == nullptr);
 }
 
 } // namespace
