@@ -15,6 +15,8 @@
 #include "GameRes.h"
 #include "ItemScene/ItemScene.h"
 #include "ItemScene/ItemSingle.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
@@ -110,6 +112,21 @@ LoginRegister* registrationPanel(engine::Node*& shown)
     return screen->getLoginRegister();
 }
 
+// The game loop's screens sit in a holder of their own, which takes the
+// boxes they put on their parent.
+template <typename Screen> Screen* inHolder(Screen* screen, engine::Node*& shown)
+{
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    engine::Node* holder = engine::Node::create();
+    holder->addChild(screen);
+    engine::Director::getInstance().getRunningScene()->addChild(holder);
+    shown = holder;
+    return screen;
+}
+
 CreateRoleScene* roleCreation(engine::Node*& shown)
 {
     CreateRoleScene* screen = CreateRoleScene::Load();
@@ -148,6 +165,31 @@ const ScreenHandler kScreenHandlers[] = {
     {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
      { roleCreation(shown)->onTutorialLevelToGoResult(nullptr, r); },
      {}},
+    // The game loop: level choice and map walk.
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     {
+         LevelSelectScene* choice = LevelSelectScene::Load();
+         if (choice == nullptr)
+         {
+             std::abort();
+         }
+         engine::Director::getInstance().getRunningScene()->addChild(choice);
+         shown = choice;
+         choice->onEnterLevelResult(nullptr, r);
+     },
+     {"EnterMapError"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { inHolder(LevelScene::Load(), shown)->onGoResult(nullptr, r); },
+     {}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { inHolder(LevelScene::Load(), shown)->onExitMapResult(nullptr, r); },
+     {}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { inHolder(LevelScene::Load(), shown)->onUpdateEquipCardRecord(nullptr, r); },
+     {"TaskDoneError-1", "OverLeadership"}},
+    {[](ClientLogic*, engine::HttpResponse* r, engine::Node*& shown)
+     { inHolder(LevelScene::Load(), shown)->startBattleEnegyResult(nullptr, r); },
+     {"EnegyNotEnough", "TaskDoneError-1"}},
 };
 const size_t kScreenHandlerCount = sizeof(kScreenHandlers) / sizeof(kScreenHandlers[0]);
 

@@ -210,6 +210,35 @@ const std::vector<GameRoute>& gameRoutes()
                  "<CurrentStep>1</CurrentStep><EventType>1</EventType><EventID>2</EventID>"
                  "<Level>1</Level><Power>10</Power></StepEvent></root>");
          }},
+        {"magic.asmx", "userLeaveMap",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(web, "userLeaveMap",
+                                                     FakeWebService::xmlString("true"));
+         }},
+        // Energy spent, 90 left.
+        {"magic.asmx", "startBattleEnegy",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "startBattleEnegy",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><result>1</result>"
+                 "<enegy>90</enegy></root>");
+         }},
+        // The card order is saved as asked.
+        {"CardService.asmx", "equipCard",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             std::string body =
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><result>1</result>";
+             for (int i = 1; i <= 4; ++i)
+             {
+                 const std::string n = std::to_string(i);
+                 body += "<card" + n + ">" + FakeWebService::xmlEscape(r.field("cardSlot" + n)) +
+                         "</card" + n + ">";
+             }
+             return FakeWebServiceRoutes::gameAnswer(web, "equipCard", body + "</root>");
+         }},
         // The order asked for is not paid yet.
         {"ItemService.asmx", "getOrderState",
          [](const FakeWebService& web, const FakeWebService::Request& r)

@@ -93,10 +93,11 @@ public:
 
     // The answer bodies of the player's game methods: getUserData (a
     // UserDataAnswer's document; by default an account without a role),
-    // getUserEnegy, saveTutorial, userEnterMap, userMove and
-    // GetOperationNotice; login (user 10001 for a filled account and
-    // password), registAccount and createRole (0) and leavePvP (confirmed).
-    // A body set here replaces the default whole.
+    // getUserEnegy, saveTutorial, userEnterMap, userMove, userLeaveMap,
+    // startBattleEnegy, CardService.asmx equipCard and GetOperationNotice;
+    // login (user 10001 for a filled account and password), registAccount
+    // and createRole (0) and leavePvP (confirmed). A body set here replaces
+    // the default whole.
     void setGameAnswer(const std::string& method, const std::string& body);
     // The stamp that getSeverLastUpdateTime answers.
     void setServerTime(const std::string& stamp);

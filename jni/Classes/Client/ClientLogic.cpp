@@ -40,6 +40,7 @@
 #include "ItemManager.h"
 #include "ItemScene/ItemScene.h"
 #include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
 #include "LoginScene/CreateRoleScene.h"
@@ -343,7 +344,8 @@ void ClientLogic::registerLayoutLoaders()
     registerLoader("PvP", PvPLoader::loader());
     registerLoader("MainScene", MainSceneLoader::loader());
     registerLoader("LevelScene", LevelSceneLoader::loader());
-    registerLoader("LevelSelectScene", LevelSelectSceneLoader::loader());
+    registerLoader("SelectLevelScene", LevelSelectSceneLoader::loader());
+    registerLoader("LevelItem", LevelItemLoader::loader());
     // TODO(tooltip): "ItemTips".
 }
 

@@ -322,9 +322,12 @@ TEST_F(BattleEndTest, ALostMonsterBattleShowsTheDefeatWithoutAWebCallAndReturnsT
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_TRUE(RewardView::current()->getFailLab()->isVisible());
     EXPECT_TRUE(m_web.requests().empty());
-    closePopup();
-    EXPECT_NE(nullptr, shown<LevelScene>());
+    RewardView::current()->ExitScene();
     EXPECT_TRUE(session().m_resourcesDirty);
+    driver.frames(90);
+    EXPECT_NE(nullptr, shown<LevelScene>());
+    // The map walk, once entered, has dropped the battle's pictures.
+    EXPECT_FALSE(session().m_resourcesDirty);
 }
 
 TEST_F(BattleEndTest, BothHeroesDeadCountsAsLost)

@@ -1,21 +1,26 @@
 #include "LevelSelect/RewardView.h"
 
 #include "ClientLogic.h"
+#include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/PopupPlacement.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/TouchPriority.h"
+#include "CommonUI/UIText.h"
 #include "GameApp.h"
 #include "GameRes.h"
 #include "RewardViewNotify.h"
 #include "Role.h"
+#include "engine/app/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
+#include "skillScene/SkillScene.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -30,6 +35,14 @@ const char* const kLevelUpText = "GetEnegy";
 const int kLevelUpEnergy = 40;
 const float kLevelUpTextDy = -200.0f;
 const float kLevelUpTextSize = 34.0f;
+const float kFullBar = 100.0f;
+const char* const kShortcutNames[] = {"rewardToSkillView", "rewardToEquipmentView",
+                                      "rewardToTaskView", "rewardToCardMenuView"};
+// The result's picture and banner, for a win and a defeat.
+const char* const kWinBack = "scene/n_shengli_bj.png";
+const char* const kFailBack = "scene/n_shibai_bj.png";
+const char* const kWinTitle = "n_shengli_hengfu.png";
+const char* const kFailTitle = "n_shibiao_hengfu.png";
 
 void setText(engine::Label* label, const std::string& text)
 {
@@ -49,13 +62,21 @@ void setShown(engine::Node* node, bool shown)
 } // namespace
 
 const char* const RewardView::LAYOUT = "ccb/reward.ccbi";
+const char* const RewardView::LEVEL_BAR_FRAME = "n_shengli_jingyantiao.png";
 
 RewardView* RewardView::s_current = nullptr;
 
 RewardView::RewardView()
-    : m_rewardExp(nullptr)
+    : m_rewardBackGround(nullptr)
+    , m_rewardBack(nullptr)
+    , m_rewardTitle(nullptr)
+    , m_rewardExp(nullptr)
     , m_rewardExpValue(nullptr)
+    , m_rewardLevelBack(nullptr)
+    , m_rewardLevel(nullptr)
+    , m_rewardLevelLab(nullptr)
     , m_rewardLevelValue(nullptr)
+    , m_rewardMoneyBack(nullptr)
     , m_rewardMoney(nullptr)
     , m_rewardMoneyValue(nullptr)
     , m_rewardFailLab(nullptr)
@@ -64,15 +85,27 @@ RewardView::RewardView()
     , m_rewardPvPGlory(nullptr)
     , m_rewardPvPGloryValue(nullptr)
     , m_rewardGet(nullptr)
+    , m_levelBar(nullptr)
     , m_notify(nullptr)
 {
+    for (engine::ControlButton*& button : m_shortcut)
+    {
+        button = nullptr;
+    }
 }
 
 RewardView::~RewardView()
 {
+    layoutbound::unbind(m_rewardBackGround);
+    layoutbound::unbind(m_rewardBack);
+    layoutbound::unbind(m_rewardTitle);
     layoutbound::unbind(m_rewardExp);
     layoutbound::unbind(m_rewardExpValue);
+    layoutbound::unbind(m_rewardLevelBack);
+    layoutbound::unbind(m_rewardLevel);
+    layoutbound::unbind(m_rewardLevelLab);
     layoutbound::unbind(m_rewardLevelValue);
+    layoutbound::unbind(m_rewardMoneyBack);
     layoutbound::unbind(m_rewardMoney);
     layoutbound::unbind(m_rewardMoneyValue);
     layoutbound::unbind(m_rewardFailLab);
@@ -81,6 +114,15 @@ RewardView::~RewardView()
     layoutbound::unbind(m_rewardPvPGlory);
     layoutbound::unbind(m_rewardPvPGloryValue);
     layoutbound::unbind(m_rewardGet);
+    for (engine::ControlButton*& button : m_shortcut)
+    {
+        layoutbound::unbind(button);
+    }
+}
+
+engine::ControlButton* RewardView::getShortcut(int index) const
+{
+    return index >= 0 && index < SHORTCUTS ? m_shortcut[index] : nullptr;
 }
 
 RewardView* RewardView::create()
@@ -164,13 +206,44 @@ void RewardView::onSetFailed(engine::Node* parent, bool win)
 
 void RewardView::showWinOrFail(bool win)
 {
-    setShown(m_rewardExp, win);
-    setShown(m_rewardExpValue, win);
-    setShown(m_rewardLevelValue, win);
-    setShown(m_rewardMoney, win);
-    setShown(m_rewardMoneyValue, win);
+    if (m_rewardBack != nullptr)
+    {
+        if (engine::Texture2D* back = findTexture2D(win ? kWinBack : kFailBack))
+        {
+            m_rewardBack->setTexture(back);
+        }
+    }
+    if (m_rewardTitle != nullptr)
+    {
+        if (engine::SpriteFrame* title = findFrame(win ? kWinTitle : kFailTitle))
+        {
+            m_rewardTitle->setDisplayFrame(title);
+        }
+    }
+    showWinRows(win);
     setShown(m_rewardFailLab, !win);
+    for (engine::ControlButton* button : m_shortcut)
+    {
+        setShown(button, !win);
+        if (button != nullptr)
+        {
+            button->setEnabled(!win);
+        }
+    }
     showPvP(false);
+}
+
+void RewardView::showWinRows(bool shown)
+{
+    setShown(m_rewardExp, shown);
+    setShown(m_rewardExpValue, shown);
+    setShown(m_rewardLevelBack, shown);
+    setShown(m_rewardLevel, shown);
+    setShown(m_rewardLevelLab, shown);
+    setShown(m_rewardLevelValue, shown);
+    setShown(m_rewardMoneyBack, shown);
+    setShown(m_rewardMoney, shown);
+    setShown(m_rewardMoneyValue, shown);
 }
 
 void RewardView::showPvP(bool shown)
@@ -197,6 +270,13 @@ void RewardView::setReward(const RewardPtr& reward, RewardViewNotify* notify, bo
             if (role)
             {
                 setText(m_rewardLevelValue, std::to_string(role->m_level));
+                const int needed = role->getLvUpExp();
+                // A level without a row of the level table shows an empty bar.
+                if (m_levelBar != nullptr)
+                {
+                    m_levelBar->setPercentage(
+                        needed > 0 ? static_cast<float>(role->m_exp) / needed * kFullBar : 0.0f);
+                }
             }
             break;
         }
@@ -238,9 +318,8 @@ void RewardView::onLevelUp()
         return;
     }
     GameAnimationManager::getInstance().PlayEffectOnce(this, LEVEL_UP_EFFECT, 0, 0);
-    char text[256];
-    std::snprintf(text, sizeof(text), GameRes::resGetUIMessage(kLevelUpText).c_str(),
-                  kLevelUpEnergy);
+    const std::string text =
+        uitext::fillNumber(GameRes::resGetUIMessage(kLevelUpText), kLevelUpEnergy);
     GameAnimationManager::getInstance().PlayMovingTextOnce(this, text, 0, kLevelUpTextDy,
                                                            kLevelUpTextSize);
 }
@@ -281,6 +360,42 @@ void RewardView::onGetReward(engine::Object*, unsigned int)
     }
 }
 
+void RewardView::onFailToSkillView(engine::Object*, unsigned int)
+{
+    ExitScene();
+    popupsound::play(popupsound::kClick);
+    if (engine::Scene* skills = SkillScene::scene())
+    {
+        engine::Director::getInstance().pushScene(skills);
+    }
+}
+
+void RewardView::onFailToEquipmentView(engine::Object*, unsigned int)
+{
+    ExitScene();
+    popupsound::play(popupsound::kClick);
+    // TODO(equipment): push the equipment screen.
+}
+
+void RewardView::onFailToTaskView(engine::Object*, unsigned int)
+{
+    ExitScene();
+    popupsound::play(popupsound::kClick);
+    // TODO(quests): push the quest screen.
+}
+
+void RewardView::onFailToCardMenuView(engine::Object*, unsigned int)
+{
+    ExitScene();
+    popupsound::play(popupsound::kClick);
+    ClientLogicPtr session = DC();
+    if (!session || session->m_cardMenuOpen)
+    {
+        return;
+    }
+    // TODO(card-menu): set m_cardMenuOpen and push the card menu.
+}
+
 void RewardView::onEnter()
 {
     engine::Layer::onEnter();
@@ -306,16 +421,46 @@ engine::SEL_MenuHandler RewardView::onResolveMenuItemSelector(engine::Object*, c
 engine::SEL_ControlHandler RewardView::onResolveControlSelector(engine::Object* target,
                                                                 const char* name)
 {
-    if (target == this && std::strcmp(name, "onGetreward") == 0)
+    if (target != this)
+    {
+        return nullptr;
+    }
+    if (std::strcmp(name, "onGetreward") == 0)
     {
         return CONTROL_SEL(RewardView::onGetReward);
+    }
+    if (std::strcmp(name, "onFailToSkillView") == 0)
+    {
+        return CONTROL_SEL(RewardView::onFailToSkillView);
+    }
+    if (std::strcmp(name, "onFailToEquipmentView") == 0)
+    {
+        return CONTROL_SEL(RewardView::onFailToEquipmentView);
+    }
+    if (std::strcmp(name, "onFailToTaskView") == 0)
+    {
+        return CONTROL_SEL(RewardView::onFailToTaskView);
+    }
+    if (std::strcmp(name, "onFailToCardMenuView") == 0)
+    {
+        return CONTROL_SEL(RewardView::onFailToCardMenuView);
     }
     return nullptr;
 }
 
 bool RewardView::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardBackGround", engine::Sprite,
+                       m_rewardBackGround);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardBack", engine::Sprite, m_rewardBack);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardTitle", engine::Sprite, m_rewardTitle);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardExp", engine::Sprite, m_rewardExp);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardLevelBack", engine::Sprite,
+                       m_rewardLevelBack);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardLevel", engine::Sprite, m_rewardLevel);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardLevelLab", engine::Label, m_rewardLevelLab);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "rewardMoneyBack", engine::Sprite,
+                       m_rewardMoneyBack);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardExpValue", engine::Label, m_rewardExpValue);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardLevelValue", engine::Label,
                        m_rewardLevelValue);
@@ -330,11 +475,29 @@ bool RewardView::onAssignMember(engine::Object* target, const char* memberName, 
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardPvPGloryValue", engine::Label,
                        m_rewardPvPGloryValue);
     LAYOUT_BIND_MEMBER(target, memberName, node, "rewardGet", engine::ControlButton, m_rewardGet);
+    for (int i = 0; i < SHORTCUTS; ++i)
+    {
+        LAYOUT_BIND_MEMBER(target, memberName, node, kShortcutNames[i], engine::ControlButton,
+                           m_shortcut[i]);
+    }
     return false;
 }
 
 void RewardView::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 {
+    engine::SpriteFrame* frame = findFrame(LEVEL_BAR_FRAME);
+    engine::Sprite* picture =
+        frame != nullptr ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create();
+    // The bar lives in "rewardLevel", which the popup holds.
+    m_levelBar = m_rewardLevel != nullptr ? engine::ProgressTimer::create(picture) : nullptr;
+    if (m_levelBar != nullptr)
+    {
+        m_levelBar->setType(engine::ProgressTimer::Type::BAR);
+        m_levelBar->setAnchorPoint(engine::Point(0, 0));
+        m_levelBar->setBarChangeRate(engine::Point(1, 0));
+        m_levelBar->setMidpoint(engine::Point(0, 0.5f));
+        m_rewardLevel->addChild(m_levelBar);
+    }
     m_items.clear();
     m_cards.clear();
 }

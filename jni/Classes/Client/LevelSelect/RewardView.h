@@ -15,6 +15,7 @@ namespace engine
 {
 class ControlButton;
 class Label;
+class ProgressTimer;
 class Sprite;
 } // namespace engine
 
@@ -32,6 +33,7 @@ class RewardView : public engine::Layer,
 public:
     static const char* const LAYOUT;
     static const int LEVEL_UP_EFFECT = 12024;
+    static const char* const LEVEL_BAR_FRAME;
 
     static RewardView* create();
     static RewardView* Load();
@@ -58,6 +60,12 @@ public:
     // Selector "onGetreward": the queued items, then cards, go to the reward
     // popup; with none queued the popup closes.
     void onGetReward(engine::Object* sender, unsigned int event);
+    // The defeat shortcuts: the popup closes first, so the screen goes on
+    // top of the scene the opener switched to.
+    void onFailToSkillView(engine::Object* sender, unsigned int event);
+    void onFailToEquipmentView(engine::Object* sender, unsigned int event);
+    void onFailToTaskView(engine::Object* sender, unsigned int event);
+    void onFailToCardMenuView(engine::Object* sender, unsigned int event);
 
     void onEnter() override;
     void onExit() override;
@@ -77,6 +85,11 @@ public:
     engine::Label* getFailLab() const { return m_rewardFailLab; }
     engine::Label* getPvPPointValue() const { return m_rewardPvPPointValue; }
     engine::Label* getPvPGloryValue() const { return m_rewardPvPGloryValue; }
+    engine::ProgressTimer* getLevelBar() const { return m_levelBar; }
+    engine::Sprite* getBack() const { return m_rewardBack; }
+    engine::Sprite* getTitle() const { return m_rewardTitle; }
+    // The four defeat shortcuts: skill, equipment, quest, card menu.
+    engine::ControlButton* getShortcut(int index) const;
     const RewardPtrVr& getItems() const { return m_items; }
     const RewardPtrVr& getCards() const { return m_cards; }
 
@@ -87,10 +100,20 @@ private:
     static RewardViewNotify* notifyOf(engine::Node* parent);
     static RewardView* open(engine::Node* parent);
     void showPvP(bool shown);
+    void showWinRows(bool shown);
 
+    static const int SHORTCUTS = 4;
+
+    engine::Sprite* m_rewardBackGround;
+    engine::Sprite* m_rewardBack;
+    engine::Sprite* m_rewardTitle;
     engine::Sprite* m_rewardExp;
     engine::Label* m_rewardExpValue;
+    engine::Sprite* m_rewardLevelBack;
+    engine::Sprite* m_rewardLevel;
+    engine::Label* m_rewardLevelLab;
     engine::Label* m_rewardLevelValue;
+    engine::Sprite* m_rewardMoneyBack;
     engine::Sprite* m_rewardMoney;
     engine::Label* m_rewardMoneyValue;
     engine::Label* m_rewardFailLab;
@@ -99,6 +122,8 @@ private:
     engine::Label* m_rewardPvPGlory;
     engine::Label* m_rewardPvPGloryValue;
     engine::ControlButton* m_rewardGet;
+    engine::ControlButton* m_shortcut[SHORTCUTS];
+    engine::ProgressTimer* m_levelBar;
     RewardPtrVr m_items;
     RewardPtrVr m_cards;
     RewardViewNotify* m_notify;
