@@ -213,6 +213,31 @@ const std::vector<GameRoute>& gameRoutes()
                  FakeWebService::xmlString(
                      "<Reward RewardType=\"3\" RewardId=\"1\" RewardValue=\"5\"/>"));
          }},
+        // The card service saves what it is sent.
+        {"CardService.asmx", "equipCard",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             std::string cards;
+             for (int i = 1; i <= 4; ++i)
+             {
+                 const std::string n = std::to_string(i);
+                 cards += "<card" + n + ">" + FakeWebService::xmlEscape(r.field("cardSlot" + n)) +
+                          "</card" + n + ">";
+             }
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "equipCard",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<EquipCardResult><result>1</result>" +
+                     cards + "</EquipCardResult>");
+         }},
+        // A sale leaves the player 1500 gold.
+        {"CardService.asmx", "sellCard",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "sellCard",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SellCardResult><result>1</result>"
+                 "<gold>1500</gold></SellCardResult>");
+         }},
     };
     return routes;
 }

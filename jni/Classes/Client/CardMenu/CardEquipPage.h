@@ -28,7 +28,7 @@ class CardEquipPage : public engine::Layer,
 {
 public:
     static const char* const LAYOUT;
-    static const int SLOTS = 4;
+    static constexpr int SLOTS = 4;
 
     static CardEquipPage* create();
     // Reads the layout; the card menu has registered its loader.

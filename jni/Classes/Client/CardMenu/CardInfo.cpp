@@ -378,9 +378,9 @@ void CardInfo::fill(const CreaturePtr& creature)
     setNumber(m_labHp, creature->m_hp);
     if (m_hpBar != nullptr)
     {
-        m_hpBar->setPercent(creature->m_maxHp > 0
-                                ? static_cast<float>(creature->m_hp) / creature->m_maxHp * kFullPercent
-                                : 0.0f);
+        const int maxHp = creature->getMaxHp();
+        m_hpBar->setPercent(maxHp > 0 ? static_cast<float>(creature->m_hp) / maxHp * kFullPercent
+                                      : 0.0f);
     }
     if (m_labHp != nullptr && m_labHp->getParent() != nullptr)
     {
@@ -422,6 +422,12 @@ bool CardInfo::onTouchBegan(engine::Touch*, engine::TouchEvent*)
     }
     hide(false);
     return true;
+}
+
+void CardInfo::Dismiss()
+{
+    hide(false);
+    setAction(nullptr);
 }
 
 void CardInfo::hide(bool keepCard)

@@ -34,12 +34,12 @@ class CardInfo : public engine::Layer,
 public:
     static const char* const LAYOUT;
     // The effects of the creature's data, as the card screens show them.
-    static const int SHOW_CARD = 1;
+    static constexpr int SHOW_CARD = 1;
     // The lasting effects a fighter carries now, as the battle shows them.
-    static const int SHOW_BATTLE = 2;
-    static const int GIFT_LABELS = 3;
-    static const int BUFF_LABELS = 4;
-    static const int STARS = 5;
+    static constexpr int SHOW_BATTLE = 2;
+    static constexpr int GIFT_LABELS = 3;
+    static constexpr int BUFF_LABELS = 4;
+    static constexpr int STARS = 5;
 
     static CardInfo* create();
     // Registers "BuffView" and reads the layout; the owner registers
@@ -51,6 +51,10 @@ public:
     // action is given; otherwise the popup has no OK. No card: nothing.
     static void _onShow(engine::Node* parent, CardInfo* popup, CreatureCard* card,
                         engine::CallFunc* action, const std::string& captionKey);
+
+    // Hides the popup without its action and forgets both the action and
+    // the card: the owner calls it when the object the action calls goes.
+    void Dismiss();
 
     ~CardInfo() override;
 

@@ -22,7 +22,7 @@ class CardIntensifyPage : public engine::Layer,
 public:
     static const char* const LAYOUT;
     // The target slot.
-    static const int TARGET_SLOT = 6;
+    static constexpr int TARGET_SLOT = 6;
 
 
     static CardIntensifyPage* create();

@@ -245,6 +245,11 @@ void CardMenuScene::showNowPage()
 {
     if (m_page != nullptr)
     {
+        // A kept action would call the page after it has gone.
+        if (m_cardInfo != nullptr)
+        {
+            m_cardInfo->Dismiss();
+        }
         removeChild(m_page, true);
         m_page = nullptr;
         for (MenuCard& entry : m_cards)

@@ -36,14 +36,14 @@ class CardMenuScene : public engine::Layer,
 {
 public:
     static const char* const LAYOUT;
-    static const int PAGE_EQUIP = 1;
-    static const int PAGE_INTENSIFY = 2;
-    static const int PAGE_FUSION = 3;
-    static const int PAGE_SELL = 4;
-    static const int PAGE_DRAW = 5;
-    static const int PAGES = 5;
+    static constexpr int PAGE_EQUIP = 1;
+    static constexpr int PAGE_INTENSIFY = 2;
+    static constexpr int PAGE_FUSION = 3;
+    static constexpr int PAGE_SELL = 4;
+    static constexpr int PAGE_DRAW = 5;
+    static constexpr int PAGES = 5;
     // A touch that moves further is no tap.
-    static const int TAP_DISTANCE = 50;
+    static constexpr int TAP_DISTANCE = 50;
 
     static CardMenuScene* create();
     // Registers the menu's loaders and reads the layout.

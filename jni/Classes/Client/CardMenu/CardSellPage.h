@@ -29,7 +29,7 @@ class CardSellPage : public engine::Layer,
 {
 public:
     static const char* const LAYOUT;
-    static const int SLOTS = 5;
+    static constexpr int SLOTS = 5;
 
     static CardSellPage* create();
     // Reads the layout; the card menu has registered its loader.
