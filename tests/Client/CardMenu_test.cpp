@@ -104,6 +104,21 @@ protected:
         return out;
     }
 
+    // Taps the shown button of that title; false when there is none.
+    bool tapButton(const std::string& title)
+    {
+        for (engine::ControlButton* button : screens.shown<engine::ControlButton>())
+        {
+            if (button->isVisible() &&
+                button->getTitleForState(engine::ControlButton::STATE_NORMAL) == title)
+            {
+                driver.tapNode(button);
+                return true;
+            }
+        }
+        return false;
+    }
+
     void tapStrip(CardMenuScene& menu, std::size_t index)
     {
         ASSERT_LT(index, menu.getStrip().size());
@@ -323,7 +338,7 @@ TEST_F(CardMenuTest, TheHubPushesTheMenuAndClosingPopsItAndClearsTheFlag)
     EXPECT_EQ(1u, screens.shown<CardMenuScene>().size());
     screens.shown<ExitBox>()[0]->removeFromParentAndCleanup(true);
 
-    ASSERT_TRUE(screens.tap("btnClose"));
+    ASSERT_TRUE(tapButton("Close"));
     driver.frame();
     EXPECT_FALSE(session().m_cardMenuOpen);
     EXPECT_EQ(1u, engine::Director::getInstance().getSceneStack().size());
@@ -393,6 +408,10 @@ TEST_F(CardMenuTest, TheEquippedMarkShowsOnEveryPageAndFollowsTheUnsavedSlots)
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ((std::vector<int>{1}), marked(*menu));
     // The equip page marks what its slots hold, saved or not.
+    CardEquipPage* page = dynamic_cast<CardEquipPage*>(menu->getPage());
+    ASSERT_NE(nullptr, page);
+    driver.tapNode(page->getSlotSprite(1));
+    driver.frame();
     tapStrip(*menu, 1);
     confirm(*menu);
     EXPECT_EQ((std::vector<int>{1, 2}), marked(*menu));
@@ -407,10 +426,10 @@ TEST_F(CardMenuTest, TheEquippedMarkShowsOnEveryPageAndFollowsTheUnsavedSlots)
     ASSERT_TRUE(screens.tap("cancle"));
     driver.frame();
     EXPECT_EQ(CardMenuScene::PAGE_EQUIP, menu->getNowPage());
-    EXPECT_EQ((std::vector<int>{-1, 2, -1, -1}),
-              slotCards(*dynamic_cast<CardEquipPage*>(menu->getPage())));
+    EXPECT_EQ(page, menu->getPage());
+    EXPECT_EQ((std::vector<int>{-1, 2, -1, -1}), slotCards(*page));
     // Close asks the same; cancelled, the menu stays.
-    ASSERT_TRUE(screens.tap("btnClose"));
+    ASSERT_TRUE(tapButton("Close"));
     driver.frame();
     ASSERT_EQ(1u, screens.messageBoxes().size());
     ASSERT_TRUE(screens.tap("cancle"));
@@ -551,12 +570,14 @@ TEST_F(CardMenuTest, SavingSendsEveryPositionAndTheAnswerDecidesTheSlots)
     for (const Case& c : refusals)
     {
         // An unsaved change: the wall goes to the second slot.
+        driver.tapNode(page->getSlotSprite(1));
+        driver.frame();
         tapStrip(*menu, 1);
         confirm(*menu);
         ASSERT_EQ((std::vector<int>{1, 2, -1, -1}), slotCards(*page)) << c.answer;
         m_web.setGameAnswer("equipCard", c.answer);
         m_web.clearRequests();
-        ASSERT_TRUE(screens.tap("btnSave"));
+        ASSERT_TRUE(tapButton("Save"));
         const std::vector<FakeWebService::Request> saves = sent("equipCard");
         ASSERT_EQ(1u, saves.size());
         EXPECT_EQ("10001", saves[0].field("uid"));
@@ -578,23 +599,26 @@ TEST_F(CardMenuTest, SavingSendsEveryPositionAndTheAnswerDecidesTheSlots)
     }
 
     // A failed transfer keeps the unsaved slots.
+    driver.tapNode(page->getSlotSprite(1));
+    driver.frame();
     tapStrip(*menu, 1);
     confirm(*menu);
     m_web.setFailTransfer(true);
-    ASSERT_TRUE(screens.tap("btnSave"));
+    ASSERT_TRUE(tapButton("Save"));
     screens.deliverAnswers();
     m_web.setFailTransfer(false);
     EXPECT_EQ((std::vector<int>{1, 2, -1, -1}), slotCards(*page));
     EXPECT_EQ(nullptr, Transferring::current());
 
     // Emptied and saved: -1 four times, and the role follows the answer.
-    m_web.setGameAnswer("equipCard", "");
+    m_web.setGameAnswer("equipCard", "<r><result>1</result><card1>-1</card1><card2>-1</card2>"
+                                     "<card3>-1</card3><card4>-1</card4></r>");
     tapStrip(*menu, 0);
     confirm(*menu);
     tapStrip(*menu, 1);
     confirm(*menu);
     m_web.clearRequests();
-    ASSERT_TRUE(screens.tap("btnSave"));
+    ASSERT_TRUE(tapButton("Save"));
     const std::vector<FakeWebService::Request> saves = sent("equipCard");
     ASSERT_EQ(1u, saves.size());
     EXPECT_EQ((std::vector<std::string>{"-1", "-1", "-1", "-1"}), fields(saves[0], 4));
@@ -702,13 +726,13 @@ TEST_F(CardMenuTest, QuickSelectTakesFreshCardsNeitherEquippedNorChosen)
     tapStrip(*menu, 0);
     tapStrip(*menu, 1);
     tapStrip(*menu, 2);
-    ASSERT_TRUE(screens.tap("btnQuickSelect"));
+    ASSERT_TRUE(tapButton("Quick"));
     driver.frame();
     EXPECT_EQ((std::vector<int>{1, 2, 3, 7, 8}), sellCards(*page));
     EXPECT_EQ("500", page->getGoldLB()->getString());
 
     // Full: nothing more.
-    ASSERT_TRUE(screens.tap("btnQuickSelect"));
+    ASSERT_TRUE(tapButton("Quick"));
     driver.frame();
     EXPECT_EQ(5, page->getChosenCount());
 }
@@ -724,7 +748,7 @@ TEST_F(CardMenuTest, SellingNothingSendsNothingAndASaleLeavesTheCollection)
     showPage(*menu, CardMenuScene::PAGE_SELL);
     CardSellPage* page = dynamic_cast<CardSellPage*>(menu->getPage());
     ASSERT_NE(nullptr, page);
-    ASSERT_TRUE(screens.tap("btnSell"));
+    ASSERT_TRUE(tapButton("Sell"));
     driver.frame();
     EXPECT_EQ(nullptr, Transferring::current());
     EXPECT_TRUE(sent("sellCard").empty());
@@ -733,7 +757,7 @@ TEST_F(CardMenuTest, SellingNothingSendsNothingAndASaleLeavesTheCollection)
     tapStrip(*menu, 1);
     tapStrip(*menu, 3);
     m_web.setGameAnswer("sellCard", "<r><result>0</result><gold>9</gold></r>");
-    ASSERT_TRUE(screens.tap("btnSell"));
+    ASSERT_TRUE(tapButton("Sell"));
     ASSERT_EQ(1u, sent("sellCard").size());
     EXPECT_EQ((std::vector<std::string>{"2", "4", "-1", "-1", "-1"}), fields(sent("sellCard")[0], 5));
     EXPECT_EQ((std::vector<int>{2, 4, -1, -1, -1}), sellCards(*page));
@@ -741,9 +765,9 @@ TEST_F(CardMenuTest, SellingNothingSendsNothingAndASaleLeavesTheCollection)
     EXPECT_EQ(1000, role().m_money);
     EXPECT_TRUE(screens.messageBoxes().empty());
 
-    m_web.setGameAnswer("sellCard", "");
+    m_web.setGameAnswer("sellCard", "<r><result>1</result><gold>1500</gold></r>");
     m_web.clearRequests();
-    ASSERT_TRUE(screens.tap("btnSell"));
+    ASSERT_TRUE(tapButton("Sell"));
     ASSERT_EQ(1u, sent("sellCard").size());
     EXPECT_EQ((std::vector<int>{-1, -1, -1, -1, -1}), sellCards(*page));
     EXPECT_EQ("0", page->getGoldLB()->getString());
@@ -775,7 +799,7 @@ TEST_F(CardMenuTest, FromTheHubEquipSaveSellAndClose)
 
     tapStrip(*menu, 0);
     confirm(*menu);
-    ASSERT_TRUE(screens.tap("btnSave"));
+    ASSERT_TRUE(tapButton("Save"));
     ASSERT_TRUE(screens.deliverAnswers());
     ASSERT_TRUE(role().m_equipCards[0]);
     EXPECT_EQ(1, role().m_equipCards[0]->slot);
@@ -785,12 +809,12 @@ TEST_F(CardMenuTest, FromTheHubEquipSaveSellAndClose)
     tapStrip(*menu, 0);
     tapStrip(*menu, 1);
     tapStrip(*menu, 2);
-    ASSERT_TRUE(screens.tap("btnSell"));
+    ASSERT_TRUE(tapButton("Sell"));
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(1500, role().m_money);
     EXPECT_EQ((std::vector<int>{1, 4}), stripSlots(*menu));
 
-    ASSERT_TRUE(screens.tap("btnClose"));
+    ASSERT_TRUE(tapButton("Close"));
     driver.frame();
     EXPECT_FALSE(session().m_cardMenuOpen);
     EXPECT_EQ(1u, screens.shown<MainScene>().size());
