@@ -2,6 +2,9 @@
 // answer handler, the rest is the body as the HTTP client hands it over.
 // The HTTP client is shut down, so whatever a handler sends next goes
 // nowhere. Each later answer handler of the client joins the table.
+#include "CardMenu/CardEquipPage.h"
+#include "CardMenu/CardMenuScene.h"
+#include "CardMenu/CardSellPage.h"
 #include "ClientLogic.h"
 #include "CommonUI/FirstRecharge.h"
 #include "CommonUI/ItemTips.h"
@@ -254,6 +257,45 @@ void hubNotice(engine::HttpResponse* response)
 const HubHandler kHubHandlers[] = {&hubNotice};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
+// The card menu's answer handlers, picked after the hub's: each runs on a
+// new menu read from its layout, off stage, and leaves no wait overlay.
+typedef void (*CardMenuHandler)(engine::HttpResponse*);
+
+void cardEquipSave(engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardEquipPage* page = menu != nullptr ? dynamic_cast<CardEquipPage*>(menu->getPage()) : nullptr;
+    if (page == nullptr)
+    {
+        std::abort();
+    }
+    page->onCardEquipSaveResult(nullptr, response);
+    if (Transferring::current() != nullptr || page->CheckPageEqCardChanged())
+    {
+        std::abort();
+    }
+}
+
+void cardSell(engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardSellPage* page = CardSellPage::Load();
+    if (menu == nullptr || page == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
+    page->onCardSellResult(nullptr, response);
+    if (Transferring::current() != nullptr || page->getChosenCount() != 0 ||
+        page->getGoldLB()->getString() != "0")
+    {
+        std::abort();
+    }
+}
+
+const CardMenuHandler kCardMenuHandlers[] = {&cardEquipSave, &cardSell};
+const size_t kCardMenuHandlerCount = sizeof(kCardMenuHandlers) / sizeof(kCardMenuHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -374,14 +416,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // hub's.
+    // hub's, then the card menu's.
     const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const size_t hubEnd = popupsEnd + kHubHandlerCount;
+    const size_t pick = data[0] % (hubEnd + kCardMenuHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
     const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < hubEnd;
+    const bool onCardMenu = pick >= hubEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || onCardMenu ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -400,6 +444,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (onHub)
     {
         kHubHandlers[pick - popupsEnd](response);
+    }
+    else if (onCardMenu)
+    {
+        kCardMenuHandlers[pick - hubEnd](response);
     }
     else
     {
