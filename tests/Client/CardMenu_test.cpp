@@ -471,8 +471,8 @@ TEST_F(CardMenuTest, LeadershipLimitsPlacingButNeverTakingOff)
     driver.frame();
     EXPECT_EQ(2, page->GetNowSelectCard());
     tapStrip(*menu, 2);
-    EXPECT_EQ(GameRes::resGetUIMessage("Equip"),
-              menu->getCardInfo()->getBtnOk()->getTitleForState(engine::ControlButton::STATE_NORMAL));
+    EXPECT_EQ(GameRes::resGetUIMessage("Equip"), menu->getCardInfo()->getBtnOk()->getTitleForState(
+                                                     engine::ControlButton::STATE_NORMAL));
     confirm(*menu);
     EXPECT_EQ((std::vector<std::string>{GameRes::resGetUIMessage("OverLeadership")}),
               screens.messageBoxes());
@@ -496,8 +496,9 @@ TEST_F(CardMenuTest, LeadershipLimitsPlacingButNeverTakingOff)
     // Taking off is never refused, even over the leadership.
     role().m_leader = 1;
     tapStrip(*menu, 0);
-    EXPECT_EQ(GameRes::resGetUIMessage("UnEquip"),
-              menu->getCardInfo()->getBtnOk()->getTitleForState(engine::ControlButton::STATE_NORMAL));
+    EXPECT_EQ(
+        GameRes::resGetUIMessage("UnEquip"),
+        menu->getCardInfo()->getBtnOk()->getTitleForState(engine::ControlButton::STATE_NORMAL));
     confirm(*menu);
     EXPECT_TRUE(screens.messageBoxes().empty());
     EXPECT_EQ((std::vector<int>{-1, 3, -1, -1}), slotCards(*page));
@@ -539,8 +540,9 @@ TEST_F(CardMenuTest, TheSelectedFilledSlotOffersItsCardAndAFullRowKeepsTheSelect
     driver.tapNode(page->getSlotSprite(1));
     driver.frame();
     ASSERT_TRUE(menu->getCardInfo()->isVisible());
-    EXPECT_EQ(GameRes::resGetUIMessage("UnEquip"),
-              menu->getCardInfo()->getBtnOk()->getTitleForState(engine::ControlButton::STATE_NORMAL));
+    EXPECT_EQ(
+        GameRes::resGetUIMessage("UnEquip"),
+        menu->getCardInfo()->getBtnOk()->getTitleForState(engine::ControlButton::STATE_NORMAL));
     confirm(*menu);
     EXPECT_EQ((std::vector<int>{1, -1, 3, 5}), slotCards(*page));
     EXPECT_EQ(1, page->GetNowSelectCard());
@@ -759,7 +761,8 @@ TEST_F(CardMenuTest, SellingNothingSendsNothingAndASaleLeavesTheCollection)
     m_web.setGameAnswer("sellCard", "<r><result>0</result><gold>9</gold></r>");
     ASSERT_TRUE(tapButton("Sell"));
     ASSERT_EQ(1u, sent("sellCard").size());
-    EXPECT_EQ((std::vector<std::string>{"2", "4", "-1", "-1", "-1"}), fields(sent("sellCard")[0], 5));
+    EXPECT_EQ((std::vector<std::string>{"2", "4", "-1", "-1", "-1"}),
+              fields(sent("sellCard")[0], 5));
     EXPECT_EQ((std::vector<int>{2, 4, -1, -1, -1}), sellCards(*page));
     EXPECT_EQ(4u, cards().getCards().size());
     EXPECT_EQ(1000, role().m_money);

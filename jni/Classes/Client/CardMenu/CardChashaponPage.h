@@ -14,9 +14,9 @@ class CreatureCard;
 // The draw page ("ccb/CardCashapon.ccbi"), page 5 of the card menu. So far
 // an empty page: taps on the strip do nothing.
 class CardChashaponPage : public engine::Layer,
-                 public engine::SelectorResolver,
-                 public engine::MemberVariableAssigner,
-                 public engine::NodeLoaderListener
+                          public engine::SelectorResolver,
+                          public engine::MemberVariableAssigner,
+                          public engine::NodeLoaderListener
 {
 public:
     static const char* const LAYOUT;

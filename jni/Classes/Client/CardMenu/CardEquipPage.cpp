@@ -141,9 +141,9 @@ void CardEquipPage::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 {
     m_highlight = engine::Sprite::create();
     m_highlight->retain();
-    m_highlight->runAction(engine::RepeatForever::create(
-        GameAnimationManager::getInstance().getAnimation(kHighlightAnimation, nullptr, m_highlight,
-                                                         nullptr)));
+    m_highlight->runAction(
+        engine::RepeatForever::create(GameAnimationManager::getInstance().getAnimation(
+            kHighlightAnimation, nullptr, m_highlight, nullptr)));
     m_highlight->setVisible(false);
     addChild(m_highlight);
     fillFromRole();
@@ -404,8 +404,8 @@ void CardEquipPage::onCardEquipSaveResult(engine::Node*, engine::HttpResponse* r
         const RolePtr role = localRole();
         for (int i = 0; i < SLOTS && role; ++i)
         {
-            const int slot =
-                WebCall::readNumber(WebCall::elementText(root, ("card" + std::to_string(i + 1)).c_str()));
+            const int slot = WebCall::readNumber(
+                WebCall::elementText(root, ("card" + std::to_string(i + 1)).c_str()));
             role->SetEquipCard(i, manager ? manager->FindLocalCard(slot) : CardDataPtr());
         }
         advanceTutorial(boxOn, kStepSaving, kStepSaved);

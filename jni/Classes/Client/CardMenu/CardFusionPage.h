@@ -14,9 +14,9 @@ class CreatureCard;
 // The fusion page ("ccb/CardFusion.ccbi"), page 3 of the card menu. So far
 // an empty page: taps on the strip do nothing.
 class CardFusionPage : public engine::Layer,
-                 public engine::SelectorResolver,
-                 public engine::MemberVariableAssigner,
-                 public engine::NodeLoaderListener
+                       public engine::SelectorResolver,
+                       public engine::MemberVariableAssigner,
+                       public engine::NodeLoaderListener
 {
 public:
     static const char* const LAYOUT;

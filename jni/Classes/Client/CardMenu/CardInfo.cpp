@@ -405,7 +405,8 @@ void CardInfo::setAction(engine::CallFunc* action)
 void CardInfo::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kCardInfo, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kCardInfo,
+                                                               true);
 }
 
 void CardInfo::onExit()

@@ -15,15 +15,14 @@ class CreatureCard;
 // far an empty page: taps on the strip do nothing; its selected slot is the
 // target slot.
 class CardIntensifyPage : public engine::Layer,
-                 public engine::SelectorResolver,
-                 public engine::MemberVariableAssigner,
-                 public engine::NodeLoaderListener
+                          public engine::SelectorResolver,
+                          public engine::MemberVariableAssigner,
+                          public engine::NodeLoaderListener
 {
 public:
     static const char* const LAYOUT;
     // The target slot.
     static constexpr int TARGET_SLOT = 6;
-
 
     static CardIntensifyPage* create();
     // Reads the layout; the card menu has registered its loader.

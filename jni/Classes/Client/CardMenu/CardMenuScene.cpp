@@ -1,5 +1,7 @@
 #include "CardMenu/CardMenuScene.h"
 
+#include "BattleScene/CardBodyUI.h"
+#include "CardData.h"
 #include "CardMenu/CardChashaponPage.h"
 #include "CardMenu/CardEquipPage.h"
 #include "CardMenu/CardFusionPage.h"
@@ -8,9 +10,7 @@
 #include "CardMenu/CardManager.h"
 #include "CardMenu/CardSellPage.h"
 #include "CardMenu/CardStoreView.h"
-#include "CardData.h"
 #include "ClientLogic.h"
-#include "BattleScene/CardBodyUI.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/MessageBox2.h"
@@ -45,7 +45,7 @@ const char* const CardMenuScene::LAYOUT = "ccb/CardMenuBase.ccbi";
 namespace
 {
 const char* const kPageButtons[CardMenuScene::PAGES] = {"cardEquip", "cardIntensify", "cardFusion",
-                                                       "cardSell", "cashapon"};
+                                                        "cardSell", "cashapon"};
 const char* const kTitlePrefix = "pageTitleLB_";
 const engine::Color3B kTitleOn(230, 230, 20);
 const engine::Color3B kTitleOff(120, 120, 60);
@@ -600,9 +600,9 @@ void CardMenuScene::SetCardSelected(int slot, bool on)
         if (on && entry.selectEffect == nullptr)
         {
             engine::Sprite* effect = engine::Sprite::create();
-            effect->runAction(engine::RepeatForever::create(
-                GameAnimationManager::getInstance().getAnimation(kSelectAnimation, nullptr, effect,
-                                                                 nullptr)));
+            effect->runAction(
+                engine::RepeatForever::create(GameAnimationManager::getInstance().getAnimation(
+                    kSelectAnimation, nullptr, effect, nullptr)));
             effect->setPosition(widgetCentre(entry.card));
             entry.card->addChild(effect);
             entry.selectEffect = effect;
