@@ -1,4 +1,5 @@
 #include "BattleScene/BuffView.h"
+#include "BattleScene/CardBodyUI.h"
 #include "CardData.h"
 #include "CardMenu/CardEquipPage.h"
 #include "CardMenu/CardInfo.h"
@@ -447,6 +448,66 @@ TEST_F(CardMenuTest, TheEquippedMarkShowsOnEveryPageAndFollowsTheUnsavedSlots)
     showPage(*menu, CardMenuScene::PAGE_DRAW);
     EXPECT_TRUE(screens.messageBoxes().empty());
     EXPECT_EQ((std::vector<int>{1}), marked(*menu));
+}
+
+TEST_F(CardMenuTest, PagesMoveTheTutorialOnAndTheFusionPageDimsWhatItCannotUse)
+{
+    // Dimmed on the fusion page: a 5-star card, a card below star x 10,
+    // an equipped card; not a 2-star card of level 20.
+    addCard(1, kFootman, 5, 50);
+    addCard(2, kFootman, 2, 19);
+    CardDataPtr equipped = addCard(3, kFootman, 1, 10);
+    addCard(4, kFootman, 2, 20);
+    role().SetEquipCard(0, equipped);
+    struct Case
+    {
+        int step;
+        int page;
+        int after;
+    };
+    const Case cases[] = {
+        {29, CardMenuScene::PAGE_INTENSIFY, 30}, {33, CardMenuScene::PAGE_FUSION, 34},
+        {36, CardMenuScene::PAGE_DRAW, 37},      {38, CardMenuScene::PAGE_EQUIP, 39},
+        {38, CardMenuScene::PAGE_SELL, 38},
+    };
+    for (const Case& c : cases)
+    {
+        Tutorial::retTutorialStep();
+        Tutorial::setTutorialStep(c.step);
+        CardMenuScene* menu = openMenu();
+        ASSERT_NE(nullptr, menu);
+        if (c.step == 29)
+        {
+            // The menu opens on the intensify page at this step.
+            EXPECT_EQ(CardMenuScene::PAGE_INTENSIFY, menu->getNowPage());
+        }
+        else
+        {
+            if (c.page != CardMenuScene::PAGE_EQUIP)
+            {
+                Tutorial::retTutorialStep();
+                Tutorial::setTutorialStep(c.step);
+            }
+            menu->changeCardMenuPage(menu->getPageButton(c.page));
+        }
+        EXPECT_EQ(c.page, menu->getNowPage()) << c.step;
+        EXPECT_EQ(c.after, Tutorial::getTutorialStep()) << c.step << " " << c.page;
+        std::vector<bool> dimmed;
+        for (const MenuCard& entry : menu->getStrip())
+        {
+            dimmed.push_back(entry.card->GetBody()->GetBody()->getColor() ==
+                             engine::Color3B(50, 50, 50));
+        }
+        // The intensify page starts on its target slot: nothing dimmed.
+        const std::vector<bool> expected = c.page == CardMenuScene::PAGE_FUSION
+                                               ? std::vector<bool>{true, true, true, false}
+                                               : std::vector<bool>{false, false, false, false};
+        EXPECT_EQ(expected, dimmed) << c.page;
+        if (Tutorial::current() != nullptr)
+        {
+            Tutorial::current()->removeFromParentAndCleanup(true);
+        }
+    }
 }
 
 // --- the equip page ---
