@@ -3,6 +3,9 @@
 // The HTTP client is shut down, so whatever a handler sends next goes
 // nowhere. Each later answer handler of the client joins the table.
 #include "BattleScene.h"
+#include "CardMenu/CardEquipPage.h"
+#include "CardMenu/CardMenuScene.h"
+#include "CardMenu/CardSellPage.h"
 #include "ClientLogic.h"
 #include "CommonUI/FirstRecharge.h"
 #include "CommonUI/ItemTips.h"
@@ -481,6 +484,43 @@ const ScreenAnswer kSkillAnswers[] = {
     [](ClientLogic*, engine::HttpResponse* r) { onSkillScreen(r, &SkillScene::onLevel3ToGoResult, {}); },
 };
 
+// The card menu's answer handlers, picked after the hub's: each runs on a
+// new menu read from its layout, off stage, and leaves no wait overlay.
+
+void cardEquipSave(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardEquipPage* page = menu != nullptr ? dynamic_cast<CardEquipPage*>(menu->getPage()) : nullptr;
+    if (page == nullptr)
+    {
+        std::abort();
+    }
+    page->onCardEquipSaveResult(nullptr, response);
+    if (Transferring::current() != nullptr || page->CheckPageEqCardChanged())
+    {
+        std::abort();
+    }
+}
+
+void cardSell(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardSellPage* page = CardSellPage::Load();
+    if (menu == nullptr || page == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
+    page->onCardSellResult(nullptr, response);
+    if (Transferring::current() != nullptr || page->getChosenCount() != 0 ||
+        page->getGoldLB()->getString() != "0")
+    {
+        std::abort();
+    }
+}
+
+const ScreenAnswer kCardMenuAnswers[] = {&cardEquipSave, &cardSell};
+
 // Every block of screen answers, in the order the blocks were added, so a
 // seed keeps its pick when a block is added at the end.
 const std::vector<ScreenAnswer>& screenAnswers()
@@ -499,7 +539,9 @@ const std::vector<ScreenAnswer>& screenAnswers()
                                   std::vector<ScreenAnswer>(std::begin(kBagAnswers),
                                                             std::end(kBagAnswers)),
                                   std::vector<ScreenAnswer>(std::begin(kSkillAnswers),
-                                                            std::end(kSkillAnswers))})
+                                                            std::end(kSkillAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kCardMenuAnswers),
+                                                            std::end(kCardMenuAnswers))})
         {
             all.insert(all.end(), block.begin(), block.end());
         }

@@ -358,6 +358,15 @@ const std::vector<GameRoute>& gameRoutes()
                      FakeWebService::xmlEscape(r.field("slot")) + "</slot><gemid>" +
                      FakeWebService::xmlEscape(r.field("gemid")) + "</gemid></ReplaceGemResult>");
          }},
+        // A sale leaves the player 1500 gold.
+        {"CardService.asmx", "sellCard",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "sellCard",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SellCardResult><result>1</result>"
+                 "<gold>1500</gold></SellCardResult>");
+         }},
     };
     return routes;
 }

@@ -36,6 +36,20 @@ CreaturePtr displayCreature(const CardData& card)
 }
 } // namespace
 
+CreaturePtr CardManager::CreateDisplayCreature(const CardDataPtr& card)
+{
+    if (!card)
+    {
+        return CreaturePtr();
+    }
+    CreaturePtr creature = displayCreature(*card);
+    if (creature)
+    {
+        creature->recover(kRecoverFull);
+    }
+    return creature;
+}
+
 CardDataPtr CardManager::FindLocalCard(int slot) const
 {
     for (const CardDataPtr& card : m_cards)
@@ -96,12 +110,11 @@ CreatureCard* CardManager::CreateCreCardByData(const CardDataPtr& card, bool fli
     {
         return nullptr;
     }
-    CreaturePtr creature = displayCreature(*card);
+    CreaturePtr creature = CreateDisplayCreature(card);
     if (!creature)
     {
         return nullptr;
     }
-    creature->recover(kRecoverFull);
     CreatureCard* widget = CreatureCard::Load();
     if (widget == nullptr)
     {

@@ -44,6 +44,10 @@ public:
     // Null for an empty card or a card whose creature has no data.
     SmallHead* CreateSmallHeadByData(const CardDataPtr& card, bool flip) const;
 
+    // The card's creature at full health as the widgets show it; empty for
+    // an empty card or a card whose creature has no data.
+    static CreaturePtr CreateDisplayCreature(const CardDataPtr& card);
+
     // The price record of a draw kind, or empty when the data have none.
     static RandomCardDataPtr FindRandomCardData(int kind);
     // Leadership a card costs by its creature's rank.

@@ -10,6 +10,8 @@ namespace touchpriority
 const int kMapScene = -2147483647;
 // The card details popup.
 const int kCardInfo = -10;
+// Its OK button, ahead of the popup.
+const int kCardInfoButton = -11;
 // Overlays (wait overlay, tutorial, reward popup, welcome), and the buttons
 // of the modal boxes, which must answer before their box.
 const int kOverlay = 0;

@@ -1,5 +1,6 @@
 #include "MainScene/MainScene.h"
 
+#include "CardMenu/CardMenuScene.h"
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/DiffcultyChose.h"
@@ -731,9 +732,9 @@ void MainScene::onCardMenuView(engine::Object*, unsigned int)
     {
         return;
     }
-    // The card menu comes with its own issue; the flag is set only with a
-    // menu pushed, which clears it when it closes.
-    engine::Scene* menu = nullptr;
+    // The flag is set only with a menu pushed, which clears it when it
+    // closes.
+    engine::Scene* menu = CardMenuScene::scene();
     if (menu != nullptr)
     {
         session->m_cardMenuOpen = true;
