@@ -16,6 +16,10 @@
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "Role.h"
+#include "ShopScene/OrderManager.h"
+#include "ShopScene/ShopItem.h"
+#include "ShopScene/ShopItemCheck.h"
+#include "ShopScene/ShopScene.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
@@ -254,6 +258,61 @@ void hubNotice(engine::HttpResponse* response)
 const HubHandler kHubHandlers[] = {&hubNotice};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
+// The shop's answer handlers, picked after the hub's: each runs on a new
+// shop on the running scene.
+typedef void (*ShopHandler)(engine::HttpResponse*);
+
+ShopScene* shopOnStage()
+{
+    ShopScene* shop = ShopScene::Load();
+    if (shop == nullptr || shop->getCheck() == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(shop);
+    return shop;
+}
+
+// The product list: only rows with an id, a name and a price show.
+void shopList(engine::HttpResponse* response)
+{
+    ShopScene* shop = shopOnStage();
+    shop->setShopItemDisplayResult(nullptr, response);
+    if (shop->getRowCount() < 0)
+    {
+        std::abort();
+    }
+    for (int i = 0; i < ShopScene::TILES; ++i)
+    {
+        const ShopItem* tile = shop->getTile(i);
+        if (tile->isVisible() && (tile->getProductId() == 0 || tile->getProductName().empty()))
+        {
+            std::abort();
+        }
+    }
+}
+
+// A purchase: the dialog closes, or stays open for an order the host
+// cannot take (there is no Java VM here); no order is ever recorded.
+void shopPurchase(engine::HttpResponse* response)
+{
+    ShopScene* shop = shopOnStage();
+    shop->selectShopItem(4, "Gold pack", 100, 0, 0);
+    ShopItemCheck* check = shop->getCheck();
+    check->onCheckResult(nullptr, response);
+    if (!check->isVisible() && check->getPosition() != engine::Point(999, 999))
+    {
+        std::abort();
+    }
+    if (!OrderManager::getInstance().getOrders().empty())
+    {
+        std::abort();
+    }
+}
+
+const ShopHandler kShopHandlers[] = {&shopList, &shopPurchase};
+const size_t kShopHandlerCount = sizeof(kShopHandlers) / sizeof(kShopHandlers[0]);
+
 std::string g_root;
 
 void removeRoot()
@@ -374,14 +433,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // Session handlers, then the login screens', then the popups', then the
-    // hub's.
+    // hub's, then the shop's.
     const size_t popupsEnd = kHandlerCount + kScreenHandlerCount + kPopupHandlerCount;
-    const size_t pick = data[0] % (popupsEnd + kHubHandlerCount);
+    const size_t hubEnd = popupsEnd + kHubHandlerCount;
+    const size_t pick = data[0] % (hubEnd + kShopHandlerCount);
     const bool onScreen = pick >= kHandlerCount && pick < kHandlerCount + kScreenHandlerCount;
     const bool popup = pick >= kHandlerCount + kScreenHandlerCount && pick < popupsEnd;
-    const bool onHub = pick >= popupsEnd;
+    const bool onHub = pick >= popupsEnd && pick < hubEnd;
+    const bool inShop = pick >= hubEnd;
     engine::HttpRequest* request = new engine::HttpRequest;
-    request->setTag(onScreen || popup || onHub ? "" : kHandlers[pick].tag);
+    request->setTag(onScreen || popup || onHub || inShop ? "" : kHandlers[pick].tag);
     engine::HttpResponse* response = new engine::HttpResponse(
         request, true, 200, std::string(), std::vector<char>(data + 1, data + size));
     engine::Node* shown = nullptr;
@@ -400,6 +461,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (onHub)
     {
         kHubHandlers[pick - popupsEnd](response);
+    }
+    else if (inShop)
+    {
+        kShopHandlers[pick - hubEnd](response);
+        engine::Director::getInstance().getRunningScene()->removeAllChildren();
     }
     else
     {

@@ -308,6 +308,7 @@ bool ShopItemCheck::startPayment(const TiXmlElement* answer)
         return false;
     }
     OrderManager::getInstance().addNewOrder(orderId);
+    engine::logInfo("shop: order %s pending", orderId.c_str());
     return true;
 }
 

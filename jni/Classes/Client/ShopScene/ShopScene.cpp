@@ -274,6 +274,7 @@ void ShopScene::onUpdateDiamend(EV_UpdateDiamend* event)
     if (m_diamond != nullptr && event != nullptr)
     {
         m_diamond->setString(std::to_string(event->diamonds));
+        engine::logInfo("shop: %d diamonds shown", event->diamonds);
     }
 }
 
