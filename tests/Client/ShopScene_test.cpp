@@ -429,6 +429,19 @@ TEST_F(ShopTest, ACashOrderWithoutTheHostRecordsNoOrder)
     EXPECT_EQ(20, session().getLocalRole()->m_diamond);
 }
 
+TEST_F(ShopTest, AFailedPurchaseTransferLeavesTheDialogOpen)
+{
+    ShopScene* shop = openFromHub();
+    ASSERT_NE(nullptr, shop);
+    m_web.setFailTransfer(true);
+    ShopItemCheck* check = buy(shop, 4);
+    m_web.setFailTransfer(false);
+    ASSERT_NE(nullptr, check);
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_EQ(1000, session().getLocalRole()->m_money);
+    EXPECT_EQ("1000", shop->getGold()->getString());
+}
+
 TEST_F(ShopTest, ThePageIsKeptAcrossClosingAndReopening)
 {
     ShopScene* shop = openFromHub();
