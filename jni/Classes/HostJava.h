@@ -22,6 +22,9 @@ const char* const kGetMainActive = "getMainActive";
 const char* const kGetMainActiveSignature = "()Ljava/lang/Object;";
 const char* const kOnExitSdk = "onExitSdk";
 const char* const kOnExitSdkSignature = "()V";
+// Takes the payment of a real-money order: the order id and the amount.
+const char* const kOnPay = "onPay";
+const char* const kOnPaySignature = "(Ljava/lang/String;F)V";
 } // namespace hostjava
 
 #endif

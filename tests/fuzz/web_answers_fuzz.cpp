@@ -27,6 +27,10 @@
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "Role.h"
+#include "ShopScene/OrderManager.h"
+#include "ShopScene/ShopItem.h"
+#include "ShopScene/ShopItemCheck.h"
+#include "ShopScene/ShopScene.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
@@ -521,6 +525,59 @@ void cardSell(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kCardMenuAnswers[] = {&cardEquipSave, &cardSell};
 
+// The shop's answer handlers, picked after the hub's: each runs on a new
+// shop on the running scene.
+
+ShopScene* shopOnStage()
+{
+    ShopScene* shop = ShopScene::Load();
+    if (shop == nullptr || shop->getCheck() == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(shop);
+    return shop;
+}
+
+// The product list: only rows with an id, a name and a price show.
+void shopList(ClientLogic*, engine::HttpResponse* response)
+{
+    ShopScene* shop = shopOnStage();
+    shop->setShopItemDisplayResult(nullptr, response);
+    if (shop->getRowCount() < 0)
+    {
+        std::abort();
+    }
+    for (int i = 0; i < ShopScene::TILES; ++i)
+    {
+        const ShopItem* tile = shop->getTile(i);
+        if (tile->isVisible() && (tile->getProductId() == 0 || tile->getProductName().empty()))
+        {
+            std::abort();
+        }
+    }
+}
+
+// A purchase: the dialog closes, or stays open for an order the host
+// cannot take (there is no Java VM here); no order is ever recorded.
+void shopPurchase(ClientLogic*, engine::HttpResponse* response)
+{
+    ShopScene* shop = shopOnStage();
+    shop->selectShopItem(4, "Gold pack", 100, 0, 0);
+    ShopItemCheck* check = shop->getCheck();
+    check->onCheckResult(nullptr, response);
+    if (!check->isVisible() && check->getPosition() != engine::Point(999, 999))
+    {
+        std::abort();
+    }
+    if (!OrderManager::getInstance().getOrders().empty())
+    {
+        std::abort();
+    }
+}
+
+const ScreenAnswer kShopAnswers[] = {&shopList, &shopPurchase};
+
 // Every block of screen answers, in the order the blocks were added, so a
 // seed keeps its pick when a block is added at the end.
 const std::vector<ScreenAnswer>& screenAnswers()
@@ -541,7 +598,9 @@ const std::vector<ScreenAnswer>& screenAnswers()
                                   std::vector<ScreenAnswer>(std::begin(kSkillAnswers),
                                                             std::end(kSkillAnswers)),
                                   std::vector<ScreenAnswer>(std::begin(kCardMenuAnswers),
-                                                            std::end(kCardMenuAnswers))})
+                                                            std::end(kCardMenuAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kShopAnswers),
+                                                            std::end(kShopAnswers))})
         {
             all.insert(all.end(), block.begin(), block.end());
         }

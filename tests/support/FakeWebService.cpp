@@ -367,6 +367,77 @@ const std::vector<GameRoute>& gameRoutes()
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SellCardResult><result>1</result>"
                  "<gold>1500</gold></SellCardResult>");
          }},
+        // Eight products over two pages: cash (1, 2, 3, 8), gold (4), gold
+        // and diamonds (5) and diamonds (6, 7).
+        {"ItemService.asmx", "getShopItemList",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             const struct
+             {
+                 const char* id;
+                 const char* name;
+                 const char* gold;
+                 const char* diamond;
+                 const char* cash;
+             } products[] = {{"1", "Small diamonds", "0", "0", "600"},
+                             {"2", "Diamond chest", "0", "0", "650"},
+                             {"3", "Large diamonds", "0", "0", "3000"},
+                             {"4", "Gold pack", "100", "0", "0"},
+                             {"5", "Potion pack", "500", "20", "0"},
+                             {"6", "Gem pack", "0", "30", "0"},
+                             {"7", "Skill book", "0", "10", "0"},
+                             {"8", "Huge diamonds", "0", "0", "9800"}};
+             std::string rows;
+             for (const auto& p : products)
+             {
+                 rows += std::string("<Table><productId>") + p.id + "</productId><productName>" +
+                         p.name + "</productName><goldPrice>" + p.gold +
+                         "</goldPrice><diamendPrice>" + p.diamond + "</diamendPrice><cash>" +
+                         p.cash + "</cash></Table>";
+             }
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "getShopItemList",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet>" + rows +
+                     "</NewDataSet>");
+         }},
+        // Cash products become an order "SN<product>-<count>" for the price of
+        // the list; product 5 is refused with result 1, 6 with result 2; the
+        // others are bought: 4700 gold, 15 diamonds, the count of item 1.
+        {"ItemService.asmx", "buyItem",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             const std::string product = r.field("productid");
+             const std::string num = r.field("num");
+             const std::map<std::string, std::string> cash = {
+                 {"1", "600"}, {"2", "650"}, {"3", "3000"}, {"8", "9800"}};
+             std::string body;
+             const auto price = cash.find(product);
+             if (price != cash.end())
+             {
+                 body = "<result>99</result><snID>SN" + FakeWebService::xmlEscape(product) + "-" +
+                        FakeWebService::xmlEscape(num) + "</snID><price>" + price->second +
+                        "</price><count>" + FakeWebService::xmlEscape(num) + "</count>";
+             }
+             else if (product == "5")
+             {
+                 body = "<result>1</result>";
+             }
+             else if (product == "6")
+             {
+                 body = "<result>2</result>";
+             }
+             else
+             {
+                 body = "<result>0</result><gold>4700</gold><diamond>15</diamond><item>" +
+                        FakeWebService::xmlEscape("<Items><Item itemIndex=\"1\" num=\"" + num +
+                                                  "\"/></Items>") +
+                        "</item>";
+             }
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "buyItem",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BuyItemResult>" + body +
+                     "</BuyItemResult>");
+         }},
     };
     return routes;
 }

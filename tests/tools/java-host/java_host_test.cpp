@@ -326,6 +326,89 @@ TEST(JavaHost, ASessionIdLeadsToTheMapWalkAndTheLogOutBackToTheLoginScreen)
     EXPECT_EQ(std::string::npos, r.everything.find("sid-road"));
 }
 
+// From the hub into the shop by taps: a cash product bought twice is an
+// order of 12.0 that the host's onPay takes; the order is pending and the
+// next poll's "paid" brings the diamonds to the shop's label. A host
+// without onPay leaves the dialog open and records no order.
+TEST(JavaHost, ACashPurchaseGoesToTheHostAndItsDiamondsComeWithThePoll)
+{
+    const struct
+    {
+        bool pay;
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pay);
+        FakeWebService web;
+        web.addGameRoutes();
+        FakeWebService::Answer record;
+        record.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NewDataSet><Table>"
+                      "<mapid>0</mapid><step>0</step><totalStep>0</totalStep>"
+                      "<isStepClear>0</isStepClear><normalFinished>10110</normalFinished>"
+                      "<hardFinished>0</hardFinished><elitFinished>0</elitFinished>"
+                      "</Table></NewDataSet>";
+        web.addRoute("magic.asmx", "getSceneRecord", record);
+        web.setGameAnswer("getUserData", UserDataAnswer::hero().set("tutorialStep", "55").xml());
+        web.setGameAnswer("getOrderState",
+                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OrderStateResult>"
+                          "<result>2</result><snId>SN1-2</snId><diamend>140</diamend>"
+                          "</OrderStateResult>");
+        web.start();
+        const HostRun r = runHost(std::string(c.pay ? "" : "no-pay\n") +
+                                      "init 960 640\n"
+                                      "sdk-login sid-shop\n"
+                                      "run 3500\n"
+                                      // The welcome overlay goes with the first tap.
+                                      "touch began 0 480 320\ntouch ended 0 480 320\n"
+                                      "frames 2\n"
+                                      // The hub's shop button, then the first tile.
+                                      "touch began 0 640 580\ntouch ended 0 640 580\n"
+                                      "run 800\n"
+                                      "touch began 0 200 210\ntouch ended 0 200 210\n"
+                                      "frames 2\n"
+                                      // Plus once, then buy.
+                                      "touch began 0 592 280\ntouch ended 0 592 280\n"
+                                      "frames 2\n"
+                                      "touch began 0 358 460\ntouch ended 0 358 460\n" +
+                                      // Past the next poll, when there is an order.
+                                      (c.pay ? "run 11000\n" : "run 1000\n"),
+                                  web.host());
+        ASSERT_EQ(0, r.status) << r.everything;
+        EXPECT_EQ(1u, r.count("login: to the hub")) << r.everything;
+        std::vector<std::string> bought;
+        std::vector<std::string> asked;
+        for (const FakeWebService::Request& q : web.requests())
+        {
+            if (q.method == "buyItem")
+            {
+                bought.push_back(q.body);
+            }
+            if (q.method == "getOrderState")
+            {
+                asked.push_back(q.field("sId"));
+            }
+        }
+        ASSERT_EQ(std::vector<std::string>{"uid=10001&productid=1&num=2"}, bought)
+            << r.everything;
+        const std::vector<std::string> calls = hostCalls(r);
+        const long paid = std::count(calls.begin(), calls.end(), std::string("onPay SN1-2 12.0"));
+        if (c.pay)
+        {
+            EXPECT_EQ(1, paid) << r.everything;
+            EXPECT_EQ(1u, r.count("shop: order SN1-2 pending")) << r.everything;
+            ASSERT_FALSE(asked.empty()) << r.everything;
+            EXPECT_EQ("SN1-2", asked[0]);
+            EXPECT_EQ(1u, r.count("shop: 140 diamonds shown")) << r.everything;
+        }
+        else
+        {
+            EXPECT_EQ(0, paid) << r.everything;
+            EXPECT_EQ(0u, r.count("shop: order SN1-2 pending"));
+            EXPECT_TRUE(asked.empty());
+        }
+    }
+}
+
 TEST(JavaHost, ABadScriptEndsWithStatusTwo)
 {
     const HostRun r = runHost("init 960 640\nfly away\n");

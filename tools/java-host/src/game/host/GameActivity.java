@@ -10,6 +10,9 @@ import java.util.List;
 public final class GameActivity {
     private static final GameActivity MAIN = new GameActivity();
     private static final List<String> RECORD = new ArrayList<>();
+    /** An activity of a host without the payment. */
+    private static final Object WITHOUT_PAY = new Object();
+    private static volatile boolean payOffered = true;
 
     private GameActivity() {}
 
@@ -28,7 +31,17 @@ public final class GameActivity {
 
     public static Object getMainActive() {
         record("getMainActive");
-        return MAIN;
+        return payOffered ? MAIN : WITHOUT_PAY;
+    }
+
+    /** From now on the activity offers no payment. */
+    static void leaveOutPay() {
+        payOffered = false;
+    }
+
+    /** Takes the payment of a real-money order; the payment itself is the platform's. */
+    public void onPay(String orderId, float amount) {
+        record("onPay " + orderId + " " + amount);
     }
 
     /** Closes the publisher SDK before the game quits. */

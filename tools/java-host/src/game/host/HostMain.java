@@ -26,6 +26,7 @@ import java.util.concurrent.Executors;
  * pause | resume               the activity goes to the background and comes back
  * sdk-login SID | sdk-logout   the SDK's calls, from the SDK's thread
  * sdk-login-null               a login without a session id
+ * no-pay                       the activity offers no payment from now on
  * </pre>
  *
  * <p>Usage: HostMain LIBRARY SCRIPT. Exit status 0, 2 for a bad script.
@@ -123,6 +124,10 @@ public final class HostMain {
             case "sdk-login-null":
                 onSdkThread(sdk, () -> GameActivity.loginBySid(null));
                 System.out.println("sdk-login-null");
+                return true;
+            case "no-pay":
+                GameActivity.leaveOutPay();
+                System.out.println("no-pay");
                 return true;
             case "sdk-logout":
                 onSdkThread(sdk, GameActivity::logOut);
