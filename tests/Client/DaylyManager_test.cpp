@@ -495,7 +495,7 @@ TEST_F(DaylySignTest, TheCalendarShowsEachDayAtItsPlace)
         {107, 175, "200", "ui/commonui/reward5.png"},
         // A card keeps the layout's picture.
         {167, 175, "1", "ui/dayly/kapai.png"},
-        {227, 175, "10", "shuijing_B.png"},
+        {227, 175, "2000", "jinbi.png"},
         {287, 175, "1", "item/box_lucky_card.png"},
         {-13, 115, "1", "item/ticket2_card.png"},
     };
@@ -516,6 +516,20 @@ TEST_F(DaylySignTest, TheCalendarShowsEachDayAtItsPlace)
                 findTexture2D(FileUtils::getInstance().fullPathForFilename(days[i].picture));
         EXPECT_TRUE(frame || texture) << i;
     }
+    // The rewards the calendar does not hold: diamonds have their picture,
+    // an item without a row keeps the one shown.
+    DaylySignIcon* icon = page->getIcons()[4];
+    Reward diamonds;
+    diamonds.RewardType = 5;
+    diamonds.RewardValue = 30;
+    icon->setDay(5, diamonds);
+    EXPECT_TRUE(icon->getIconSpr()->isFrameDisplayed(findFrame("shuijing_B.png")));
+    EXPECT_EQ("30", icon->getNumberLB()->getString());
+    Reward unknown;
+    unknown.RewardType = 3;
+    unknown.RewardId = 999;
+    icon->setDay(5, unknown);
+    EXPECT_TRUE(icon->getIconSpr()->isFrameDisplayed(findFrame("shuijing_B.png")));
     // Three days signed: stamped; the others covered.
     EXPECT_EQ((std::vector<bool>{true, true, true, false, false, false, false}), stamped(*page));
     EXPECT_TRUE(page->getSignButton()->isEnabled());

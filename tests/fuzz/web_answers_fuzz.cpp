@@ -9,6 +9,7 @@
 #include "CommonUI/OperationNotice.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
+#include "Dayly/DaylyManager.h"
 #include "GameRes.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginFrame.h"
@@ -251,7 +252,29 @@ void hubNotice(engine::HttpResponse* response)
     }
 }
 
-const HubHandler kHubHandlers[] = {&hubNotice};
+// The daily post of the energy purchase: at most one box, of the answer's
+// keys, and the use counted at most once.
+void hubDaylyPost(engine::HttpResponse* response)
+{
+    MainScene* hub = MainScene::Load();
+    if (hub == nullptr)
+    {
+        std::abort();
+    }
+    DaylyManager manager;
+    DaylyDataPtr purchase = boost::make_shared<DaylyData>(DaylyManager::BUY_ENEGY);
+    manager.m_daylys.push_back(purchase);
+    manager.m_confirming = DaylyManager::BUY_ENEGY;
+    manager.onDaylyPostRequest(nullptr, response, hub);
+    checkBoxes(hub, {"TaskDoneError-1", "TaskDoneError1", "DaylyTimeMax", "DiamendNotEnough",
+                     "EnegyIsMax"});
+    if (purchase->m_times > 1)
+    {
+        std::abort();
+    }
+}
+
+const HubHandler kHubHandlers[] = {&hubNotice, &hubDaylyPost};
 const size_t kHubHandlerCount = sizeof(kHubHandlers) / sizeof(kHubHandlers[0]);
 
 std::string g_root;
