@@ -272,6 +272,9 @@ void hubDaylyPost(engine::HttpResponse* response)
     {
         std::abort();
     }
+    // Off stage the notice's action would keep the hub, and the reward popup
+    // with it, past this input.
+    hub->removeAllChildrenWithCleanup(true);
 }
 
 const HubHandler kHubHandlers[] = {&hubNotice, &hubDaylyPost};
