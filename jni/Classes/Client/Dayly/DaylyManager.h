@@ -23,21 +23,21 @@ class Node;
 class DaylyManager
 {
 public:
-    static const int SIGN = 1;
-    static const int DIG = 2;
-    static const int BUY_ENEGY = 3;
+    static constexpr int SIGN = 1;
+    static constexpr int DIG = 2;
+    static constexpr int BUY_ENEGY = 3;
     // Gold a digging gives, energy a purchase offers and the notice shows.
-    static const int DIG_GOLD = 10000;
-    static const int BUY_ENEGY_AMOUNT = 80;
-    static const int GOT_ENEGY = 40;
+    static constexpr int DIG_GOLD = 10000;
+    static constexpr int BUY_ENEGY_AMOUNT = 80;
+    static constexpr int GOT_ENEGY = 40;
     // Diamonds per use: (uses + 1) times these.
-    static const int DIG_PRICE_STEP = 2;
-    static const int BUY_ENEGY_PRICE_STEP = 20;
+    static constexpr int DIG_PRICE_STEP = 2;
+    static constexpr int BUY_ENEGY_PRICE_STEP = 20;
     // The energy a full player is set to.
-    static const int ENEGY_MAX = 200;
+    static constexpr int ENEGY_MAX = 200;
     static const char* const NOTICE_FONT;
-    static const int NOTICE_FONT_SIZE = 38;
-    static const int NOTICE_Z = 3;
+    static constexpr int NOTICE_FONT_SIZE = 38;
+    static constexpr int NOTICE_Z = 3;
 
     DaylyManager();
 

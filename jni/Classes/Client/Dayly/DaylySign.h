@@ -32,10 +32,10 @@ class DaylySign : public engine::Sprite,
 {
 public:
     static const char* const LAYOUT;
-    static const int DAYS_PER_ROW = 6;
-    static const int ICON_STEP = 60;
-    static const int FIRST_X = -13;
-    static const int FIRST_Y = 175;
+    static constexpr int DAYS_PER_ROW = 6;
+    static constexpr int ICON_STEP = 60;
+    static constexpr int FIRST_X = -13;
+    static constexpr int FIRST_Y = 175;
     static const float ICON_SCALE;
     // The stamp of a day just signed shrinks from STAMP_FROM to STAMP_TO.
     static const float STAMP_FROM;
