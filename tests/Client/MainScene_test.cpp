@@ -528,10 +528,16 @@ TEST_F(MainSceneTest, ADailyIconTakesTheTapsThatNoButtonClaims)
     driver.frame();
     EXPECT_NE(nullptr, hub->getDaylyPage());
 
-    // At an icon's centre: a click, and the open page is released for the
-    // activity.
+    // At an icon's centre the open page takes the tap: it claims every
+    // touch but its buttons'.
     const long before = clicks();
     driver.tapNode(hub->getDaylyIcons()[1]);
+    driver.frame();
+    EXPECT_NE(nullptr, hub->getDaylyPage());
+    EXPECT_EQ(before, clicks());
+    // The icon's touch: a click, and the open page is released for the
+    // activity.
+    hub->DaylyIconTouched(1);
     driver.frame();
     EXPECT_EQ(nullptr, hub->getDaylyPage());
     EXPECT_EQ(before + 1, clicks());

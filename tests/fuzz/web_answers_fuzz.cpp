@@ -13,6 +13,7 @@
 #include "CommonUI/OperationNotice.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
+#include "Dayly/DaylyManager.h"
 #include "EquipmentScene/EquipmentGemReplace.h"
 #include "EquipmentScene/EquipmentScene.h"
 #include "GameRes.h"
@@ -578,6 +579,33 @@ void shopPurchase(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kShopAnswers[] = {&shopList, &shopPurchase};
 
+// The daily post of the energy purchase: at most one box, of the answer's
+// keys, and the use counted at most once.
+void hubDaylyPost(ClientLogic*, engine::HttpResponse* response)
+{
+    MainScene* hub = MainScene::Load();
+    if (hub == nullptr)
+    {
+        std::abort();
+    }
+    DaylyManager manager;
+    DaylyDataPtr purchase = boost::make_shared<DaylyData>(DaylyManager::BUY_ENEGY);
+    manager.m_daylys.push_back(purchase);
+    manager.m_confirming = DaylyManager::BUY_ENEGY;
+    manager.onDaylyPostRequest(nullptr, response, hub);
+    checkBoxes(hub, {"TaskDoneError-1", "TaskDoneError1", "DaylyTimeMax", "DiamendNotEnough",
+                     "EnegyIsMax"});
+    if (purchase->m_times > 1)
+    {
+        std::abort();
+    }
+    // Off stage the notice's action would keep the hub, and the reward popup
+    // with it, past this input.
+    hub->removeAllChildrenWithCleanup(true);
+}
+
+const ScreenAnswer kDaylyAnswers[] = {&hubDaylyPost};
+
 // Every block of screen answers, in the order the blocks were added, so a
 // seed keeps its pick when a block is added at the end.
 const std::vector<ScreenAnswer>& screenAnswers()
@@ -600,7 +628,9 @@ const std::vector<ScreenAnswer>& screenAnswers()
                                   std::vector<ScreenAnswer>(std::begin(kCardMenuAnswers),
                                                             std::end(kCardMenuAnswers)),
                                   std::vector<ScreenAnswer>(std::begin(kShopAnswers),
-                                                            std::end(kShopAnswers))})
+                                                            std::end(kShopAnswers)),
+                                  std::vector<ScreenAnswer>(std::begin(kDaylyAnswers),
+                                                            std::end(kDaylyAnswers))})
         {
             all.insert(all.end(), block.begin(), block.end());
         }

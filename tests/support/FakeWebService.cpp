@@ -160,6 +160,16 @@ const std::vector<GameRoute>& gameRoutes()
                       "</daylyStr></DaylyResult>";
              return a;
          }},
+        // Every use goes through: the money after it and no reward.
+        {"DaylyTaskService.asmx", "daylyPost",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "daylyPost",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DaylyPostResult><result>1"
+                 "</result><diamond>0</diamond><gold>0</gold><enegy>0</enegy>"
+                 "</DaylyPostResult>");
+         }},
         {"magic.asmx", "getSeverLastUpdateTime",
          [](const FakeWebService& web, const FakeWebService::Request&)
          {

@@ -210,8 +210,8 @@ TEST_F(RewardViewTest, ADefeatShowsItsShortcutsAndARewardSwitchesItToTheWin)
 
 TEST_F(RewardViewTest, EveryRewardAfterALevelUpRepeatsTheNotice)
 {
-    const std::string notice = "Level up! Energy +40";
-    ASSERT_EQ("Level up! Energy +%d", GameRes::resGetUIMessage("GetEnegy"));
+    const std::string notice = "Energy +40";
+    ASSERT_EQ("Energy +%d", GameRes::resGetUIMessage("GetEnegy"));
     session().m_levelsGained = 0;
     RewardView::onSetReward(reward(2, 5), opener, true, -1, -1);
     EXPECT_EQ(0, movingTexts(notice));

@@ -15,6 +15,9 @@ public:
     explicit DaylyData(int typeId);
     virtual ~DaylyData() {}
 
+    // Has no effect.
+    virtual void dosomething() {}
+
     int m_typeId;
     int m_times; // used today
     std::string m_iconName;
