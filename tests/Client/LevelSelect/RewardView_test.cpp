@@ -228,13 +228,16 @@ TEST_F(RewardViewTest, TheShortcutsCloseFirstAndTheCardMenuOnlyOnce)
     {
         const char* name;
         bool cardMenuOpen;
-        bool skillPushed;
+        bool pushed;
+        bool cardMenuOpenAfter;
     };
     const Case cases[] = {
-        {"rewardToSkillView", false, true},
-        {"rewardToEquipmentView", false, false},
-        {"rewardToTaskView", false, false},
-        {"rewardToCardMenuView", true, false},
+        {"rewardToSkillView", false, true, false},
+        {"rewardToEquipmentView", false, true, false},
+        // The quest screen is not there yet.
+        {"rewardToTaskView", false, false, false},
+        {"rewardToCardMenuView", true, false, true},
+        {"rewardToCardMenuView", false, true, true},
     };
     for (const Case& c : cases)
     {
@@ -247,10 +250,9 @@ TEST_F(RewardViewTest, TheShortcutsCloseFirstAndTheCardMenuOnlyOnce)
         ASSERT_TRUE(screens.tap(c.name, RewardView::current()));
         EXPECT_EQ(closed + 1, opener->closed);
         EXPECT_EQ(nullptr, RewardView::current());
-        EXPECT_EQ(scenes + (c.skillPushed ? 1 : 0),
-                  engine::Director::getInstance().getSceneCount());
-        EXPECT_EQ(c.cardMenuOpen, session().m_cardMenuOpen);
-        if (c.skillPushed)
+        EXPECT_EQ(scenes + (c.pushed ? 1 : 0), engine::Director::getInstance().getSceneCount());
+        EXPECT_EQ(c.cardMenuOpenAfter, session().m_cardMenuOpen);
+        if (c.pushed)
         {
             driver.frame();
             engine::Director::getInstance().popScene();

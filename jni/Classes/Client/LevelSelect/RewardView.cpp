@@ -1,5 +1,6 @@
 #include "LevelSelect/RewardView.h"
 
+#include "CardMenu/CardMenuScene.h"
 #include "ClientLogic.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/GameAnimationManager.h"
@@ -8,6 +9,7 @@
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/TouchPriority.h"
 #include "CommonUI/UIText.h"
+#include "EquipmentScene/EquipmentScene.h"
 #include "GameApp.h"
 #include "GameRes.h"
 #include "RewardViewNotify.h"
@@ -374,7 +376,10 @@ void RewardView::onFailToEquipmentView(engine::Object*, unsigned int)
 {
     ExitScene();
     popupsound::play(popupsound::kClick);
-    // TODO(equipment): push the equipment screen.
+    if (engine::Scene* equipment = EquipmentScene::scene())
+    {
+        engine::Director::getInstance().pushScene(equipment);
+    }
 }
 
 void RewardView::onFailToTaskView(engine::Object*, unsigned int)
@@ -393,7 +398,13 @@ void RewardView::onFailToCardMenuView(engine::Object*, unsigned int)
     {
         return;
     }
-    // TODO(card-menu): set m_cardMenuOpen and push the card menu.
+    // The flag is set only with a menu pushed, which clears it when it
+    // closes.
+    if (engine::Scene* menu = CardMenuScene::scene())
+    {
+        session->m_cardMenuOpen = true;
+        engine::Director::getInstance().pushScene(menu);
+    }
 }
 
 void RewardView::onEnter()
