@@ -50,6 +50,8 @@ const int kQuietTutorial = 30;
 const unsigned kExchangeMs = 10000;
 // Frames of the battle played by the computer before giving up.
 const int kMaxBattleFrames = 200000;
+// Frames for a battle's end to show on the screen.
+const int kMaxEndFrames = 2000;
 
 std::string leaveAnswer(int point, int glory)
 {
@@ -303,7 +305,21 @@ TEST_F(TwoPhoneBattleTest, TheGuestLostDuringTheBattleShowsZeroRowsAndMarksTheWi
     EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
     EXPECT_EQ("0", RewardView::current()->getExpValue()->getString());
     EXPECT_EQ(gold, session().getLocalRole()->m_money);
-    EXPECT_TRUE(m_web.requests().empty());
+
+    // The host's server ends the battle for the one hero left; its end,
+    // once the screen plays it, still reports the win.
+    m_web.setGameAnswer("leavePvP", leaveAnswer(9, 2));
+    const std::vector<std::string> leave{"leavePvP"};
+    for (int frame = 0; frame < kMaxEndFrames && methods() != leave; ++frame)
+    {
+        tick();
+    }
+    EXPECT_TRUE(battle->m_ended);
+    ASSERT_EQ(leave, methods());
+    EXPECT_EQ("1", m_web.requests().front().field("isWinner"));
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_FALSE(RewardView::current()->getFailLab()->isVisible());
     closePopupToTheHub();
 }
 
