@@ -296,6 +296,7 @@ TEST_F(TwoPhoneBattleTest, TheGuestLostDuringTheBattleShowsZeroRowsAndMarksTheWi
     ASSERT_TRUE(battle);
     ASSERT_NE(nullptr, battleScreen);
     const int gold = session().getLocalRole()->m_money;
+    m_web.setGameAnswer("leavePvP", leaveAnswer(9, 2));
     ASSERT_TRUE(guest.send(RelayMessage::LEAVE, kRoom));
     ASSERT_TRUE(pump([&] { return RewardView::current() != nullptr; }));
     EXPECT_TRUE(session().m_battleWon);
@@ -308,7 +309,6 @@ TEST_F(TwoPhoneBattleTest, TheGuestLostDuringTheBattleShowsZeroRowsAndMarksTheWi
 
     // The host's server ends the battle for the one hero left; its end,
     // once the screen plays it, still reports the win.
-    m_web.setGameAnswer("leavePvP", leaveAnswer(9, 2));
     const std::vector<std::string> leave{"leavePvP"};
     for (int frame = 0; frame < kMaxEndFrames && methods() != leave; ++frame)
     {
