@@ -606,6 +606,12 @@ void hubDaylyPost(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kDaylyAnswers[] = {&hubDaylyPost};
 
+template <std::size_t N>
+void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
+{
+    all.insert(all.end(), block, block + N);
+}
+
 // Every block of screen answers, in the order the blocks were added, so a
 // seed keeps its pick when a block is added at the end.
 const std::vector<ScreenAnswer>& screenAnswers()
@@ -613,27 +619,15 @@ const std::vector<ScreenAnswer>& screenAnswers()
     static const std::vector<ScreenAnswer> answers = []
     {
         std::vector<ScreenAnswer> all;
-        for (const auto& block : {std::vector<ScreenAnswer>(std::begin(kPopupAnswers),
-                                                            std::end(kPopupAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kHubAnswers),
-                                                            std::end(kHubAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kBattleAnswers),
-                                                            std::end(kBattleAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kEquipmentAnswers),
-                                                            std::end(kEquipmentAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kBagAnswers),
-                                                            std::end(kBagAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kSkillAnswers),
-                                                            std::end(kSkillAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kCardMenuAnswers),
-                                                            std::end(kCardMenuAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kShopAnswers),
-                                                            std::end(kShopAnswers)),
-                                  std::vector<ScreenAnswer>(std::begin(kDaylyAnswers),
-                                                            std::end(kDaylyAnswers))})
-        {
-            all.insert(all.end(), block.begin(), block.end());
-        }
+        append(all, kPopupAnswers);
+        append(all, kHubAnswers);
+        append(all, kBattleAnswers);
+        append(all, kEquipmentAnswers);
+        append(all, kBagAnswers);
+        append(all, kSkillAnswers);
+        append(all, kCardMenuAnswers);
+        append(all, kShopAnswers);
+        append(all, kDaylyAnswers);
         return all;
     }();
     return answers;
@@ -758,8 +752,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine::AutoreleasePool::getInstance().drainAll();
         return 0;
     }
-    // Session handlers, then the login screens', then the popups', then the
-    // hub's, the battle's and the equipment screen's.
+    // Session handlers, then the login and game-loop screens', then the
+    // blocks of screen answers.
     const size_t later = kHandlerCount + kScreenHandlerCount;
     const std::vector<ScreenAnswer>& answers = screenAnswers();
     const size_t pick = data[0] % (later + answers.size());
