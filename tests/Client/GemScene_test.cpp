@@ -3,6 +3,7 @@
 #include "GameRes.h"
 #include "GemScene/GemMaterials.h"
 #include "GemScene/GemScene.h"
+#include "GemScene/GemSingle.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
 #include "engine/nodes/Label.h"
@@ -23,10 +24,10 @@ const char* const kItems = "<items>"
                            "<item id=\"8\" name=\"Flux\" icon=\"item/flux.png\" star=\"1\"/>"
                            "</items>";
 
-class GemMaterialsTest : public ::testing::Test
+class GemWidgetsTest : public ::testing::Test
 {
 protected:
-    GemMaterialsTest()
+    GemWidgetsTest()
     {
         std::ofstream(data.writableCopy("item.xml"), std::ios::binary | std::ios::trunc) << kItems;
         GameRes::loadRes(true);
@@ -57,7 +58,7 @@ protected:
     GemScene* screen = nullptr;
 };
 
-TEST_F(GemMaterialsTest, TheCountShadesTooFewAndClearsEnough)
+TEST_F(GemWidgetsTest, TheCountShadesTooFewAndClearsEnough)
 {
     struct Case
     {
@@ -83,7 +84,7 @@ TEST_F(GemMaterialsTest, TheCountShadesTooFewAndClearsEnough)
     }
 }
 
-TEST_F(GemMaterialsTest, EmptyTextAndOtherStarsKeepWhatIsShown)
+TEST_F(GemWidgetsTest, EmptyTextAndOtherStarsKeepWhatIsShown)
 {
     GemMaterials* s = slot();
     s->setGemMaterials(7, "item/shard.png", 4, "1/2", false);
@@ -96,7 +97,7 @@ TEST_F(GemMaterialsTest, EmptyTextAndOtherStarsKeepWhatIsShown)
     }
 }
 
-TEST_F(GemMaterialsTest, ALoadedSlotHidesItsFourPartsUntilShown)
+TEST_F(GemWidgetsTest, ALoadedSlotHidesItsFourPartsUntilShown)
 {
     GemMaterials* s = slot();
     const engine::Node* parts[] = {s->getIcon(), s->getIconFrame(), s->getNum(), s->getMask()};
@@ -111,7 +112,7 @@ TEST_F(GemMaterialsTest, ALoadedSlotHidesItsFourPartsUntilShown)
     }
 }
 
-TEST_F(GemMaterialsTest, ATappedMaterialOpensTheTooltipAndTheLastOneIsRemembered)
+TEST_F(GemWidgetsTest, ATappedMaterialOpensTheTooltipAndTheLastOneIsRemembered)
 {
     GemMaterials* empty = slot();
     empty->onGemMaterialsSelected();
@@ -134,6 +135,28 @@ TEST_F(GemMaterialsTest, ATappedMaterialOpensTheTooltipAndTheLastOneIsRemembered
     EXPECT_EQ("Flux", later->getName()->getString());
     screen->setItemTipsClosed();
     EXPECT_EQ(nullptr, later->getParent());
+}
+
+TEST_F(GemWidgetsTest, AListRowShowsItsItemInTheStarsLook)
+{
+    GemSingle* row = GemSingle::create();
+    row->onAssignMember(row, "gemSingleIcon", engine::Sprite::create());
+    row->onAssignMember(row, "gemSingleIconFrame", engine::Sprite::create());
+    row->onAssignMember(row, "gemSingleName", engine::Label::create());
+    screen->addChild(row);
+    row->setVisible(false);
+    row->setGemSingle(7, "item/shard.png", 3, "Ruby shard");
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(7, row->getItemId());
+    EXPECT_EQ("Ruby shard", row->getName()->getString());
+    EXPECT_EQ(engine::Color3B(28, 134, 238), row->getName()->getColor());
+    EXPECT_EQ("daojuwaikuang3.png", row->getIconFrame()->getPictureName());
+    // Another star and an empty name keep what the row shows.
+    row->setGemSingle(8, "", 6, "");
+    EXPECT_EQ(8, row->getItemId());
+    EXPECT_EQ("Ruby shard", row->getName()->getString());
+    EXPECT_EQ(engine::Color3B(28, 134, 238), row->getName()->getColor());
+    EXPECT_EQ("daojuwaikuang3.png", row->getIconFrame()->getPictureName());
 }
 
 } // namespace
