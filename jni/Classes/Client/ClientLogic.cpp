@@ -190,6 +190,9 @@ int numberAfter(const std::string& text, std::size_t at)
 
 // The item service, and its order states that settle an order.
 const char* const kItemService = "ItemService.asmx";
+// A stage code is difficulty, scene and level in decimal places.
+const int kStageDifficulty = 10000;
+const int kStageScene = 100;
 const int kOrderPaid = 2;
 const int kOrderClosed = 3;
 
@@ -820,6 +823,28 @@ void ClientLogic::startPvPResult(engine::Node* /*node*/, engine::HttpResponse* r
         app->sentToServer(create);
     }
     app->sentToServer(boost::make_shared<REQ_StartBattle>());
+}
+
+void ClientLogic::beginStepBattle()
+{
+    GameApp* app = GameApp::App();
+    if (app == nullptr)
+    {
+        return;
+    }
+    REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();
+    select->role = m_localRole;
+    app->sentToServer(select);
+    REQ_CreateBattlePtr create = boost::make_shared<REQ_CreateBattle>();
+    create->mode = BattleMode_Monster;
+    const StepEvent& enemy = m_sceneRecord.stepEvent;
+    create->roleDataId = enemy.EventID;
+    create->level = enemy.Level;
+    create->power = enemy.Power;
+    app->sentToServer(create);
+    REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
+    start->stageCode = m_difficulty * kStageDifficulty + m_sceneId * kStageScene + m_levelId;
+    app->sentToServer(start);
 }
 
 void ClientLogic::createRole(const std::string& name, int roleClass)

@@ -146,6 +146,9 @@ public:
     // the battle on the battle server.
     void startPvP();
     void startPvPResult(engine::Node* node, engine::HttpResponse* response);
+    // The battle of the scene record's step event against the own hero, at
+    // the session's difficulty, scene and level, on the battle server.
+    void beginStepBattle();
 
     // Role creation: the name as typed and the class, for the account now
     // logged in; the answer acts only on the role-creation screen.

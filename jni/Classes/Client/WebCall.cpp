@@ -283,6 +283,23 @@ std::string WebCall::elementText(const TiXmlElement* parent, const char* name)
     return text ? text : "";
 }
 
+TiXmlElement* WebCall::findElement(TiXmlElement* root, const char* name)
+{
+    if (root == nullptr || root->ValueStr() == name)
+    {
+        return root;
+    }
+    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        if (TiXmlElement* found = findElement(child, name))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 bool WebCall::readCode(const std::string& text, int& code)
 {
     std::size_t at = 0;

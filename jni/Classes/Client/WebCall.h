@@ -59,6 +59,9 @@ public:
     static bool singleValue(const TiXmlDocument& doc, std::string& text);
     // The text of the first child element of that name; empty when missing.
     static std::string elementText(const TiXmlElement* parent, const char* name);
+    // The first element of that name in document order, from root (itself
+    // included); null when there is none or no root.
+    static TiXmlElement* findElement(TiXmlElement* root, const char* name);
 
     // A result code: the whole text is one decimal integer (optional sign,
     // white space around it). Anything else is no code. Out-of-range values

@@ -6,9 +6,6 @@
 #include "GameApp.h"
 #include "GameRes.h"
 #include "PopupPlacement.h"
-#include "REQ_CreateBattle.h"
-#include "REQ_SelectRole.h"
-#include "REQ_StartBattle.h"
 #include "Role.h"
 #include "SceneRecord.h"
 #include "Skill.h"
@@ -51,8 +48,6 @@ const float kHitBelowArrow = 32.0f;
 const int kLevel2Difficulty = 1;
 const int kLevel2MapId = 10102;
 const int kLevel2 = 2;
-const int kStageDifficulty = 10000;
-const int kStageScene = 100;
 
 // Steps whose arrow stands at the control of the hero's class, of a skill's
 // cost colour or of a skill button.
@@ -112,24 +107,6 @@ bool firstChildText(const TiXmlDocument& doc, std::string& text)
     }
     text = first->Value();
     return true;
-}
-
-// The element of that name: the root itself or the first one below it.
-TiXmlElement* findElement(TiXmlElement* root, const char* name)
-{
-    if (root->ValueStr() == name)
-    {
-        return root;
-    }
-    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        if (TiXmlElement* found = findElement(child, name))
-        {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // The hero's skill of that id, in whichever slot.
@@ -561,7 +538,7 @@ void Tutorial::onTutorialLevel2ToGoResult(engine::Node*, engine::HttpResponse* r
     {
         return;
     }
-    TiXmlElement* element = findElement(doc.RootElement(), "StepEvent");
+    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
     ClientLogicPtr session = GameApp::DC();
     if (element == nullptr || !session)
     {
@@ -578,26 +555,10 @@ void Tutorial::onTutorialLevel2ToGoResult(engine::Node*, engine::HttpResponse* r
 
 void Tutorial::onBattleBegin()
 {
-    GameApp* app = GameApp::App();
-    ClientLogicPtr session = GameApp::DC();
-    if (app == nullptr || !session)
+    if (ClientLogicPtr session = GameApp::DC())
     {
-        return;
+        session->beginStepBattle();
     }
-    REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();
-    select->role = session->m_localRole;
-    app->sentToServer(select);
-    REQ_CreateBattlePtr create = boost::make_shared<REQ_CreateBattle>();
-    create->mode = BattleMode_Monster;
-    const StepEvent& enemy = session->m_sceneRecord.stepEvent;
-    create->roleDataId = enemy.EventID;
-    create->level = enemy.Level;
-    create->power = enemy.Power;
-    app->sentToServer(create);
-    REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
-    start->stageCode = session->m_difficulty * kStageDifficulty + session->m_sceneId * kStageScene +
-                       session->m_levelId;
-    app->sentToServer(start);
 }
 
 void Tutorial::onEnter()

@@ -18,9 +18,6 @@
 #include "GameRes.h"
 #include "LevelSelect/RewardView.h"
 #include "MainScene/MainScene.h"
-#include "REQ_CreateBattle.h"
-#include "REQ_SelectRole.h"
-#include "REQ_StartBattle.h"
 #include "Role.h"
 #include "StepEvent.h"
 #include "WebCall.h"
@@ -48,8 +45,6 @@
 namespace
 {
 // Map positions are difficulty * 10000 + scene * 100 + level.
-const int kDifficultyCode = 10000;
-const int kSceneCode = 100;
 const int kRecoverFull = -1;
 const int kGoGlow = 12001;
 const int kGlowZ = -1;
@@ -82,23 +77,6 @@ void registerLoader(const char* name, engine::NodeLoader* loader)
 {
     engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
     loader->release();
-}
-
-TiXmlElement* findElement(TiXmlElement* root, const char* name)
-{
-    if (root == nullptr || root->ValueStr() == name)
-    {
-        return root;
-    }
-    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        if (TiXmlElement* found = findElement(child, name))
-        {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 engine::HttpForm uidForm()
@@ -301,7 +279,7 @@ void LevelScene::onGoResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    TiXmlElement* element = findElement(doc.RootElement(), "StepEvent");
+    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
     if (element == nullptr)
     {
         return;
@@ -493,26 +471,10 @@ void LevelScene::startBattleEnegyResult(engine::Node*, engine::HttpResponse* res
 void LevelScene::schBattleBegin(float)
 {
     unschedule(SCHEDULE_SEL(LevelScene::schBattleBegin));
-    GameApp* app = GameApp::App();
-    ClientLogicPtr session = DC();
-    if (app == nullptr || !session)
+    if (ClientLogicPtr session = DC())
     {
-        return;
+        session->beginStepBattle();
     }
-    REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();
-    select->role = session->m_localRole;
-    app->sentToServer(select);
-    REQ_CreateBattlePtr battle = boost::make_shared<REQ_CreateBattle>();
-    battle->mode = BattleMode_Monster;
-    const StepEvent& enemy = session->m_sceneRecord.stepEvent;
-    battle->roleDataId = enemy.EventID;
-    battle->level = enemy.Level;
-    battle->power = enemy.Power;
-    app->sentToServer(battle);
-    REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
-    start->stageCode = session->m_difficulty * kDifficultyCode + session->m_sceneId * kSceneCode +
-                       session->m_levelId;
-    app->sentToServer(start);
 }
 
 void LevelScene::onExitMap(engine::Object*, unsigned int)

@@ -14,9 +14,6 @@
 #include "LevelSelect/LevelScene.h"
 #include "LoginScene/InputBox.h"
 #include "MainScene/MainScene.h"
-#include "REQ_CreateBattle.h"
-#include "REQ_SelectRole.h"
-#include "REQ_StartBattle.h"
 #include "Role.h"
 #include "StepEvent.h"
 #include "WebCall.h"
@@ -91,23 +88,6 @@ void setText(engine::Label* label, const char* key)
     }
 }
 
-// The element of that name anywhere under root, itself included.
-TiXmlElement* findElement(TiXmlElement* root, const char* name)
-{
-    if (root->ValueStr() == name)
-    {
-        return root;
-    }
-    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        if (TiXmlElement* found = findElement(child, name))
-        {
-            return found;
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 const char* const CreateRoleScene::LAYOUT = "ccb/CreateRole.ccbi";
@@ -373,7 +353,7 @@ void CreateRoleScene::onTutorialLevelToGoResult(engine::Node*, engine::HttpRespo
     {
         return;
     }
-    TiXmlElement* element = findElement(doc.RootElement(), "StepEvent");
+    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
     ClientLogicPtr session = GameApp::DC();
     if (element == nullptr || !session)
     {
@@ -390,26 +370,10 @@ void CreateRoleScene::onTutorialLevelToGoResult(engine::Node*, engine::HttpRespo
 
 void CreateRoleScene::onBattleBegin()
 {
-    GameApp* app = GameApp::App();
-    ClientLogicPtr session = GameApp::DC();
-    if (app == nullptr || !session)
+    if (ClientLogicPtr session = GameApp::DC())
     {
-        return;
+        session->beginStepBattle();
     }
-    REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();
-    select->role = session->m_localRole;
-    app->sentToServer(select);
-    REQ_CreateBattlePtr battle = boost::make_shared<REQ_CreateBattle>();
-    battle->mode = BattleMode_Monster;
-    const StepEvent& enemy = session->m_sceneRecord.stepEvent;
-    battle->roleDataId = enemy.EventID;
-    battle->level = enemy.Level;
-    battle->power = enemy.Power;
-    app->sentToServer(battle);
-    REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
-    start->stageCode = session->m_difficulty * kDifficultyCode + session->m_sceneId * kSceneCode +
-                       session->m_levelId;
-    app->sentToServer(start);
 }
 
 engine::SEL_MenuHandler CreateRoleScene::onResolveMenuItemSelector(engine::Object* target,

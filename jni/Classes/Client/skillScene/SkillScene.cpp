@@ -11,9 +11,6 @@
 #include "CommonUI/Tutorial.h"
 #include "GameApp.h"
 #include "GameRes.h"
-#include "REQ_CreateBattle.h"
-#include "REQ_SelectRole.h"
-#include "REQ_StartBattle.h"
 #include "Role.h"
 #include "Skill.h"
 #include "StepEvent.h"
@@ -79,8 +76,6 @@ const int kSecondLessonSkill = 2;
 const int kTutorialDifficulty = 1;
 const int kTutorialMap = 10103;
 const int kTutorialLevel = 3;
-const int kDifficultyCode = 10000;
-const int kSceneCode = 100;
 
 ClientLogicPtr session()
 {
@@ -97,28 +92,6 @@ std::string serverUid()
 {
     ClientLogicPtr s = session();
     return s ? s->m_uid : std::string();
-}
-
-// The element of that name, the root itself or under it.
-TiXmlElement* findElement(TiXmlElement* root, const char* name)
-{
-    if (root == nullptr)
-    {
-        return nullptr;
-    }
-    if (root->ValueStr() == name)
-    {
-        return root;
-    }
-    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        if (TiXmlElement* found = findElement(child, name))
-        {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // The integer element of that name; false when it is missing or no number.
@@ -948,7 +921,7 @@ void SkillScene::onLevel3ToGoResult(engine::Node*, engine::HttpResponse* respons
     {
         return;
     }
-    TiXmlElement* element = findElement(doc.RootElement(), "StepEvent");
+    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
     ClientLogicPtr s = session();
     if (element == nullptr || !s)
     {
@@ -965,23 +938,8 @@ void SkillScene::onLevel3ToGoResult(engine::Node*, engine::HttpResponse* respons
 
 void SkillScene::onBattleBegin()
 {
-    GameApp* app = GameApp::App();
-    ClientLogicPtr s = session();
-    if (app == nullptr || !s)
+    if (ClientLogicPtr session = GameApp::DC())
     {
-        return;
+        session->beginStepBattle();
     }
-    REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();
-    select->role = s->m_localRole;
-    app->sentToServer(select);
-    REQ_CreateBattlePtr battle = boost::make_shared<REQ_CreateBattle>();
-    battle->mode = BattleMode_Monster;
-    const StepEvent& enemy = s->m_sceneRecord.stepEvent;
-    battle->roleDataId = enemy.EventID;
-    battle->level = enemy.Level;
-    battle->power = enemy.Power;
-    app->sentToServer(battle);
-    REQ_StartBattlePtr start = boost::make_shared<REQ_StartBattle>();
-    start->stageCode = s->m_difficulty * kDifficultyCode + s->m_sceneId * kSceneCode + s->m_levelId;
-    app->sentToServer(start);
 }
