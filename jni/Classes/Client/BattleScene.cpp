@@ -226,12 +226,6 @@ std::string voice(const char* format, const RolePtr& hero)
     return name;
 }
 
-// The library keeps the loader; a name already taken keeps its first one.
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
 } // namespace
 
 BattleScene::BattleScene()
@@ -305,10 +299,10 @@ BattleScene* BattleScene::create()
 
 BattleScene* BattleScene::Load()
 {
-    registerLoader("BattleScene", BattleSceneLoader::loader());
-    registerLoader("MpBar", MpBarLoader::loader());
-    registerLoader("BattleSkill", SkillButtonLoader::loader());
-    registerLoader("CardInfo", CardInfoLoader::loader());
+    layoutbound::registerLoader("BattleScene", BattleSceneLoader::loader());
+    layoutbound::registerLoader("MpBar", MpBarLoader::loader());
+    layoutbound::registerLoader("BattleSkill", SkillButtonLoader::loader());
+    layoutbound::registerLoader("CardInfo", CardInfoLoader::loader());
     return layoutbound::load<BattleScene>(LAYOUT);
 }
 

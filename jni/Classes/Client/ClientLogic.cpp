@@ -255,12 +255,6 @@ engine::HttpForm entranceForm()
     return form;
 }
 
-// The library keeps the loader; a name already taken keeps its first one.
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
 } // namespace
 
 std::string ClientLogic::s_myDomain;
@@ -329,26 +323,26 @@ void ClientLogic::init()
 
 void ClientLogic::registerLayoutLoaders()
 {
-    registerLoader("Card", CreatureCardLoader::loader());
-    registerLoader("Body", CardBodyUILoader::loader());
-    registerLoader("Bar", HpBarLoader::loader());
-    registerLoader("SmallHead", SmallHeadLoader::loader());
-    registerLoader("MagicMessageBox", MyMessageBoxLoader::loader());
-    registerLoader("MessageBox2", MessageBox2Loader::loader());
-    registerLoader("MessageBox3", MessageBox3Loader::loader());
-    registerLoader("ExitBox", ExitBoxLoader::loader());
-    registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
-    registerLoader("Transferring", TransferringLoader::loader());
-    registerLoader("newRegisterLogin", NewRegisterLoginLoader::loader());
-    registerLoader("Tutorial", TutorialLoader::loader());
-    registerLoader("RewardItem", RewardItemLoader::loader());
-    registerLoader("ItemTips", ItemTipsLoader::loader());
-    registerLoader("RewardView", RewardViewLoader::loader());
-    registerLoader("PvP", PvPLoader::loader());
-    registerLoader("MainScene", MainSceneLoader::loader());
-    registerLoader("LevelScene", LevelSceneLoader::loader());
-    registerLoader("SelectLevelScene", LevelSelectSceneLoader::loader());
-    registerLoader("LevelItem", LevelItemLoader::loader());
+    layoutbound::registerLoader("Card", CreatureCardLoader::loader());
+    layoutbound::registerLoader("Body", CardBodyUILoader::loader());
+    layoutbound::registerLoader("Bar", HpBarLoader::loader());
+    layoutbound::registerLoader("SmallHead", SmallHeadLoader::loader());
+    layoutbound::registerLoader("MagicMessageBox", MyMessageBoxLoader::loader());
+    layoutbound::registerLoader("MessageBox2", MessageBox2Loader::loader());
+    layoutbound::registerLoader("MessageBox3", MessageBox3Loader::loader());
+    layoutbound::registerLoader("ExitBox", ExitBoxLoader::loader());
+    layoutbound::registerLoader("RoleInfoView", RoleInfoViewLoader::loader());
+    layoutbound::registerLoader("Transferring", TransferringLoader::loader());
+    layoutbound::registerLoader("newRegisterLogin", NewRegisterLoginLoader::loader());
+    layoutbound::registerLoader("Tutorial", TutorialLoader::loader());
+    layoutbound::registerLoader("RewardItem", RewardItemLoader::loader());
+    layoutbound::registerLoader("ItemTips", ItemTipsLoader::loader());
+    layoutbound::registerLoader("RewardView", RewardViewLoader::loader());
+    layoutbound::registerLoader("PvP", PvPLoader::loader());
+    layoutbound::registerLoader("MainScene", MainSceneLoader::loader());
+    layoutbound::registerLoader("LevelScene", LevelSceneLoader::loader());
+    layoutbound::registerLoader("SelectLevelScene", LevelSelectSceneLoader::loader());
+    layoutbound::registerLoader("LevelItem", LevelItemLoader::loader());
     // TODO(tooltip): "ItemTips".
 }
 

@@ -74,12 +74,6 @@ const int kEquipPositions = 4;
 const int kTopStar = 5;
 const int kLevelsPerStar = 10;
 
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
-
 void advanceTutorial(engine::Node* node, int from, int to)
 {
     if (from > 0 && Tutorial::getTutorialStep() == from)
@@ -145,14 +139,14 @@ CardMenuScene* CardMenuScene::create()
 
 CardMenuScene* CardMenuScene::Load()
 {
-    registerLoader("CardMenuBase", CardMenuSceneLoader::loader());
-    registerLoader("CardStoreView", CardStoreViewLoader::loader());
-    registerLoader("CardEquip", CardEquipPageLoader::loader());
-    registerLoader("CardIntensify", CardIntensifyPageLoader::loader());
-    registerLoader("CardFusion", CardFusionPageLoader::loader());
-    registerLoader("CardCashapon", CardChashaponPageLoader::loader());
-    registerLoader("CardSell", CardSellPageLoader::loader());
-    registerLoader("CardInfo", CardInfoLoader::loader());
+    layoutbound::registerLoader("CardMenuBase", CardMenuSceneLoader::loader());
+    layoutbound::registerLoader("CardStoreView", CardStoreViewLoader::loader());
+    layoutbound::registerLoader("CardEquip", CardEquipPageLoader::loader());
+    layoutbound::registerLoader("CardIntensify", CardIntensifyPageLoader::loader());
+    layoutbound::registerLoader("CardFusion", CardFusionPageLoader::loader());
+    layoutbound::registerLoader("CardCashapon", CardChashaponPageLoader::loader());
+    layoutbound::registerLoader("CardSell", CardSellPageLoader::loader());
+    layoutbound::registerLoader("CardInfo", CardInfoLoader::loader());
     return layoutbound::load<CardMenuScene>(LAYOUT);
 }
 

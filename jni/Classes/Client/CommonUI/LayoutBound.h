@@ -58,6 +58,14 @@ protected:
     }
 };
 
+// Gives a new loader to the shared library, which keeps it as its one
+// owner; a name already taken keeps its first loader.
+inline void registerLoader(const char* name, engine::NodeLoader* loader)
+{
+    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
+    loader->release();
+}
+
 // Drops the reference a bound member holds.
 template <typename T> void unbind(T*& member)
 {

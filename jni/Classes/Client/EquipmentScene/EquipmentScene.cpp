@@ -220,13 +220,6 @@ const char* const kBagGemNodes[] = {
     "equipmentGemSingle7", "equipmentGemSingle8", "equipmentGemPageLeft",
     "equipmentGemPageRight", "equipmentGemPageCount", nullptr};
 
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    // The library keeps the loader; a name already taken keeps its first one.
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
-
 // Keeps node in field with a reference, letting go of the one held before.
 template <typename T> void keep(T*& field, T* node)
 {
@@ -341,12 +334,12 @@ EquipmentScene* EquipmentScene::create()
 
 EquipmentScene* EquipmentScene::Load()
 {
-    registerLoader("EquipmentScene", EquipmentSceneLoader::loader());
-    registerLoader("EquipmentMaterials", EquipmentMaterialsLoader::loader());
-    registerLoader("EquipmentGemEffectView", EquipmentGemEffectViewLoader::loader());
-    registerLoader("EquipmentGemEffectSingle", EquipmentGemEffectSingleLoader::loader());
-    registerLoader("EquipmentGemSingle", EquipmentGemSingleLoader::loader());
-    registerLoader("EquipmentGems", EquipmentGemsLoader::loader());
+    layoutbound::registerLoader("EquipmentScene", EquipmentSceneLoader::loader());
+    layoutbound::registerLoader("EquipmentMaterials", EquipmentMaterialsLoader::loader());
+    layoutbound::registerLoader("EquipmentGemEffectView", EquipmentGemEffectViewLoader::loader());
+    layoutbound::registerLoader("EquipmentGemEffectSingle", EquipmentGemEffectSingleLoader::loader());
+    layoutbound::registerLoader("EquipmentGemSingle", EquipmentGemSingleLoader::loader());
+    layoutbound::registerLoader("EquipmentGems", EquipmentGemsLoader::loader());
     return layoutbound::load<EquipmentScene>(LAYOUT);
 }
 

@@ -48,13 +48,6 @@ const char* const kCellPrefix = "ItemSingle";
 const engine::Point kPopupShown(480, 320);
 const engine::Point kPopupHidden(999, 999);
 
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    // The library keeps the loader; a name already taken keeps its first one.
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
-
 void show(engine::Node* node, bool visible)
 {
     if (node != nullptr)
@@ -170,10 +163,10 @@ ItemScene* ItemScene::create()
 
 ItemScene* ItemScene::Load()
 {
-    registerLoader("ItemScene", ItemSceneLoader::loader());
-    registerLoader("ItemSingle", ItemSingleLoader::loader());
-    registerLoader("ItemSellCheck", ItemSellCheckLoader::loader());
-    registerLoader("ItemBuySlotCheck", ItemBuySlotCheckLoader::loader());
+    layoutbound::registerLoader("ItemScene", ItemSceneLoader::loader());
+    layoutbound::registerLoader("ItemSingle", ItemSingleLoader::loader());
+    layoutbound::registerLoader("ItemSellCheck", ItemSellCheckLoader::loader());
+    layoutbound::registerLoader("ItemBuySlotCheck", ItemBuySlotCheckLoader::loader());
     return layoutbound::load<ItemScene>(LAYOUT);
 }
 

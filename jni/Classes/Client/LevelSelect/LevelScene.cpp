@@ -73,12 +73,6 @@ std::string numbered(const char* format, int number)
     return text;
 }
 
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
-
 engine::HttpForm uidForm()
 {
     ClientLogicPtr session = DC();
@@ -97,9 +91,9 @@ LevelScene* LevelScene::create()
 
 LevelScene* LevelScene::Load()
 {
-    registerLoader("LevelScene", LevelSceneLoader::loader());
-    registerLoader("RewardView", RewardViewLoader::loader());
-    registerLoader("Card", CreatureCardLoader::loader());
+    layoutbound::registerLoader("LevelScene", LevelSceneLoader::loader());
+    layoutbound::registerLoader("RewardView", RewardViewLoader::loader());
+    layoutbound::registerLoader("Card", CreatureCardLoader::loader());
     return layoutbound::load<LevelScene>(LAYOUT);
 }
 

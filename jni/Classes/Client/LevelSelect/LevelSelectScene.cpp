@@ -65,11 +65,6 @@ void setShown(engine::Node* node, bool shown)
     }
 }
 
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
 } // namespace
 
 const char* const LevelSelectScene::LAYOUT = "ccb/selectLevel.ccbi";
@@ -111,8 +106,8 @@ LevelSelectScene* LevelSelectScene::create()
 
 LevelSelectScene* LevelSelectScene::Load()
 {
-    registerLoader("SelectLevelScene", LevelSelectSceneLoader::loader());
-    registerLoader("LevelItem", LevelItemLoader::loader());
+    layoutbound::registerLoader("SelectLevelScene", LevelSelectSceneLoader::loader());
+    layoutbound::registerLoader("LevelItem", LevelItemLoader::loader());
     return layoutbound::load<LevelSelectScene>(LAYOUT);
 }
 

@@ -120,13 +120,6 @@ bool bindNumbered(engine::Object* target, engine::Object* self, const char* memb
     return false;
 }
 
-void registerLoader(const char* name, engine::NodeLoader* loader)
-{
-    // The library keeps the loader; a name already taken keeps its first one.
-    engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
-    loader->release();
-}
-
 bool hasDoneQuest(const RolePtr& role)
 {
     if (!role)
@@ -214,12 +207,12 @@ MainScene* MainScene::create()
 
 MainScene* MainScene::Load()
 {
-    registerLoader("MainScene", MainSceneLoader::loader());
-    registerLoader("OperationNotice", OperationNoticeLoader::loader());
-    registerLoader("DaylySign", DaylySignLoader::loader());
+    layoutbound::registerLoader("MainScene", MainSceneLoader::loader());
+    layoutbound::registerLoader("OperationNotice", OperationNoticeLoader::loader());
+    layoutbound::registerLoader("DaylySign", DaylySignLoader::loader());
     // The picker's own layout names its class "diffcultChose".
-    registerLoader("diffcultChose", DiffcultyChoseLoader::loader());
-    registerLoader("FirstRecharge", FirstRechargeLoader::loader());
+    layoutbound::registerLoader("diffcultChose", DiffcultyChoseLoader::loader());
+    layoutbound::registerLoader("FirstRecharge", FirstRechargeLoader::loader());
     return layoutbound::load<MainScene>(LAYOUT);
 }
 
