@@ -107,14 +107,20 @@ struct Pair
 
     bool open(unsigned short port, const std::string& name)
     {
+        return a.connect(port) && b.connect(port) && meet(name);
+    }
+
+    // Both join one room: once either is told of the other, the relay has
+    // taken every message each sent before.
+    bool meet(const std::string& name, unsigned timeoutMs = kWaitMs)
+    {
         room = name;
-        if (!a.connect(port) || !b.connect(port) || !a.send(RelayMessage::JOIN, room) ||
-            !b.send(RelayMessage::JOIN, room))
+        if (!a.send(RelayMessage::JOIN, room) || !b.send(RelayMessage::JOIN, room))
         {
             return false;
         }
         // Either one is told the other came; the relay log may go unread.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline)
         {
             for (TestPhone* p : {&a, &b})
@@ -388,13 +394,18 @@ TEST(RelayAbuse, UnreadOutputDoesNotStopForwarding)
     RelayProcess relay;
     ASSERT_NE(0, relay.port);
 
-    TestPhone churn;
-    ASSERT_TRUE(churn.connect(relay.port));
+    Pair churn;
+    ASSERT_TRUE(churn.a.connect(relay.port));
+    ASSERT_TRUE(churn.b.connect(relay.port));
     for (int i = 0; i < kChurns; ++i)
     {
-        ASSERT_TRUE(churn.send(RelayMessage::JOIN, "churn"));
-        ASSERT_TRUE(churn.send(RelayMessage::LEAVE, "churn"));
+        ASSERT_TRUE(churn.a.send(RelayMessage::JOIN, "churn"));
+        ASSERT_TRUE(churn.a.send(RelayMessage::LEAVE, "churn"));
     }
+    // However slowly the churn arrives, the relay has logged all of it, more
+    // than its queue and the pipe hold, before the output is read.
+    const unsigned kChurnWaitMs = 60000;
+    ASSERT_TRUE(churn.meet("churn-end", kChurnWaitMs));
     Pair legit;
     ASSERT_TRUE(legit.open(relay.port, "legit"));
     for (int i = 0; i < 20; ++i)
