@@ -841,6 +841,30 @@ void ClientLogic::beginStepBattle()
     app->sentToServer(start);
 }
 
+bool ClientLogic::readStepMove(engine::HttpResponse* response)
+{
+    if (!WebCall::answerArrived(response))
+    {
+        return false;
+    }
+    Transferring::onTransferringClosed();
+    TiXmlDocument doc;
+    ClientLogicPtr session = GameApp::DC();
+    if (!session || !WebCall::parseAnswer(response, doc))
+    {
+        return false;
+    }
+    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
+    if (element == nullptr)
+    {
+        return false;
+    }
+    SceneRecord& record = session->m_sceneRecord;
+    record.stepEvent.fromXml(element);
+    record.step = record.stepEvent.CurrentStep;
+    return record.stepEvent.EventType == StepEvent::BATTLE;
+}
+
 void ClientLogic::createRole(const std::string& name, int roleClass)
 {
     // The form encoder keeps any character of the name inside its field.

@@ -149,6 +149,10 @@ public:
     // The battle of the scene record's step event against the own hero, at
     // the session's difficulty, scene and level, on the battle server.
     void beginStepBattle();
+    // The answer to a walk of one step: the wait overlay closes once it
+    // arrived, and the session's scene record takes the step's event. True
+    // when that event is a battle.
+    static bool readStepMove(engine::HttpResponse* response);
 
     // Role creation: the name as typed and the class, for the account now
     // logged in; the answer acts only on the role-creation screen.

@@ -152,14 +152,7 @@ CardMenuScene* CardMenuScene::Load()
 
 engine::Scene* CardMenuScene::scene()
 {
-    CardMenuScene* menu = Load();
-    if (menu == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(menu);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 void CardMenuScene::PosCardOnBack(engine::Sprite* slot, CreatureCard* card)

@@ -5,6 +5,7 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 // The pieces every layout-bound class shares: its create() and the Load()
 // of its layout file over the shared node-loader library.
@@ -64,6 +65,18 @@ inline void registerLoader(const char* name, engine::NodeLoader* loader)
 {
     engine::NodeLoaderLibrary::getInstance().registerNodeLoader(name, loader);
     loader->release();
+}
+
+// A new scene holding the screen; none when the screen did not load.
+inline engine::Scene* sceneOf(engine::Node* screen)
+{
+    if (screen == nullptr)
+    {
+        return nullptr;
+    }
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(screen);
+    return scene;
 }
 
 // Drops the reference a bound member holds.

@@ -528,26 +528,7 @@ void Tutorial::onTutorialLevel2ToGo()
 
 void Tutorial::onTutorialLevel2ToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (!WebCall::answerArrived(response))
-    {
-        return;
-    }
-    Transferring::onTransferringClosed();
-    TiXmlDocument doc;
-    if (!WebCall::parseAnswer(response, doc))
-    {
-        return;
-    }
-    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
-    ClientLogicPtr session = GameApp::DC();
-    if (element == nullptr || !session)
-    {
-        return;
-    }
-    SceneRecord& record = session->m_sceneRecord;
-    record.stepEvent.fromXml(element);
-    record.step = record.stepEvent.CurrentStep;
-    if (record.stepEvent.EventType == StepEvent::BATTLE)
+    if (ClientLogic::readStepMove(response))
     {
         onBattleBegin();
     }

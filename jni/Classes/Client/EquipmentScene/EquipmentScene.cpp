@@ -345,14 +345,7 @@ EquipmentScene* EquipmentScene::Load()
 
 engine::Scene* EquipmentScene::scene()
 {
-    EquipmentScene* screen = Load();
-    if (screen == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(screen);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 int EquipmentScene::getGemPage()

@@ -172,14 +172,7 @@ ItemScene* ItemScene::Load()
 
 engine::Scene* ItemScene::scene()
 {
-    ItemScene* bag = Load();
-    if (bag == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(bag);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 void ItemScene::setItemAvailableSlot(int count)

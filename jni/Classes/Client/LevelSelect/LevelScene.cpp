@@ -147,14 +147,7 @@ LevelScene::~LevelScene()
 
 engine::Scene* LevelScene::scene()
 {
-    LevelScene* walk = Load();
-    if (walk == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(walk);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 SmallHead* LevelScene::getHead(int slot, int side) const
@@ -262,26 +255,7 @@ void LevelScene::onGo(engine::Object*, unsigned int)
 
 void LevelScene::onGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (!WebCall::answerArrived(response))
-    {
-        return;
-    }
-    Transferring::onTransferringClosed();
-    TiXmlDocument doc;
-    ClientLogicPtr session = DC();
-    if (!session || !WebCall::parseAnswer(response, doc))
-    {
-        return;
-    }
-    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
-    if (element == nullptr)
-    {
-        return;
-    }
-    SceneRecord& record = session->m_sceneRecord;
-    record.stepEvent.fromXml(element);
-    record.step = record.stepEvent.CurrentStep;
-    if (record.stepEvent.EventType != StepEvent::BATTLE)
+    if (!ClientLogic::readStepMove(response))
     {
         return;
     }

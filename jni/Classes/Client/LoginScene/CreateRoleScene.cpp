@@ -146,14 +146,7 @@ CreateRoleScene* CreateRoleScene::Load()
 
 engine::Scene* CreateRoleScene::scene()
 {
-    CreateRoleScene* layer = Load();
-    if (layer == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(layer);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 void CreateRoleScene::onEnter()
@@ -343,26 +336,7 @@ void CreateRoleScene::onTutorialLevelToGo()
 
 void CreateRoleScene::onTutorialLevelToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (!WebCall::answerArrived(response))
-    {
-        return;
-    }
-    Transferring::onTransferringClosed();
-    TiXmlDocument doc;
-    if (!WebCall::parseAnswer(response, doc))
-    {
-        return;
-    }
-    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
-    ClientLogicPtr session = GameApp::DC();
-    if (element == nullptr || !session)
-    {
-        return;
-    }
-    SceneRecord& record = session->m_sceneRecord;
-    record.stepEvent.fromXml(element);
-    record.step = record.stepEvent.CurrentStep;
-    if (record.stepEvent.EventType == StepEvent::BATTLE)
+    if (ClientLogic::readStepMove(response))
     {
         onBattleBegin();
     }

@@ -72,14 +72,7 @@ LoginScene* LoginScene::Load()
 
 engine::Scene* LoginScene::scene()
 {
-    LoginScene* layer = Load();
-    if (layer == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(layer);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 void LoginScene::onBackKey()

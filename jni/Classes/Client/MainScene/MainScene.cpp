@@ -218,14 +218,7 @@ MainScene* MainScene::Load()
 
 engine::Scene* MainScene::scene()
 {
-    MainScene* hub = Load();
-    if (hub == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(hub);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 void MainScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)

@@ -86,14 +86,7 @@ ShopScene* ShopScene::Load()
 
 engine::Scene* ShopScene::scene()
 {
-    ShopScene* shop = Load();
-    if (shop == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(shop);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 int ShopScene::getPage()

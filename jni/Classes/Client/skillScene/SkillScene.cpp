@@ -224,13 +224,7 @@ SkillScene::~SkillScene()
 
 engine::Scene* SkillScene::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    SkillScene* layer = Load();
-    if (scene != nullptr && layer != nullptr)
-    {
-        scene->addChild(layer);
-    }
-    return scene;
+    return layoutbound::sceneOf(Load());
 }
 
 SkillScene* SkillScene::create()
@@ -911,26 +905,7 @@ void SkillScene::onLevel3ToGo()
 
 void SkillScene::onLevel3ToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (!WebCall::answerArrived(response))
-    {
-        return;
-    }
-    Transferring::onTransferringClosed();
-    TiXmlDocument doc;
-    if (!WebCall::parseAnswer(response, doc))
-    {
-        return;
-    }
-    TiXmlElement* element = WebCall::findElement(doc.RootElement(), "StepEvent");
-    ClientLogicPtr s = session();
-    if (element == nullptr || !s)
-    {
-        return;
-    }
-    SceneRecord& record = s->m_sceneRecord;
-    record.stepEvent.fromXml(element);
-    record.step = record.stepEvent.CurrentStep;
-    if (record.stepEvent.EventType == StepEvent::BATTLE)
+    if (ClientLogic::readStepMove(response))
     {
         onBattleBegin();
     }
