@@ -184,11 +184,6 @@ protected:
         ASSERT_TRUE(screens.tap(member, under)) << member;
         delivered();
     }
-    void press(const engine::Point& button)
-    {
-        driver.tap(button);
-        delivered();
-    }
     void delivered()
     {
         driver.frame();
@@ -253,8 +248,20 @@ protected:
 
 TEST_F(PvPSceneTest, TheHubButtonPushesTheRankingsWhichTheAnswerFills)
 {
-    PvPScene* screen = open();
-    ASSERT_NE(nullptr, screen);
+    // Before the answer: zeros, no rows, and the wait overlay on the screen.
+    ASSERT_TRUE(screens.tap("btnBattleView"));
+    ASSERT_NE(nullptr, Transferring::current());
+    PvPScene* waiting = dynamic_cast<PvPScene*>(Transferring::current()->getParent());
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_EQ("0", waiting->getGloryLabel()->getString());
+    EXPECT_EQ("0", waiting->getRewardLabel()->getString());
+    EXPECT_EQ(std::vector<bool>(PvPScene::ROWS, false), rowsShown(waiting));
+    EXPECT_EQ(nullptr, waiting->getNotice());
+    driver.frame();
+    ASSERT_TRUE(screens.deliverAnswers());
+    driver.frame();
+    ASSERT_EQ(std::vector<PvPScene*>{waiting}, screens.shown<PvPScene>());
+    PvPScene* screen = waiting;
     ASSERT_EQ(std::vector<std::string>{"GetPvPRankings"}, methods());
     EXPECT_EQ("10001", m_web.requests()[0].field("uid"));
     EXPECT_EQ(nullptr, Transferring::current());
@@ -408,7 +415,11 @@ TEST_F(PvPSceneTest, RankingRewardsArePaidQueuedAndCounted)
         const int potions = hero()->m_itemManager->findItemNum(1);
         m_web.clearRequests();
         m_web.setGameAnswer("GetPvPRankingReward", c.answer);
-        press(kGetReward);
+        driver.tap(kGetReward);
+        EXPECT_EQ(c.asked ? static_cast<engine::Node*>(screen) : nullptr,
+                  Transferring::current() != nullptr ? Transferring::current()->getParent()
+                                                     : nullptr);
+        delivered();
         const std::vector<FakeWebService::Request> asked = requestsOf("GetPvPRankingReward");
         ASSERT_EQ(c.asked ? 1u : 0u, asked.size());
         if (c.asked)
@@ -594,7 +605,10 @@ TEST_F(PvPSceneTest, TheNoticeComesOnTheBoardEvenBeforeAnyRankingsAnswer)
         ASSERT_NE(nullptr, screen);
         OperationNotice* before = screen->getNotice();
         m_web.clearRequests();
-        press(kInfo);
+        driver.tap(kInfo);
+        ASSERT_NE(nullptr, Transferring::current());
+        EXPECT_EQ(screen, Transferring::current()->getParent());
+        delivered();
         const std::vector<FakeWebService::Request> asked = requestsOf("GetPvPNotice");
         ASSERT_EQ(1u, asked.size());
         EXPECT_EQ("GET", asked[0].httpMethod);
@@ -640,7 +654,11 @@ TEST_F(PvPSceneTest, TheChallengedUidTravelsAsOneField)
     {
         SCOPED_TRACE(ranked[i].name);
         m_web.clearRequests();
-        press("btnChallenge", screen->getRow(i));
+        ASSERT_TRUE(screens.tap("btnChallenge", screen->getRow(i)));
+        // The wait overlay stands over the screen's parent.
+        ASSERT_NE(nullptr, Transferring::current());
+        EXPECT_EQ(screen->getParent(), Transferring::current()->getParent());
+        delivered();
         const std::vector<FakeWebService::Request> asked = requestsOf("OffLinePvP");
         ASSERT_EQ(1u, asked.size());
         EXPECT_EQ("POST", asked[0].httpMethod);
