@@ -387,6 +387,7 @@ void PvPScene::onClose(engine::Object*, unsigned int)
 
 void PvPScene::onSearching(engine::Object*, unsigned int)
 {
+    // The screen places the box until the box can open itself over a node.
     PvP* box = PvP::Load();
     if (box == nullptr)
     {
