@@ -27,6 +27,8 @@
 #include "LoginScene/LoginRegister.h"
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
+#include "PvPScene/PvPRankingItem.h"
+#include "PvPScene/PvPSceneManager.h"
 #include "Role.h"
 #include "ShopScene/OrderManager.h"
 #include "ShopScene/ShopItem.h"
@@ -606,6 +608,106 @@ void hubDaylyPost(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kDaylyAnswers[] = {&hubDaylyPost};
 
+// The rankings screen's answers, picked after the daily post: each on a new
+// screen on the running scene, whose wait overlay the answer closes.
+PvPScene* rankingsOnStage()
+{
+    PvPScene* screen = PvPScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    engine::Director::getInstance().getRunningScene()->addChild(screen);
+    return screen;
+}
+
+// The board, when there is one, waits hidden or shows a notice no higher
+// than its view.
+void checkRankingsNotice(PvPScene* screen)
+{
+    OperationNotice* board = screen->getNotice();
+    if (Transferring::current() != nullptr ||
+        (board != nullptr && (board->getParent() != screen ||
+                              board->getScrollView()->getViewSize().height >
+                                  OperationNotice::VIEW_HEIGHT)))
+    {
+        std::abort();
+    }
+}
+
+// The rankings: only rows with a uid show; the glory list reaches every
+// row of the ladder.
+void pvpRankings(ClientLogic*, engine::HttpResponse* response)
+{
+    PvPScene* screen = rankingsOnStage();
+    screen->onGetPvPRankingsResult(nullptr, response);
+    checkRankingsNotice(screen);
+    if (screen->getNotice() != nullptr && screen->getNotice()->isVisible())
+    {
+        std::abort();
+    }
+    for (int i = 0; i < PvPScene::ROWS; ++i)
+    {
+        const PvPRankingItem* row = screen->getRow(i);
+        if (row->isVisible() && (row->getUid().empty() || !row->getChallengeButton()->isVisible()))
+        {
+            std::abort();
+        }
+    }
+    if (engine::ScrollView* list = screen->getGloryList())
+    {
+        const std::size_t rows = list->getContainer()->getChildren().size();
+        if (list->getContentSize().height < rows * PvPScene::GLORY_ROW_STEP ||
+            list->getContentOffset().y < list->minContainerOffset().y ||
+            list->getContentOffset().y > 0)
+        {
+            std::abort();
+        }
+    }
+}
+
+// A ranking reward with none counted here: at most the refusal's box, and a
+// reward popup only over the screen.
+void pvpReward(ClientLogic*, engine::HttpResponse* response)
+{
+    PvPScene* screen = rankingsOnStage();
+    screen->onGetRewardResult(nullptr, response);
+    checkBoxes(screen, {"TaskDoneError-1"});
+    if (Transferring::current() != nullptr || screen->getRewards() > 0 ||
+        (RewardItem::current() != nullptr && RewardItem::current()->getParent() != screen))
+    {
+        std::abort();
+    }
+}
+
+// The notice, asked before any rankings answer: a board made for a
+// document, at the notice's z-order.
+void pvpNotice(ClientLogic*, engine::HttpResponse* response)
+{
+    PvPScene* screen = rankingsOnStage();
+    screen->onGetPvPNoticeRecord(nullptr, response);
+    checkRankingsNotice(screen);
+    if (screen->getNotice() != nullptr && screen->getNotice()->getZOrder() != PvPScene::NOTICE_Z)
+    {
+        std::abort();
+    }
+}
+
+// The offline challenge's answer, with no challenge left: at most the box
+// that says so, over the screen's parent, and the count kept.
+void pvpChallenge(ClientLogic*, engine::HttpResponse* response)
+{
+    PvPScene* screen = rankingsOnStage();
+    screen->getRow(0)->onChallengeResult(nullptr, response);
+    checkBoxes(engine::Director::getInstance().getRunningScene(), {"OffLinePvPEmpty"});
+    if (Transferring::current() != nullptr || screen->getChallenges() != 0)
+    {
+        std::abort();
+    }
+}
+
+const ScreenAnswer kPvPAnswers[] = {&pvpRankings, &pvpReward, &pvpNotice, &pvpChallenge};
+
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
 {
@@ -628,6 +730,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kCardMenuAnswers);
         append(all, kShopAnswers);
         append(all, kDaylyAnswers);
+        append(all, kPvPAnswers);
         return all;
     }();
     return answers;

@@ -1,5 +1,7 @@
 #include "support/FakeWebService.h"
 
+#include "support/UserDataAnswer.h"
+
 #include <cassert>
 #include <httplib.h>
 
@@ -129,6 +131,53 @@ const std::vector<GameRoute>& gameRoutes()
         {"magic.asmx", "startPvP",
          [](const FakeWebService& web, const FakeWebService::Request&)
          { return FakeWebServiceRoutes::gameAnswer(web, "startPvP", FakeWebService::xmlString("0")); }},
+        // The rankings: one reward waiting, 120 glory, three offline
+        // challenges, and three ranked players, the player 10001 third.
+        {"magic.asmx", "GetPvPRankings",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "GetPvPRankings",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PvPRankingsResult><result>1"
+                 "</result><rewardNum>1</rewardNum><glory>120</glory><offLinePvP>3</offLinePvP>"
+                 "<rankings>" +
+                     FakeWebService::xmlEscape(
+                         "<Rankings><RankingData ranking=\"0\" uid=\"20001\" uname=\"Ace\" "
+                         "point=\"900\" lv=\"30\"/><RankingData ranking=\"1\" uid=\"20002\" "
+                         "uname=\"Blade\" point=\"700\" lv=\"25\"/><RankingData ranking=\"2\" "
+                         "uid=\"10001\" uname=\"Hero\" point=\"500\" lv=\"5\"/></Rankings>") +
+                     "</rankings></PvPRankingsResult>");
+         }},
+        // The ranking reward: 100 gold.
+        {"magic.asmx", "GetPvPRankingReward",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "GetPvPRankingReward",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PvPRankingRewardResult><result>1"
+                 "</result><reward>" +
+                     FakeWebService::xmlEscape("<reward RewardType=\"2\" RewardId=\"0\" "
+                                               "RewardValue=\"100\" RewardClass=\"0\"/>") +
+                     "</reward></PvPRankingRewardResult>");
+         }},
+        {"magic.asmx", "GetPvPNotice",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "GetPvPNotice",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Notices><Notice>"
+                 "<Title Size=\"28\">Season one</Title><File>Rankings close on Sunday.</File>"
+                 "</Notice></Notices>");
+         }},
+        // Every challenged player is a stored level-5 hero without cards.
+        {"magic.asmx", "OffLinePvP",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             std::string body = UserDataAnswer::hero().set("name", "Rival").xml();
+             const std::string root = "<NewDataSet>";
+             body.insert(body.find(root) + root.size(), "<result>1</result>");
+             return FakeWebServiceRoutes::gameAnswer(web, "OffLinePvP", body);
+         }},
         // A hero on the first map of the normal difficulty, before a battle.
         {"magic.asmx", "getSceneRecord",
          [](const FakeWebService&, const FakeWebService::Request&)

@@ -95,6 +95,7 @@ public:
     // UserDataAnswer's document; by default an account without a role),
     // getUserEnegy, saveTutorial, userEnterMap, userMove, userLeaveMap,
     // startBattleEnegy, CardService.asmx equipCard and GetOperationNotice;
+    // GetPvPRankings, GetPvPRankingReward, GetPvPNotice and OffLinePvP;
     // login (user 10001 for a filled account and password), registAccount
     // and createRole (0) and leavePvP (confirmed). A body set here replaces
     // the default whole.

@@ -23,6 +23,7 @@
 #include "GameRes.h"
 #include "ItemScene/ItemScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "PvPScene/PvPSceneManager.h"
 #include "Role.h"
 #include "ShopScene/ShopScene.h"
 #include "Task.h"
@@ -707,7 +708,7 @@ void MainScene::onTaskView(engine::Object*, unsigned int)
 void MainScene::onBattleView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // The rankings screen comes with its own issue.
+    pushScreen(PvPScene::scene());
 }
 
 void MainScene::onCardMenuView(engine::Object*, unsigned int)
