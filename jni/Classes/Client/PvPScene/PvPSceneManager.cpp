@@ -96,14 +96,7 @@ PvPScene* PvPScene::Load()
 
 engine::Scene* PvPScene::scene()
 {
-    PvPScene* layer = Load();
-    if (layer == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(layer);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 void PvPScene::onEnter()
