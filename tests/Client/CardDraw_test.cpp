@@ -434,6 +434,19 @@ TEST_F(CardDrawTest, WithoutItsRandomCardRowOnlyATicketOrAFreeDrawGoesOn)
     EXPECT_EQ(2u, draws().size());
 }
 
+// Ten cards at the largest price a downloaded row can hold cost more than
+// any purse: the total must not wrap around.
+TEST_F(CardDrawTest, TheTotalOfTenCardsDoesNotOverflow)
+{
+    GameRes::s_randomCardRes[kSilver]->SetAttribute("spendCurrencyNum", "2147483647");
+    wallet(0, 2147483647);
+    ASSERT_NE(nullptr, openDraw());
+    chooseTen();
+    press(kSilver, true);
+    EXPECT_EQ(std::vector<std::string>{text("DiamendNotEnough")}, screens.messageBoxes());
+    EXPECT_TRUE(draws().empty());
+}
+
 // --- the answer ---
 
 TEST_F(CardDrawTest, RefusalsShowTheirKeyAndChangeNothing)

@@ -36,6 +36,7 @@
 #include <boost/make_shared.hpp>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 
 const char* const CardChashaponPage::LAYOUT = "ccb/CardCashapon.ccbi";
@@ -44,6 +45,7 @@ namespace
 {
 const char* const kCardService = "CardService.asmx";
 const char* const kDrawnSound = "soundeff/soundeff_0009.wav";
+// By kind, golden first.
 const char* const kTicketLabels[] = {"TicketLB_G", "TicketLB_S", "TicketLB_C"};
 const char* const kCopperCosts[] = {"copperCostSpr1", "copperCostSpr2"};
 const char* const kButtons[] = {"btnG", "btnS", "btnC", "btnG10", "btnS10", "btnC10"};
@@ -231,7 +233,7 @@ engine::Label* CardChashaponPage::getTicketLabel(int kind) const
 
 engine::Sprite* CardChashaponPage::getCopperCost(int which) const
 {
-    return which >= 1 && which <= 2 ? m_copperCostSpr[which - 1] : nullptr;
+    return which >= 1 && which <= COPPER_COSTS ? m_copperCostSpr[which - 1] : nullptr;
 }
 
 engine::MenuItem* CardChashaponPage::getModeItem(int mode) const
@@ -356,58 +358,24 @@ void CardChashaponPage::OnCashapon(int kind)
         showMessage("CardBagFull");
         return;
     }
+    // Tickets of the kind pay first, and a free draw pays a single copper
+    // card; the cards left to pay cost the kind's price each.
     ClientLogicPtr session = DC();
-    const int tickets = ticketsOf(role, kind);
-    const std::string diamondText = GameRes::resGetUIMessage("Diamond");
-    long long price = 0;
-    if (m_drawMode == MODE_SINGLE)
-    {
-        if (kind == KIND_COPPER)
-        {
-            if ((session && session->m_freeCashapon >= 1) || tickets >= 1)
-            {
-                drawAtOnce(kind);
-                return;
-            }
-            if (!priceOf(kind, price))
-            {
-                return;
-            }
-            if (role->m_money < price)
-            {
-                showMessage("EquipmentUpdateError2");
-                return;
-            }
-            drawAtOnce(kind);
-            return;
-        }
-        if (tickets >= 1)
-        {
-            drawAtOnce(kind);
-            return;
-        }
-        if (!priceOf(kind, price))
-        {
-            return;
-        }
-        if (role->m_diamond < price)
-        {
-            showMessage("DiamendNotEnough");
-            return;
-        }
-        confirm(kind, std::to_string(price) + " " + diamondText, "CashaponSingle");
-        return;
-    }
-    if (tickets >= kTenCards)
+    const bool single = m_drawMode == MODE_SINGLE;
+    const int wanted = single ? 1 : kTenCards;
+    const int tickets = std::max(ticketsOf(role, kind), 0);
+    const bool freeDraw = single && kind == KIND_COPPER && session && session->m_freeCashapon >= 1;
+    if (freeDraw || tickets >= wanted)
     {
         drawAtOnce(kind);
         return;
     }
+    long long price = 0;
     if (!priceOf(kind, price))
     {
         return;
     }
-    const long long total = (kTenCards - tickets) * price;
+    const long long total = (wanted - tickets) * price;
     if (kind == KIND_COPPER)
     {
         if (role->m_money < total)
@@ -423,19 +391,20 @@ void CardChashaponPage::OnCashapon(int kind)
         showMessage("DiamendNotEnough");
         return;
     }
+    const std::string diamonds = GameRes::resGetUIMessage("Diamond");
     std::string cost;
-    if (tickets <= 0)
+    if (tickets == 0)
     {
-        cost = std::to_string(total) + " " + diamondText;
+        cost = std::to_string(total) + " " + diamonds;
     }
     else
     {
         cost = std::to_string(tickets) + GameRes::resGetUIMessage("Piece") +
                GameRes::resGetUIMessage(kind == KIND_GOLDEN ? "Golden" : "Sliver") +
                GameRes::resGetUIMessage("CashaponTicket") + GameRes::resGetUIMessage("And") +
-               std::to_string(total) + diamondText;
+               std::to_string(total) + diamonds;
     }
-    confirm(kind, cost, "Cashapon10");
+    confirm(kind, cost, single ? "CashaponSingle" : "Cashapon10");
 }
 
 void CardChashaponPage::onMessageOk()
@@ -776,12 +745,12 @@ bool CardChashaponPage::onAssignMember(engine::Object* target, const char* membe
                                        engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "bkPageSpr", engine::Sprite, m_bkPageSpr);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < KINDS; ++i)
     {
         LAYOUT_BIND_MEMBER(target, memberName, node, kTicketLabels[i], engine::Label,
                            m_ticketLB[i]);
     }
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < COPPER_COSTS; ++i)
     {
         LAYOUT_BIND_MEMBER(target, memberName, node, kCopperCosts[i], engine::Sprite,
                            m_copperCostSpr[i]);

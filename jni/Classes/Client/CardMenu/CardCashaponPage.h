@@ -102,6 +102,7 @@ public:
     int getPendingKind() const { return m_pendingKind; }
     engine::Sprite* getPanel() const { return m_bkPageSpr; }
     engine::Label* getTicketLabel(int kind) const;
+    // The copper price pictures 1 and 2.
     engine::Sprite* getCopperCost(int which) const;
     engine::Sprite* getFirstFree() const { return m_firstFreeSpr; }
     engine::MenuItem* getModeItem(int mode) const;
@@ -121,6 +122,8 @@ private:
     friend CardChashaponPage* layoutbound::create<CardChashaponPage>();
     CardChashaponPage();
 
+    static constexpr int KINDS = 3;
+    static constexpr int COPPER_COSTS = 2;
     static constexpr int BUTTONS = 6;
 
     // Sends at once, with the pending kind cleared.
@@ -139,8 +142,8 @@ private:
     float m_revealDelay;
 
     engine::Sprite* m_bkPageSpr;
-    engine::Label* m_ticketLB[3];
-    engine::Sprite* m_copperCostSpr[2];
+    engine::Label* m_ticketLB[KINDS];
+    engine::Sprite* m_copperCostSpr[COPPER_COSTS];
     engine::Sprite* m_firstFreeSpr;
     engine::MenuItem* m_turn1;
     engine::MenuItem* m_turn10;
