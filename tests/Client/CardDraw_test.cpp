@@ -13,6 +13,7 @@
 #include "MainScene/MainScene.h"
 #include "Role.h"
 #include "engine/app/Director.h"
+#include "engine/app/Platform.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Logger.h"
 #include "engine/nodes/Label.h"
@@ -672,7 +673,38 @@ TEST_F(CardDrawTest, TheNextDrawRemovesTheLastReveal)
     screens.deliverAnswers();
 }
 
-// --- modes, the free-draw marker, the tutorial and the strip ---
+// --- the layout, modes, the tutorial and the strip ---
+
+TEST_F(CardDrawTest, TheLayoutBindsEveryMemberAndAWrongKindNamesThisFile)
+{
+    CardChashaponPage* page = openDraw();
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(engine::Platform::getInstance().getMessageBoxes().empty());
+    EXPECT_NE(nullptr, page->getPanel());
+    for (int kind : {kGolden, kSilver, kCopper})
+    {
+        EXPECT_NE(nullptr, page->getTicketLabel(kind)) << kind;
+    }
+    EXPECT_NE(nullptr, page->getCopperCost(1));
+    EXPECT_NE(nullptr, page->getCopperCost(2));
+    EXPECT_NE(nullptr, page->getFirstFree());
+    EXPECT_EQ(1, page->getModeItem(1)->getTag());
+    EXPECT_EQ(10, page->getModeItem(10)->getTag());
+    for (const char* button : {"btnG", "btnS", "btnC"})
+    {
+        EXPECT_NE(nullptr, screens.find(button)) << button;
+    }
+
+    EXPECT_TRUE(page->onAssignMember(page, "TicketLB_G", engine::Sprite::create()));
+    EXPECT_EQ(nullptr, page->getTicketLabel(kGolden));
+    const std::vector<engine::Platform::MessageBoxRecord>& boxes =
+        engine::Platform::getInstance().getMessageBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Assert error", boxes[0].title);
+    EXPECT_NE(std::string::npos,
+              boxes[0].text.find("jni/Classes/Client/CardMenu/CardCashaponPage.cpp function:"))
+        << boxes[0].text;
+}
 
 TEST_F(CardDrawTest, TheModeItemsSwapTheButtonGroups)
 {
