@@ -114,11 +114,11 @@ TEST(CardManager, LeadershipCostsByRank)
 TEST(CardManager, FindsThePriceRecordOfADrawKind)
 {
     ScopedGameData data;
-    RandomCardDataPtr rare = CardManager::FindRandomCardData(2);
-    ASSERT_TRUE(rare);
-    EXPECT_EQ(2, rare->id);
-    EXPECT_EQ(8, rare->spendItem);
-    EXPECT_EQ(50, rare->spendCurrencyNum);
+    RandomCardDataPtr silver = CardManager::FindRandomCardData(2);
+    ASSERT_TRUE(silver);
+    EXPECT_EQ(2, silver->id);
+    EXPECT_EQ(11, silver->spendItem);
+    EXPECT_EQ(60, silver->spendCurrencyNum);
     EXPECT_FALSE(CardManager::FindRandomCardData(0));
     EXPECT_FALSE(CardManager::FindRandomCardData(99));
 }

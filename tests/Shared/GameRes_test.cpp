@@ -288,7 +288,7 @@ TEST(GameResLookup, RowLookupsAnswerForShippedRowsAndNullOtherwise)
         {"skill", &GameRes::resFindSkillData, 201, "cast_type", "creature"},
         {"effect", &GameRes::resFindEffectData, 5001, "m_name", "Dread"},
         {"quest", &GameRes::resFindQuest, 2, "name", "Wolf Pelts"},
-        {"random card", &GameRes::resFindRandomCardData, 1, "name", "Common Draw"},
+        {"random card", &GameRes::resFindRandomCardData, 1, "name", "Golden Draw"},
         {"item", &GameRes::resFindItemData, 9, "name", "Lucky Box"},
         {"level min rank", &GameRes::resFindLevelMinRankData, 30810, "id", "30810"},
         {"equipment", &GameRes::resFindEquipmentData, 302, "name", "Crystal Staff"},

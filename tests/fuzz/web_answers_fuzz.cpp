@@ -3,6 +3,7 @@
 // The HTTP client is shut down, so whatever a handler sends next goes
 // nowhere. Each later answer handler of the client joins the table.
 #include "BattleScene.h"
+#include "CardMenu/CardCashaponPage.h"
 #include "CardMenu/CardEquipPage.h"
 #include "CardMenu/CardMenuScene.h"
 #include "CardMenu/CardSellPage.h"
@@ -707,6 +708,32 @@ void pvpChallenge(ClientLogic*, engine::HttpResponse* response)
 }
 
 const ScreenAnswer kPvPAnswers[] = {&pvpRankings, &pvpReward, &pvpNotice, &pvpChallenge};
+// The draw page's answer, on a page shown by a new menu off stage: at most
+// one box of its keys, no wait overlay, and the draw panel hidden exactly
+// while it is off the page.
+void cardDraw(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardChashaponPage* page = CardChashaponPage::Load();
+    if (menu == nullptr || page == nullptr || page->getPanel() == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
+    menu->addChild(page);
+    page->onUpdateCashaponRecord(nullptr, response);
+    checkBoxes(menu,
+               {"CardBagFull", "DiamendNotEnough", "EquipmentUpdateError2", "TaskDoneError-1"});
+    if (Transferring::current() != nullptr ||
+        page->getPanel()->isVisible() != (page->getPanel()->getParent() == page))
+    {
+        std::abort();
+    }
+    // The reveal's effect would keep the page past this input.
+    menu->removeAllChildrenWithCleanup(true);
+}
+
+const ScreenAnswer kCardDrawAnswers[] = {&cardDraw};
 
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
@@ -731,6 +758,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kShopAnswers);
         append(all, kDaylyAnswers);
         append(all, kPvPAnswers);
+        append(all, kCardDrawAnswers);
         return all;
     }();
     return answers;

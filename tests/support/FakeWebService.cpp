@@ -426,6 +426,32 @@ const std::vector<GameRoute>& gameRoutes()
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SellCardResult><result>1</result>"
                  "<gold>1500</gold></SellCardResult>");
          }},
+        // A draw of "type" cards (1 or 10) of kind "ticketId": slots 501 on,
+        // Footman, Grey Wolf and Stone Wall in turn; the kind's tickets used
+        // up, 5000 gold, 100 diamonds, no free draw left.
+        {"CardService.asmx", "cashapon",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             const int count = r.field("type") == "10" ? 10 : 1;
+             const char* const creatures[] = {"1001", "1002", "1004"};
+             std::string cards = "<Cards>";
+             for (int i = 0; i < count; ++i)
+             {
+                 cards += "<Card slot=\"" + std::to_string(501 + i) + "\" cardIndex=\"" +
+                          creatures[i % 3] + "\" start=\"1\" level=\"1\" exp=\"0\"/>";
+             }
+             cards += "</Cards>";
+             const std::string kind = r.field("ticketId");
+             const std::string item = kind == "1" ? "10" : kind == "2" ? "11" : "12";
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "cashapon",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CashaponResult><result>1</result>"
+                 "<item>" +
+                     item +
+                     "</item><itemNum>0</itemNum><gold>5000</gold><diamond>100</diamond>"
+                     "<freeCashapon>0</freeCashapon><cardR>" +
+                     FakeWebService::xmlEscape(cards) + "</cardR></CashaponResult>");
+         }},
         // Eight products over two pages: cash (1, 2, 3, 8), gold (4), gold
         // and diamonds (5) and diamonds (6, 7).
         {"ItemService.asmx", "getShopItemList",

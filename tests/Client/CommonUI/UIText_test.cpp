@@ -39,4 +39,28 @@ TEST(UIText, OnlyTheCallersNumbersFillTheText)
     EXPECT_EQ("+7", uitext::fillNumber("+%d", 7));
 }
 
+// The same rule for strings; a string that looks like a format stays text.
+TEST(UIText, OnlyTheCallersStringsFillTheText)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> strings;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Spend %s for %s?", {"50 diamonds", "one card"}, "Spend 50 diamonds for one card?"},
+        {"%s: 100%%", {"%d%n"}, "%d%n: 100%"},
+        {"%s %d", {"a", "b"}, "%s %d"},
+        {"%s", {"a", "b"}, "%s"},
+        {"%s %s %s", {"a", "b"}, "%s %s %s"},
+        {"%-10s", {"a"}, "%-10s"},
+        {"end %", {"a"}, "end %"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.shown, uitext::fillStrings(c.text, c.strings)) << c.text;
+    }
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "BattleScene/CardBodyUI.h"
 #include "CardData.h"
-#include "CardMenu/CardChashaponPage.h"
+#include "CardMenu/CardCashaponPage.h"
 #include "CardMenu/CardEquipPage.h"
 #include "CardMenu/CardFusionPage.h"
 #include "CardMenu/CardInfo.h"

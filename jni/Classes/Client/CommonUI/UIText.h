@@ -13,6 +13,9 @@ namespace uitext
 {
 std::string fillNumbers(const std::string& text, const std::vector<int>& numbers);
 std::string fillNumber(const std::string& text, int number);
+// The same for the caller's strings in "%s" places; a string is put in as
+// it stands, never read as a format.
+std::string fillStrings(const std::string& text, const std::vector<std::string>& strings);
 } // namespace uitext
 
 #endif
