@@ -4,6 +4,8 @@
 // nowhere. Each later answer handler of the client joins the table.
 #include "BattleScene.h"
 #include "CardMenu/CardEquipPage.h"
+#include "CardMenu/CardFusionPage.h"
+#include "CardMenu/CardIntensifyPage.h"
 #include "CardMenu/CardMenuScene.h"
 #include "CardMenu/CardSellPage.h"
 #include "ClientLogic.h"
@@ -606,6 +608,49 @@ void hubDaylyPost(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kDaylyAnswers[] = {&hubDaylyPost};
 
+// The intensify and fusion answers, picked after the daily one: each runs on
+// a new page of a new menu, off stage, with no target or cards placed. The
+// wait overlay closes, at most one box of the page's keys shows, and the
+// page stays empty.
+void cardIntensify(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardIntensifyPage* page = CardIntensifyPage::Load();
+    if (menu == nullptr || page == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
+    page->onUpdateIntensifyRecord(nullptr, response);
+    checkBoxes(menu, {"EquipmentUpdateError2", "TaskDoneError-1"});
+    if (Transferring::current() != nullptr ||
+        page->GetNowSelectCard() != CardIntensifyPage::TARGET_SLOT ||
+        page->getCardInfoBK()->isVisible())
+    {
+        std::abort();
+    }
+}
+
+void cardFusion(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardFusionPage* page = CardFusionPage::Load();
+    if (menu == nullptr || page == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
+    page->onUpdateFusionRecord(nullptr, response);
+    checkBoxes(menu, {"FusionNotEnough", "EquipmentUpdateError2"});
+    if (Transferring::current() != nullptr || page->getSlotCard(0) != nullptr ||
+        page->getPreview() != nullptr || page->getCostBK()->isVisible())
+    {
+        std::abort();
+    }
+}
+
+const ScreenAnswer kCardUpgradeAnswers[] = {&cardIntensify, &cardFusion};
+
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
 {
@@ -628,6 +673,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kCardMenuAnswers);
         append(all, kShopAnswers);
         append(all, kDaylyAnswers);
+        append(all, kCardUpgradeAnswers);
         return all;
     }();
     return answers;
