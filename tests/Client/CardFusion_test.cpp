@@ -48,7 +48,10 @@ protected:
         return card != nullptr && card->GetBody()->GetBody()->getColor() == kGreyed;
     }
 
-    void setStones(int count) { role().m_itemManager->SetItemNum(CardFusionPage::FUSION_STONE, count); }
+    void setStones(int count)
+    {
+        role().m_itemManager->SetItemNum(CardFusionPage::FUSION_STONE, count);
+    }
 
     void closeBoxes()
     {
@@ -238,7 +241,8 @@ TEST_F(CardFusionTest, TheSurvivorTakesTheAnswersValuesAndThePartnerGoes)
         const char* result;
         const char* key;
     };
-    for (const Refusal& r : {Refusal{"2", "FusionNotEnough"}, Refusal{"3", "EquipmentUpdateError2"}})
+    for (const Refusal& r :
+         {Refusal{"2", "FusionNotEnough"}, Refusal{"3", "EquipmentUpdateError2"}})
     {
         m_web.setGameAnswer("fusionCard", std::string("<r><result>") + r.result + "</result></r>");
         m_web.clearRequests();
@@ -317,7 +321,6 @@ TEST_F(CardFusionTest, AnAnswerNamingAnUnknownCardUpdatesNoRecord)
     EXPECT_TRUE(cards().getCards().empty());
 }
 
-
 // --- end to end ---
 
 TEST_F(CardFusionTest, FromTheHubFuseAPairThenIntensifyWithQuickSelectedMaterial)
@@ -362,8 +365,7 @@ TEST_F(CardFusionTest, FromTheHubFuseAPairThenIntensifyWithQuickSelectedMaterial
     ASSERT_TRUE(screens.deliverAnswers());
     const std::vector<FakeWebService::Request> requests = sent("fildCard");
     ASSERT_EQ(1u, requests.size());
-    EXPECT_EQ("uid=10001&to=3&from1=4&from2=5&from3=6&from4=7&from5=8&from6=9",
-              requests[0].body);
+    EXPECT_EQ("uid=10001&to=3&from1=4&from2=5&from3=6&from4=7&from5=8&from6=9", requests[0].body);
     // The fake service leaves the target at level 3 with 5 experience.
     EXPECT_EQ(500, role().m_money);
     EXPECT_EQ((std::vector<int>{1, 3}), stripSlots(*menu));

@@ -75,10 +75,19 @@ TEST(CardIntensifyFormulas, ExperienceLevelNeedAndGold)
         int star, level, exp, fill;
     };
     const Fill fills[] = {
-        {1, 1, 0, 5},   {2, 1, 0, 15}, {3, 1, 0, 35},    {4, 1, 0, 75}, {5, 1, 0, 155},
-        {1, 2, 0, 15},  {1, 5, 0, 105}, {1, 10, 0, 455}, {1, 1, 7, 12},
+        {1, 1, 0, 5},
+        {2, 1, 0, 15},
+        {3, 1, 0, 35},
+        {4, 1, 0, 75},
+        {5, 1, 0, 155},
+        {1, 2, 0, 15},
+        {1, 5, 0, 105},
+        {1, 10, 0, 455},
+        {1, 1, 7, 12},
         // Wild records from an answer: saturated, never overflowing.
-        {99, 1, 0, INT_MAX}, {1, INT_MAX, INT_MAX, INT_MAX}, {1, INT_MIN, 0, INT_MAX},
+        {99, 1, 0, INT_MAX},
+        {1, INT_MAX, INT_MAX, INT_MAX},
+        {1, INT_MIN, 0, INT_MAX},
         {INT_MIN, 1, INT_MIN, INT_MIN},
     };
     for (const Fill& f : fills)
@@ -113,13 +122,22 @@ TEST_F(CardIntensifyTest, ThePreviewAbsorbsTheMaterialLevelByLevel)
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"fresh into fresh", {kFootman, 1, 1, 0}, {kFootman, 1, 1, 0}, {"1", "1/10", "5", "10", "5"}},
+        {"fresh into fresh",
+         {kFootman, 1, 1, 0},
+         {kFootman, 1, 1, 0},
+         {"1", "1/10", "5", "10", "5"}},
         // 10 at level 1, 40 at level 2, 15 at level 3.
         {"three levels", {kFootman, 2, 1, 0}, {kKnight, 3, 1, 0}, {"1", "3/20", "5", "10", "65"}},
         // 455 reach the cap with 5 to spare, which are dropped.
-        {"to the cap", {kFootman, 1, 1, 0}, {kFootman, 1, 10, 0}, {"1", "10/10", "0", "Max", "2850"}},
+        {"to the cap",
+         {kFootman, 1, 1, 0},
+         {kFootman, 1, 10, 0},
+         {"1", "10/10", "0", "Max", "2850"}},
         {"free material", {kFootman, 1, 1, 0}, {100, 1, 10, 0}, {"1", "10/10", "0", "Max", "0"}},
-        {"capped target", {kFootman, 1, 10, 4}, {kFootman, 1, 1, 0}, {"10", "10/10", "0", "Max", "0"}},
+        {"capped target",
+         {kFootman, 1, 10, 4},
+         {kFootman, 1, 1, 0},
+         {"10", "10/10", "0", "Max", "0"}},
         {"star 0", {kFootman, 0, 3, 0}, {kFootman, 1, 1, 0}, {"3", "0/0", "0", "Max", "0"}},
     };
     int slot = 1;
@@ -145,8 +163,8 @@ TEST_F(CardIntensifyTest, WildRecordsEndThePreviewAtOnceWithoutOverflow)
     {
         int star, level, exp;
     };
-    const Case targets[] = {{99, INT_MIN, 0},       {99, 1, INT_MAX},       {0, INT_MAX, INT_MIN},
-                            {INT_MAX, 1, INT_MIN},  {INT_MIN, INT_MIN, 0},  {5, -3, INT_MAX}};
+    const Case targets[] = {{99, INT_MIN, 0},      {99, 1, INT_MAX},      {0, INT_MAX, INT_MIN},
+                            {INT_MAX, 1, INT_MIN}, {INT_MIN, INT_MIN, 0}, {5, -3, INT_MAX}};
     int slot = 1;
     for (const Case& t : targets)
     {
@@ -161,8 +179,7 @@ TEST_F(CardIntensifyTest, WildRecordsEndThePreviewAtOnceWithoutOverflow)
         for (int i = 0; i < CardIntensifyPage::FODDER_SLOTS; ++i)
         {
             const int fodder = slot++;
-            addCard(fodder, kFootman, i % 2 == 0 ? 99 : 1, i % 2 == 0 ? INT_MAX : INT_MIN,
-                    INT_MAX);
+            addCard(fodder, kFootman, i % 2 == 0 ? 99 : 1, i % 2 == 0 ? INT_MAX : INT_MIN, INT_MAX);
         }
         menu->GetLocalCards();
         ASSERT_TRUE(tapButton("Quick"));
@@ -353,8 +370,8 @@ TEST_F(CardIntensifyTest, TheAnswerUpdatesTheTargetAndTakesTheMaterialAway)
     for (const Refusal& r : {Refusal{"2", "EquipmentUpdateError2"}, Refusal{"0", "TaskDoneError-1"},
                              Refusal{"x", "TaskDoneError-1"}})
     {
-        m_web.setGameAnswer("fildCard", std::string("<r><result>") + r.result +
-                                            "</result><gold>1</gold></r>");
+        m_web.setGameAnswer("fildCard",
+                            std::string("<r><result>") + r.result + "</result><gold>1</gold></r>");
         m_web.clearRequests();
         ASSERT_TRUE(tapButton("Intensify"));
         ASSERT_EQ(1u, sent("fildCard").size());

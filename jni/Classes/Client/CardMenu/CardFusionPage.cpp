@@ -265,10 +265,9 @@ bool CardFusionPage::CardBeTouched(CreatureCard* card)
     }
     const CardDataPtr& record = card->getCardData();
     const int onSlot = FindPuttedCard(record->slot);
-    const bool refused =
-        manager->IsCardBeEquiped(role, record) || record->start > TOP_STAR ||
-        record->level < record->start * kLevelsPerStar ||
-        (onSlot == NO_CARD && (m_slots[0] != nullptr || m_slots[1] != nullptr));
+    const bool refused = manager->IsCardBeEquiped(role, record) || record->start > TOP_STAR ||
+                         record->level < record->start * kLevelsPerStar ||
+                         (onSlot == NO_CARD && (m_slots[0] != nullptr || m_slots[1] != nullptr));
     m_touchedIsPlaced = onSlot != NO_CARD;
     const char* caption = "";
     if (!refused)
@@ -481,7 +480,8 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
         return;
     }
     TiXmlDocument answer;
-    const TiXmlElement* root = WebCall::parseAnswer(response, answer) ? answer.RootElement() : nullptr;
+    const TiXmlElement* root =
+        WebCall::parseAnswer(response, answer) ? answer.RootElement() : nullptr;
     int result = 0;
     if (root != nullptr && root->FirstChildElement("result") != nullptr &&
         WebCall::readCode(WebCall::elementText(root, "result"), result))

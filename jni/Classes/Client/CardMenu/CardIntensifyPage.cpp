@@ -405,10 +405,10 @@ void CardIntensifyPage::showPopup(CreatureCard* card, const char* captionKey)
     {
         return;
     }
-    CardInfo::_onShow(m_menu, m_menu->getCardInfo(), card,
-                      engine::CallFunc::create(this,
-                                               CALLFUNC_SEL(CardIntensifyPage::CardBeTouchedOk)),
-                      captionKey);
+    CardInfo::_onShow(
+        m_menu, m_menu->getCardInfo(), card,
+        engine::CallFunc::create(this, CALLFUNC_SEL(CardIntensifyPage::CardBeTouchedOk)),
+        captionKey);
 }
 
 bool CardIntensifyPage::onTouchBegan(engine::Touch* touch, engine::TouchEvent*)
@@ -459,8 +459,7 @@ bool CardIntensifyPage::CardBeTouched(CreatureCard* card)
     {
         caption = "UnEquip";
     }
-    else if (m_nowSelect != TARGET_SLOT && manager &&
-             manager->IsCardBeEquiped(localRole(), card))
+    else if (m_nowSelect != TARGET_SLOT && manager && manager->IsCardBeEquiped(localRole(), card))
     {
         caption = "";
     }
@@ -613,7 +612,8 @@ void CardIntensifyPage::updateIntensify()
     form.add("to", idOf(m_target));
     for (int i = 0; i < FODDER_SLOTS; ++i)
     {
-        form.add("from" + std::to_string(i + 1), m_fodder[i] != nullptr ? idOf(m_fodder[i]) : NO_SLOT);
+        form.add("from" + std::to_string(i + 1),
+                 m_fodder[i] != nullptr ? idOf(m_fodder[i]) : NO_SLOT);
     }
     WebCall::post(WebCall::serviceUrl(ClientLogic::s_myDomain, kCardService, "fildCard"), form,
                   this, HTTPRESPONSE_SEL(CardIntensifyPage::onUpdateIntensifyRecord));
@@ -628,7 +628,8 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
         return;
     }
     TiXmlDocument answer;
-    const TiXmlElement* root = WebCall::parseAnswer(response, answer) ? answer.RootElement() : nullptr;
+    const TiXmlElement* root =
+        WebCall::parseAnswer(response, answer) ? answer.RootElement() : nullptr;
     int result = 0;
     if (root != nullptr && root->FirstChildElement("result") != nullptr)
     {
@@ -667,9 +668,9 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
                 advanceTutorial(getParent(), kStepIntensify);
                 const CreaturePtr creature =
                     m_target != nullptr ? m_target->getCreature() : CreaturePtr();
-                const CardDataPtr shown = record ? record : m_target != nullptr
-                                                                ? m_target->getCardData()
-                                                                : CardDataPtr();
+                // An unknown record leaves the target's own level.
+                const CardDataPtr shown =
+                    record || m_target == nullptr ? record : m_target->getCardData();
                 if (creature && shown)
                 {
                     creature->m_level = shown->level;
@@ -748,7 +749,6 @@ bool CardIntensifyPage::onAssignMember(engine::Object* target, const char* membe
     LAYOUT_BIND_MEMBER(target, memberName, node, "LvLB_T", engine::Label, m_lvLBT);
     LAYOUT_BIND_MEMBER(target, memberName, node, "ExpLB_F", engine::Label, m_expLBF);
     LAYOUT_BIND_MEMBER(target, memberName, node, "ExpLB_T", engine::Label, m_expLBT);
-    LAYOUT_BIND_MEMBER(target, memberName, node, "NextNeedExpLB", engine::Label,
-                       m_nextNeedExpLB);
+    LAYOUT_BIND_MEMBER(target, memberName, node, "NextNeedExpLB", engine::Label, m_nextNeedExpLB);
     return false;
 }
