@@ -5,6 +5,8 @@
 #include "BattleScene.h"
 #include "CardMenu/CardCashaponPage.h"
 #include "CardMenu/CardEquipPage.h"
+#include "CardMenu/CardFusionPage.h"
+#include "CardMenu/CardIntensifyPage.h"
 #include "CardMenu/CardMenuScene.h"
 #include "CardMenu/CardSellPage.h"
 #include "ClientLogic.h"
@@ -716,6 +718,15 @@ void cardDraw(ClientLogic*, engine::HttpResponse* response)
     CardMenuScene* menu = CardMenuScene::Load();
     CardChashaponPage* page = CardChashaponPage::Load();
     if (menu == nullptr || page == nullptr || page->getPanel() == nullptr)
+// The intensify and fusion answers, picked after the daily one: each runs on
+// a new page of a new menu, off stage, with no target or cards placed. The
+// wait overlay closes, at most one box of the page's keys shows, and the
+// page stays empty.
+void cardIntensify(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardIntensifyPage* page = CardIntensifyPage::Load();
+    if (menu == nullptr || page == nullptr)
     {
         std::abort();
     }
@@ -734,6 +745,35 @@ void cardDraw(ClientLogic*, engine::HttpResponse* response)
 }
 
 const ScreenAnswer kCardDrawAnswers[] = {&cardDraw};
+    page->onUpdateIntensifyRecord(nullptr, response);
+    checkBoxes(menu, {"EquipmentUpdateError2", "TaskDoneError-1"});
+    if (Transferring::current() != nullptr ||
+        page->GetNowSelectCard() != CardIntensifyPage::TARGET_SLOT ||
+        page->getCardInfoBK()->isVisible())
+    {
+        std::abort();
+    }
+}
+
+void cardFusion(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardFusionPage* page = CardFusionPage::Load();
+    if (menu == nullptr || page == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
+    page->onUpdateFusionRecord(nullptr, response);
+    checkBoxes(menu, {"FusionNotEnough", "EquipmentUpdateError2"});
+    if (Transferring::current() != nullptr || page->getSlotCard(0) != nullptr ||
+        page->getPreview() != nullptr || page->getCostBK()->isVisible())
+    {
+        std::abort();
+    }
+}
+
+const ScreenAnswer kCardUpgradeAnswers[] = {&cardIntensify, &cardFusion};
 
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
@@ -759,6 +799,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kDaylyAnswers);
         append(all, kPvPAnswers);
         append(all, kCardDrawAnswers);
+        append(all, kCardUpgradeAnswers);
         return all;
     }();
     return answers;

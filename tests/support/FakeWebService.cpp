@@ -452,6 +452,33 @@ const std::vector<GameRoute>& gameRoutes()
                      "<freeCashapon>0</freeCashapon><cardR>" +
                      FakeWebService::xmlEscape(cards) + "</cardR></CashaponResult>");
          }},
+        // An intensify leaves 500 gold and the target at level 3 with 5
+        // experience; a fusion leaves 2000 gold and 40 stones, the first card
+        // a star-2 card and the second gone.
+        {"CardService.asmx", "fildCard",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "fildCard",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FildCardResult><result>1</result>"
+                 "<gold>500</gold><cardR>" +
+                     FakeWebService::xmlEscape("<Cards><Card slot=\"" +
+                                               FakeWebService::xmlEscape(r.field("to")) +
+                                               "\" level=\"3\" exp=\"5\"/></Cards>") +
+                     "</cardR></FildCardResult>");
+         }},
+        {"CardService.asmx", "fusionCard",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "fusionCard",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FusionCardResult><result>1"
+                 "</result><gold>2000</gold><fusionStone>40</fusionStone><cardR>" +
+                     FakeWebService::xmlEscape("<Cards><Card slot=\"" +
+                                               FakeWebService::xmlEscape(r.field("cardSlot1")) +
+                                               "\" start=\"2\"/></Cards>") +
+                     "</cardR></FusionCardResult>");
+         }},
         // Eight products over two pages: cash (1, 2, 3, 8), gold (4), gold
         // and diamonds (5) and diamonds (6, 7).
         {"ItemService.asmx", "getShopItemList",

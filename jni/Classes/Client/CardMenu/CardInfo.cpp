@@ -367,7 +367,9 @@ void CardInfo::fill(const CreaturePtr& creature)
     setNumber(m_leaderLB, CardManager::GetLeaderShipByRank(creature->m_rank));
     const CardDataPtr& record = m_card != nullptr ? m_card->getCardData() : CardDataPtr();
     const int exp = record ? record->exp : 0;
-    setText(m_expLB, std::to_string(exp) + "/" + std::to_string(creature->m_level * kExpPerLevel));
+    // The level may come from an answer: the product is taken wide.
+    const long long levelExp = static_cast<long long>(creature->m_level) * kExpPerLevel;
+    setText(m_expLB, std::to_string(exp) + "/" + std::to_string(levelExp));
     setText(m_topNameLB, creature->m_name);
     setNumber(m_lvNumLB, creature->m_level);
     setNumber(m_labLv, creature->m_level);
