@@ -345,6 +345,8 @@ void TaskScene::onGetTaskRewardResult(engine::Node*, engine::HttpResponse* respo
             {
                 showDoneNotice();
                 applyRewards(rewards);
+                // The list was refreshed before the gold came in.
+                updateMoney();
             }
         }
     }
