@@ -46,6 +46,9 @@
 #include "engine/nodes/Scene.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ScrollView.h"
+#include "TaskScene/TaskItem.h"
+#include "TaskScene/TaskScene.h"
+#include "TaskScene/TaskView.h"
 #include "skillScene/SkillScene.h"
 
 #include <boost/make_shared.hpp>
@@ -606,6 +609,49 @@ void hubDaylyPost(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kDaylyAnswers[] = {&hubDaylyPost};
 
+// The quest screen's answers: each on a new quest screen in a holder, which
+// takes the boxes it puts on its parent. Its wait overlay (up since the
+// layout loaded) is closed, at most one box with one of the answer's keys
+// is left, and every row shows a quest of the difficulty shown.
+void onQuestScreen(engine::HttpResponse* response,
+                   void (TaskScene::*handler)(engine::Node*, engine::HttpResponse*),
+                   const std::vector<std::string>& keys)
+{
+    engine::Node* holder = nullptr;
+    TaskScene* screen = inHolder(TaskScene::Load(), holder);
+    if (screen->getTaskView() == nullptr || Transferring::current() == nullptr)
+    {
+        std::abort();
+    }
+    (screen->*handler)(nullptr, response);
+    if (Transferring::current() != nullptr)
+    {
+        std::abort();
+    }
+    checkBoxes(holder, keys);
+    checkBoxes(screen, keys);
+    for (const TaskItem* row : screen->getTaskView()->getRows())
+    {
+        if (!row->getTask() || row->getTask()->difficulty != screen->getDifficulty())
+        {
+            std::abort();
+        }
+    }
+    holder->removeFromParentAndCleanup(true);
+}
+
+const ScreenAnswer kTaskAnswers[] = {
+    [](ClientLogic*, engine::HttpResponse* r)
+    { onQuestScreen(r, &TaskScene::getQuestDataResult, {}); },
+    [](ClientLogic*, engine::HttpResponse* r)
+    {
+        onQuestScreen(r, &TaskScene::onGetTaskRewardResult,
+                      {"TaskDoneError-1", "TaskDoneError1", "TaskDoneError2"});
+    },
+    [](ClientLogic*, engine::HttpResponse* r)
+    { onQuestScreen(r, &TaskScene::gotoTaskResult, {"EnterMapError"}); },
+};
+
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
 {
@@ -628,6 +674,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kCardMenuAnswers);
         append(all, kShopAnswers);
         append(all, kDaylyAnswers);
+        append(all, kTaskAnswers);
         return all;
     }();
     return answers;
