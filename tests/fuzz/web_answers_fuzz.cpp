@@ -32,6 +32,9 @@
 #include "ShopScene/ShopItem.h"
 #include "ShopScene/ShopItemCheck.h"
 #include "ShopScene/ShopScene.h"
+#include "TaskScene/TaskItem.h"
+#include "TaskScene/TaskScene.h"
+#include "TaskScene/TaskView.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
@@ -46,9 +49,6 @@
 #include "engine/nodes/Scene.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ScrollView.h"
-#include "TaskScene/TaskItem.h"
-#include "TaskScene/TaskScene.h"
-#include "TaskScene/TaskView.h"
 #include "skillScene/SkillScene.h"
 
 #include <boost/make_shared.hpp>

@@ -12,8 +12,8 @@
 #include "EV_UserLevelUp.h"
 #include "ItemManager.h"
 #include "ItemScene/ItemScene.h"
-#include "LocalNetWork.h"
 #include "LevelSelect/LevelScene.h"
+#include "LocalNetWork.h"
 #include "MainScene/MainScene.h"
 #include "REQ_StartBattle.h"
 #include "Role.h"
@@ -319,8 +319,7 @@ TEST_F(TaskSceneTest, TabsRebuildTheListForTheirDifficulty)
 {
     session().m_sceneRecord.hardFinished = 20305;
     session().m_sceneRecord.elitFinished = 30101;
-    m_web.setGameAnswer("getUserQuest",
-                        questAnswer({{5, true}, {9, false}}, {}, {3, 6, 7, 8}));
+    m_web.setGameAnswer("getUserQuest", questAnswer({{5, true}, {9, false}}, {}, {3, 6, 7, 8}));
     TaskScene* screen = open();
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ((std::vector<int>{5}), rowIds(screen));
@@ -617,8 +616,8 @@ TEST_F(TaskSceneTest, OnlyAClaimedSceneQuestTakesItsCollectedItemsOutOfTheBag)
         session().m_sceneRecord.normalFinished = 10105;
         hero().m_itemManager->m_items.clear();
         hero().m_itemManager->addItem(kPelt, 7);
-        m_web.setGameAnswer("getUserQuest",
-                            c.sceneQuest ? questAnswer({}, {}, {6}) : questAnswer({{6, true}}, {}, {}));
+        m_web.setGameAnswer("getUserQuest", c.sceneQuest ? questAnswer({}, {}, {6})
+                                                         : questAnswer({{6, true}}, {}, {}));
         m_web.setGameAnswer("getquestReward",
                             claimAnswer("<result>0</result><quests>" +
                                         FakeWebService::xmlEscape("<Quests/>") + "</quests>"));

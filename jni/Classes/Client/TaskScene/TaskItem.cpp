@@ -206,8 +206,7 @@ bool TaskItem::onTouchBegan(engine::Touch* touch, engine::TouchEvent*)
 {
     const engine::Size size = getContentSize();
     const engine::Point at = convertTouchToNodeSpaceAR(touch);
-    return at.x >= -size.width / 2 && at.x <= size.width / 2 && at.y >= 0 &&
-           at.y <= size.height;
+    return at.x >= -size.width / 2 && at.x <= size.width / 2 && at.y >= 0 && at.y <= size.height;
 }
 
 engine::SEL_MenuHandler TaskItem::onResolveMenuItemSelector(engine::Object*, const char*)

@@ -95,8 +95,7 @@ int cardsHeld(const ClientLogicPtr& session)
 
 int stacksHeld(const RolePtr& role)
 {
-    return role && role->m_itemManager ? static_cast<int>(role->m_itemManager->m_items.size())
-                                        : 0;
+    return role && role->m_itemManager ? static_cast<int>(role->m_itemManager->m_items.size()) : 0;
 }
 } // namespace
 
@@ -396,9 +395,8 @@ void TaskScene::applyRewards(TiXmlElement* rewards)
 void TaskScene::showDoneNotice()
 {
     StrokeLabel* label = StrokeLabel::create(
-        GameRes::resGetUIMessage("TaskDone").c_str(), NOTICE_FONT, NOTICE_FONT_SIZE,
-        kNoticeOutline, kNoticeOutlineColour, engine::TextHAlignment::CENTER,
-        engine::TextVAlignment::TOP);
+        GameRes::resGetUIMessage("TaskDone").c_str(), NOTICE_FONT, NOTICE_FONT_SIZE, kNoticeOutline,
+        kNoticeOutlineColour, engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     if (label == nullptr)
     {
         return;
@@ -596,8 +594,7 @@ engine::SEL_ControlHandler TaskScene::onResolveControlSelector(engine::Object* t
     return nullptr;
 }
 
-bool TaskScene::onAssignMember(engine::Object* target, const char* memberName,
-                               engine::Node* node)
+bool TaskScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
 {
     LAYOUT_BIND_MEMBER(target, memberName, node, "menuItemDiff1", engine::MenuItemImage, m_tabs[0]);
     LAYOUT_BIND_MEMBER(target, memberName, node, "menuItemDiff2", engine::MenuItemImage, m_tabs[1]);
