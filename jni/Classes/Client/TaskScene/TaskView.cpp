@@ -45,19 +45,15 @@ TaskView* TaskView::create()
 
 void TaskView::removeRows()
 {
-    std::vector<TaskItem*> kept;
     for (TaskItem* row : m_rows)
     {
         if (row->getParent() != nullptr)
         {
             row->removeFromParentAndCleanup(true);
         }
-        else
-        {
-            kept.push_back(row);
-        }
     }
-    m_rows.swap(kept);
+    // The list holds no reference: a row off the view is gone.
+    m_rows.clear();
 }
 
 void TaskView::resetTaskView(TaskScene* owner, int& height, int difficulty)
