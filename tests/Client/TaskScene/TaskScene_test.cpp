@@ -187,9 +187,9 @@ TEST_F(TaskSceneTest, OpeningAsksForTheQuestsUnderTheWaitOverlayAndListsTheFirst
     hero().m_diamond = 56;
     engine::Scene* s = TaskScene::scene();
     ASSERT_NE(nullptr, s);
-    engine::Director::getInstance().pushScene(s);
-    driver.frame();
-    TaskScene* screen = screens.shown<TaskScene>().back();
+    // Answers come only with frames: the overlay is up before the first.
+    TaskScene* screen = dynamic_cast<TaskScene*>(s->getChildren().at(0));
+    ASSERT_NE(nullptr, screen);
     ASSERT_NE(nullptr, Transferring::current());
     EXPECT_EQ(screen, Transferring::current()->getParent());
     EXPECT_EQ(-1, screen->getPendingQuest());
@@ -198,6 +198,8 @@ TEST_F(TaskSceneTest, OpeningAsksForTheQuestsUnderTheWaitOverlayAndListsTheFirst
     {
         EXPECT_EQ(120, screen->getCaption(d)->getOpacity()) << d;
     }
+    engine::Director::getInstance().pushScene(s);
+    driver.frame();
     ASSERT_EQ(running(), screen);
     EXPECT_EQ(nullptr, Transferring::current());
     EXPECT_EQ((std::vector<std::string>{"uid=10001"}), requested("getUserQuest"));
