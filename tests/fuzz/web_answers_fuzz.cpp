@@ -37,6 +37,9 @@
 #include "ShopScene/ShopItem.h"
 #include "ShopScene/ShopItemCheck.h"
 #include "ShopScene/ShopScene.h"
+#include "TaskScene/TaskItem.h"
+#include "TaskScene/TaskScene.h"
+#include "TaskScene/TaskView.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/app/TestDriver.h"
@@ -663,6 +666,30 @@ void pvpRankings(ClientLogic*, engine::HttpResponse* response)
         if (list->getContentSize().height < rows * PvPScene::GLORY_ROW_STEP ||
             list->getContentOffset().y < list->minContainerOffset().y ||
             list->getContentOffset().y > 0)
+// The quest screen's answers: each on a new quest screen in a holder, which
+// takes the boxes it puts on its parent. Its wait overlay (up since the
+// layout loaded) is closed, at most one box with one of the answer's keys
+// is left, and every row shows a quest of the difficulty shown.
+void onQuestScreen(engine::HttpResponse* response,
+                   void (TaskScene::*handler)(engine::Node*, engine::HttpResponse*),
+                   const std::vector<std::string>& keys)
+{
+    engine::Node* holder = nullptr;
+    TaskScene* screen = inHolder(TaskScene::Load(), holder);
+    if (screen->getTaskView() == nullptr || Transferring::current() == nullptr)
+    {
+        std::abort();
+    }
+    (screen->*handler)(nullptr, response);
+    if (Transferring::current() != nullptr)
+    {
+        std::abort();
+    }
+    checkBoxes(holder, keys);
+    checkBoxes(screen, keys);
+    for (const TaskItem* row : screen->getTaskView()->getRows())
+    {
+        if (!row->getTask() || row->getTask()->difficulty != screen->getDifficulty())
         {
             std::abort();
         }
@@ -774,6 +801,20 @@ void cardFusion(ClientLogic*, engine::HttpResponse* response)
 }
 
 const ScreenAnswer kCardUpgradeAnswers[] = {&cardIntensify, &cardFusion};
+    holder->removeFromParentAndCleanup(true);
+}
+
+const ScreenAnswer kTaskAnswers[] = {
+    [](ClientLogic*, engine::HttpResponse* r)
+    { onQuestScreen(r, &TaskScene::getQuestDataResult, {}); },
+    [](ClientLogic*, engine::HttpResponse* r)
+    {
+        onQuestScreen(r, &TaskScene::onGetTaskRewardResult,
+                      {"TaskDoneError-1", "TaskDoneError1", "TaskDoneError2"});
+    },
+    [](ClientLogic*, engine::HttpResponse* r)
+    { onQuestScreen(r, &TaskScene::gotoTaskResult, {"EnterMapError"}); },
+};
 
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
@@ -800,6 +841,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kPvPAnswers);
         append(all, kCardDrawAnswers);
         append(all, kCardUpgradeAnswers);
+        append(all, kTaskAnswers);
         return all;
     }();
     return answers;

@@ -550,6 +550,39 @@ const std::vector<GameRoute>& gameRoutes()
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BuyItemResult>" + body +
                      "</BuyItemResult>");
          }},
+        // Quests: the role's quest 5 done and 21 under way, with scene quest 7
+        // already taken; today's scene quests 6, 7 and 8.
+        {"magic.asmx", "getUserQuest",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "getUserQuest",
+                 FakeWebService::xmlString(
+                     "<QuestData><Quests><Quest m_id=\"5\"><tasks><task m_isDone=\"True\"/>"
+                     "</tasks></Quest><Quest m_id=\"21\"><tasks><task m_isDone=\"False\"/>"
+                     "</tasks></Quest><SceneQuest><Quest m_id=\"7\"/></SceneQuest></Quests>"
+                     "<SeverSceneQuest><Quest m_id=\"6\"/><Quest m_id=\"7\"/>"
+                     "<Quest m_id=\"8\"/></SeverSceneQuest></QuestData>"));
+         }},
+        // Every claim is paid as quest 5's: 80 experience, 150 gold, two small
+        // potions and an iron ore; quest 21 is left under way.
+        {"magic.asmx", "getquestReward",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "getquestReward",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GetQuestRewardResult><result>0"
+                 "</result><quests>" +
+                     FakeWebService::xmlEscape("<Quests><Quest m_id=\"21\"><tasks>"
+                                               "<task m_isDone=\"False\"/></tasks></Quest>"
+                                               "</Quests>") +
+                     "</quests><m_rewards><Reward><RewardType>1</RewardType><RewardValue>80"
+                     "</RewardValue></Reward><Reward><RewardType>2</RewardType><RewardValue>150"
+                     "</RewardValue></Reward><Reward><RewardType>3</RewardType><RewardId>1"
+                     "</RewardId><RewardValue>2</RewardValue></Reward><Reward><RewardType>3"
+                     "</RewardType><RewardId>4</RewardId><RewardValue>1</RewardValue></Reward>"
+                     "</m_rewards></GetQuestRewardResult>");
+         }},
     };
     return routes;
 }

@@ -234,8 +234,7 @@ TEST_F(RewardViewTest, TheShortcutsCloseFirstAndTheCardMenuOnlyOnce)
     const Case cases[] = {
         {"rewardToSkillView", false, true, false},
         {"rewardToEquipmentView", false, true, false},
-        // The quest screen is not there yet.
-        {"rewardToTaskView", false, false, false},
+        {"rewardToTaskView", false, true, false},
         {"rewardToCardMenuView", true, false, true},
         {"rewardToCardMenuView", false, true, true},
     };

@@ -224,7 +224,7 @@ bool LevelSelectScene::selectLevel(int level)
     return true;
 }
 
-int LevelSelectScene::getLevelMinRank(int id) const
+int LevelSelectScene::getLevelMinRank(int id)
 {
     const TiXmlElement* row = GameRes::resFindLevelMinRankData(id);
     if (row == nullptr)

@@ -46,7 +46,7 @@ public:
     // False, and no change, outside 1..10.
     bool selectLevel(int level);
     // The lowest hero level of a level id; its row must exist.
-    int getLevelMinRank(int levelId) const;
+    static int getLevelMinRank(int levelId);
     // A non-zero rank goes into the label of tile index + 1.
     void setupLevelMinRank(int minRank, int index);
 

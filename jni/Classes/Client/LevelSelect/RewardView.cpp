@@ -14,6 +14,7 @@
 #include "GameRes.h"
 #include "RewardViewNotify.h"
 #include "Role.h"
+#include "TaskScene/TaskScene.h"
 #include "engine/app/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
@@ -386,7 +387,10 @@ void RewardView::onFailToTaskView(engine::Object*, unsigned int)
 {
     ExitScene();
     popupsound::play(popupsound::kClick);
-    // TODO(quests): push the quest screen.
+    if (engine::Scene* quests = TaskScene::scene())
+    {
+        engine::Director::getInstance().pushScene(quests);
+    }
 }
 
 void RewardView::onFailToCardMenuView(engine::Object*, unsigned int)

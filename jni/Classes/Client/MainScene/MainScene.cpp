@@ -27,6 +27,7 @@
 #include "Role.h"
 #include "ShopScene/ShopScene.h"
 #include "Task.h"
+#include "TaskScene/TaskScene.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
 #include "engine/input/Touch.h"
@@ -702,7 +703,7 @@ void MainScene::onShopView(engine::Object*, unsigned int)
 void MainScene::onTaskView(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    // The quest screen comes with its own issue.
+    pushScreen(TaskScene::scene());
 }
 
 void MainScene::onBattleView(engine::Object*, unsigned int)
