@@ -144,14 +144,7 @@ TaskScene* TaskScene::Load()
 
 engine::Scene* TaskScene::scene()
 {
-    TaskScene* screen = Load();
-    if (screen == nullptr)
-    {
-        return nullptr;
-    }
-    engine::Scene* s = engine::Scene::create();
-    s->addChild(screen);
-    return s;
+    return layoutbound::sceneOf(Load());
 }
 
 TaskView* TaskScene::getTaskView() const
