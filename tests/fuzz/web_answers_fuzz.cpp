@@ -666,30 +666,6 @@ void pvpRankings(ClientLogic*, engine::HttpResponse* response)
         if (list->getContentSize().height < rows * PvPScene::GLORY_ROW_STEP ||
             list->getContentOffset().y < list->minContainerOffset().y ||
             list->getContentOffset().y > 0)
-// The quest screen's answers: each on a new quest screen in a holder, which
-// takes the boxes it puts on its parent. Its wait overlay (up since the
-// layout loaded) is closed, at most one box with one of the answer's keys
-// is left, and every row shows a quest of the difficulty shown.
-void onQuestScreen(engine::HttpResponse* response,
-                   void (TaskScene::*handler)(engine::Node*, engine::HttpResponse*),
-                   const std::vector<std::string>& keys)
-{
-    engine::Node* holder = nullptr;
-    TaskScene* screen = inHolder(TaskScene::Load(), holder);
-    if (screen->getTaskView() == nullptr || Transferring::current() == nullptr)
-    {
-        std::abort();
-    }
-    (screen->*handler)(nullptr, response);
-    if (Transferring::current() != nullptr)
-    {
-        std::abort();
-    }
-    checkBoxes(holder, keys);
-    checkBoxes(screen, keys);
-    for (const TaskItem* row : screen->getTaskView()->getRows())
-    {
-        if (!row->getTask() || row->getTask()->difficulty != screen->getDifficulty())
         {
             std::abort();
         }
@@ -737,6 +713,7 @@ void pvpChallenge(ClientLogic*, engine::HttpResponse* response)
 }
 
 const ScreenAnswer kPvPAnswers[] = {&pvpRankings, &pvpReward, &pvpNotice, &pvpChallenge};
+
 // The draw page's answer, on a page shown by a new menu off stage: at most
 // one box of its keys, no wait overlay, and the draw panel hidden exactly
 // while it is off the page.
@@ -745,15 +722,6 @@ void cardDraw(ClientLogic*, engine::HttpResponse* response)
     CardMenuScene* menu = CardMenuScene::Load();
     CardChashaponPage* page = CardChashaponPage::Load();
     if (menu == nullptr || page == nullptr || page->getPanel() == nullptr)
-// The intensify and fusion answers, picked after the daily one: each runs on
-// a new page of a new menu, off stage, with no target or cards placed. The
-// wait overlay closes, at most one box of the page's keys shows, and the
-// page stays empty.
-void cardIntensify(ClientLogic*, engine::HttpResponse* response)
-{
-    CardMenuScene* menu = CardMenuScene::Load();
-    CardIntensifyPage* page = CardIntensifyPage::Load();
-    if (menu == nullptr || page == nullptr)
     {
         std::abort();
     }
@@ -772,6 +740,20 @@ void cardIntensify(ClientLogic*, engine::HttpResponse* response)
 }
 
 const ScreenAnswer kCardDrawAnswers[] = {&cardDraw};
+
+// The intensify and fusion answers, picked after the daily one: each runs on
+// a new page of a new menu, off stage, with no target or cards placed. The
+// wait overlay closes, at most one box of the page's keys shows, and the
+// page stays empty.
+void cardIntensify(ClientLogic*, engine::HttpResponse* response)
+{
+    CardMenuScene* menu = CardMenuScene::Load();
+    CardIntensifyPage* page = CardIntensifyPage::Load();
+    if (menu == nullptr || page == nullptr)
+    {
+        std::abort();
+    }
+    page->setCardMenu(menu);
     page->onUpdateIntensifyRecord(nullptr, response);
     checkBoxes(menu, {"EquipmentUpdateError2", "TaskDoneError-1"});
     if (Transferring::current() != nullptr ||
@@ -801,6 +783,35 @@ void cardFusion(ClientLogic*, engine::HttpResponse* response)
 }
 
 const ScreenAnswer kCardUpgradeAnswers[] = {&cardIntensify, &cardFusion};
+
+// The quest screen's answers: each on a new quest screen in a holder, which
+// takes the boxes it puts on its parent. Its wait overlay (up since the
+// layout loaded) is closed, at most one box with one of the answer's keys
+// is left, and every row shows a quest of the difficulty shown.
+void onQuestScreen(engine::HttpResponse* response,
+                   void (TaskScene::*handler)(engine::Node*, engine::HttpResponse*),
+                   const std::vector<std::string>& keys)
+{
+    engine::Node* holder = nullptr;
+    TaskScene* screen = inHolder(TaskScene::Load(), holder);
+    if (screen->getTaskView() == nullptr || Transferring::current() == nullptr)
+    {
+        std::abort();
+    }
+    (screen->*handler)(nullptr, response);
+    if (Transferring::current() != nullptr)
+    {
+        std::abort();
+    }
+    checkBoxes(holder, keys);
+    checkBoxes(screen, keys);
+    for (const TaskItem* row : screen->getTaskView()->getRows())
+    {
+        if (!row->getTask() || row->getTask()->difficulty != screen->getDifficulty())
+        {
+            std::abort();
+        }
+    }
     holder->removeFromParentAndCleanup(true);
 }
 
