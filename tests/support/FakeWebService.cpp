@@ -295,7 +295,7 @@ const std::vector<GameRoute>& gameRoutes()
                      "</slot></BuySlotResult>");
          }},
         // A composition uses up the materials: the bag holds one of the item
-        // asked for, and 900 gold are left.
+        // asked for, with gem effect 1 at 5, and 900 gold are left.
         {"ItemService.asmx", "composeItem",
          [](const FakeWebService& web, const FakeWebService::Request& r)
          {
@@ -305,7 +305,9 @@ const std::vector<GameRoute>& gameRoutes()
                  "</result><gold>900</gold><diamond>20</diamond><item>" +
                      FakeWebService::xmlEscape("<Items><Item itemIndex=\"" +
                                                FakeWebService::xmlEscape(r.field("itemID")) +
-                                               "\" num=\"1\" /></Items>") +
+                                               "\" num=\"1\"><gemEffects><gemEffect "
+                                               "gemEffectId=\"1\" gemEffectAttr=\"5\"/>"
+                                               "</gemEffects></Item></Items>") +
                      "</item></ComposeItemResult>");
          }},
         // Learning succeeds for a hero at level 0 in every school: the new
