@@ -469,6 +469,10 @@ TEST_F(GemSceneTest, SixSlotsShowAtMostAndFewerMaterialsHideTheRest)
         EXPECT_EQ("hidden", slotText(s, n)) << n;
         EXPECT_FALSE(s->getMaterials(n)->getIcon()->isVisible()) << n;
         EXPECT_FALSE(s->getMaterials(n)->getMask()->isVisible()) << n;
+        // Emptied as well: a tap on it shows no earlier material.
+        driver.tapNode(s->getMaterials(n));
+        driver.frame();
+        EXPECT_EQ(nullptr, s->getItemTips()) << n;
     }
 }
 

@@ -68,6 +68,17 @@ ItemManagerPtr localBag()
     return role ? role->m_itemManager : ItemManagerPtr();
 }
 
+// A hidden slot keeps no material, so a tap on it shows no tooltip.
+void emptySlot(GemMaterials* slot)
+{
+    if (slot == nullptr)
+    {
+        return;
+    }
+    slot->setGemMaterials(0, std::string(), 0, std::string(), true);
+    slot->setGemMaterialsVisible(false);
+}
+
 // "name+value\r\n" for each effect of the stack, ascending by id; effects
 // without a row are left out (logged).
 std::string effectLines(const Item& stack)
@@ -241,9 +252,13 @@ void GemScene::setSelectGemSingleVisible(bool shown)
     equipmentlook::setVisible(m_cost, shown);
     for (GemMaterials* slot : m_materials)
     {
-        if (slot != nullptr)
+        if (!shown)
         {
-            slot->setGemMaterialsVisible(shown);
+            emptySlot(slot);
+        }
+        else if (slot != nullptr)
+        {
+            slot->setGemMaterialsVisible(true);
         }
     }
 }
@@ -301,10 +316,7 @@ void GemScene::fillMaterials(const TiXmlElement* row)
     {
         if (material == nullptr)
         {
-            if (slot != nullptr)
-            {
-                slot->setGemMaterialsVisible(false);
-            }
+            emptySlot(slot);
             continue;
         }
         const int id = equipmentlook::intAttribute(material, "id");
@@ -319,7 +331,7 @@ void GemScene::fillMaterials(const TiXmlElement* row)
         if (item == nullptr)
         {
             engine::logWarning("gem screen: no material item %d", id);
-            slot->setGemMaterialsVisible(false);
+            emptySlot(slot);
             continue;
         }
         const int owned = bag ? bag->findItemNum(id) : 0;
