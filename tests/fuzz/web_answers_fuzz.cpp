@@ -20,6 +20,8 @@
 #include "EquipmentScene/EquipmentGemReplace.h"
 #include "EquipmentScene/EquipmentScene.h"
 #include "GameRes.h"
+#include "GemScene/GemMaterials.h"
+#include "GemScene/GemScene.h"
 #include "ItemScene/ItemScene.h"
 #include "ItemScene/ItemSingle.h"
 #include "LevelSelect/LevelScene.h"
@@ -827,6 +829,41 @@ const ScreenAnswer kTaskAnswers[] = {
     { onQuestScreen(r, &TaskScene::gotoTaskResult, {"EnterMapError"}); },
 };
 
+// The gem screen's composition answer: on a new screen read from its
+// layout, off stage, with the Sapphire chosen. At most one box, of the
+// refusals' texts; the item stays chosen and every shown material slot
+// names an item of the data.
+void gemCompose(ClientLogic*, engine::HttpResponse* response)
+{
+    const int sapphire = 203;
+    GemScene* screen = GemScene::Load();
+    if (screen == nullptr)
+    {
+        std::abort();
+    }
+    screen->selectGemSingle(sapphire);
+    screen->onMixResult(nullptr, response);
+    checkBoxes(screen, {"ComposeItemError1", "ComposeItemError2", "ComposeItemError3"});
+    if (screen->getSelectItem() != sapphire)
+    {
+        std::abort();
+    }
+    for (int n = 1; n <= GemScene::MATERIAL_SLOTS; ++n)
+    {
+        const GemMaterials* slot = screen->getMaterials(n);
+        if (slot == nullptr || (slot->getNum()->isVisible() &&
+                                GameRes::resFindItemData(slot->getItemId()) == nullptr))
+        {
+            std::abort();
+        }
+    }
+    // Off stage the success label's action would keep the screen past this
+    // input.
+    screen->removeAllChildrenWithCleanup(true);
+}
+
+const ScreenAnswer kGemAnswers[] = {&gemCompose};
+
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
 {
@@ -853,6 +890,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kCardDrawAnswers);
         append(all, kCardUpgradeAnswers);
         append(all, kTaskAnswers);
+        append(all, kGemAnswers);
         return all;
     }();
     return answers;

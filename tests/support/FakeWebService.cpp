@@ -343,6 +343,22 @@ const std::vector<GameRoute>& gameRoutes()
                      FakeWebService::xmlEscape(r.field("iSlotNumber")) +
                      "</slot></BuySlotResult>");
          }},
+        // A composition uses up the materials: the bag holds one of the item
+        // asked for, with gem effect 1 at 5, and 900 gold are left.
+        {"ItemService.asmx", "composeItem",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             return FakeWebServiceRoutes::gameAnswer(
+                 web, "composeItem",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ComposeItemResult><result>0"
+                 "</result><gold>900</gold><diamond>20</diamond><item>" +
+                     FakeWebService::xmlEscape("<Items><Item itemIndex=\"" +
+                                               FakeWebService::xmlEscape(r.field("itemID")) +
+                                               "\" num=\"1\"><gemEffects><gemEffect "
+                                               "gemEffectId=\"1\" gemEffectAttr=\"5\"/>"
+                                               "</gemEffects></Item></Items>") +
+                     "</item></ComposeItemResult>");
+         }},
         // Learning succeeds for a hero at level 0 in every school: the new
         // levels are the additions asked for, with 10 points left.
         {"magic.asmx", "learnMagic",

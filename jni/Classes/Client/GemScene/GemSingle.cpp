@@ -1,13 +1,20 @@
 #include "GemScene/GemSingle.h"
 
 #include "CommonUI/StarGrade.h"
+#include "CommonUI/TouchPriority.h"
 #include "EquipmentScene/EquipmentLook.h"
+#include "GemScene/GemScene.h"
+#include "engine/app/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Scene.h"
 
 namespace
 {
 const char* const kFramePrefix = "daojuwaikuang";
 } // namespace
+
+const char* const GemSingle::LAYOUT = "ccb/GemSingle.ccbi";
 
 GemSingle::GemSingle()
     : m_icon(nullptr)
@@ -27,6 +34,53 @@ GemSingle::~GemSingle()
 GemSingle* GemSingle::create()
 {
     return layoutbound::create<GemSingle>();
+}
+
+GemSingle* GemSingle::Load()
+{
+    return layoutbound::load<GemSingle>(LAYOUT);
+}
+
+void GemSingle::onEnter()
+{
+    engine::Sprite::onEnter();
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kCell, true);
+}
+
+void GemSingle::onExit()
+{
+    engine::TouchDispatcher::getInstance().removeDelegate(this);
+    engine::Sprite::onExit();
+}
+
+void GemSingle::onGemSingleSelected()
+{
+    if (m_itemId == 0)
+    {
+        return;
+    }
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    if (running == nullptr || running->getChildren().empty())
+    {
+        return;
+    }
+    if (GemScene* screen = dynamic_cast<GemScene*>(running->getChildren()[0]))
+    {
+        screen->selectGemSingle(m_itemId);
+    }
+}
+
+bool GemSingle::onTouchBegan(engine::Touch* touch, engine::TouchEvent*)
+{
+    return equipmentlook::touchInside(this, touch);
+}
+
+void GemSingle::onTouchEnded(engine::Touch* touch, engine::TouchEvent*)
+{
+    if (equipmentlook::touchInside(this, touch))
+    {
+        onGemSingleSelected();
+    }
 }
 
 void GemSingle::setGemSingle(int itemId, const std::string& picture, int star,

@@ -2,6 +2,7 @@
 #define GAME_CLIENT_GEMSCENE_GEMSINGLE_H
 
 #include "CommonUI/LayoutBound.h"
+#include "engine/input/TouchDelegate.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
 #include "engine/layout/SelectorResolver.h"
@@ -16,22 +17,37 @@ class Label;
 }
 
 // One row of the gem composition screen's list: a composable item's
-// picture in its star frame and its name in the star's colour.
+// picture in its star frame and its name in the star's colour. A tap on the
+// row chooses its item on the screen.
 class GemSingle : public engine::Sprite,
                   public engine::SelectorResolver,
                   public engine::MemberVariableAssigner,
-                  public engine::NodeLoaderListener
+                  public engine::NodeLoaderListener,
+                  public engine::TouchDelegate
 {
 public:
+    static const char* const LAYOUT;
+
     static GemSingle* create();
+    // One row read from its layout; null when the layout gives none.
+    static GemSingle* Load();
 
     ~GemSingle() override;
+
+    void onEnter() override;
+    void onExit() override;
 
     // Shows the row for the item; an empty picture or name keeps the one
     // shown, a star outside 1 to 5 keeps colour and frame.
     void setGemSingle(int itemId, const std::string& picture, int star,
                       const std::string& name);
     int getItemId() const { return m_itemId; }
+    // Chooses the row's item when it has one and the gem screen is the
+    // running scene's first child.
+    void onGemSingleSelected();
+
+    bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event) override;
 
     engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Object* target,
                                                       const char* name) override;
