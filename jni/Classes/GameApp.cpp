@@ -246,3 +246,15 @@ ClientLogicPtr DC()
 {
     return GameApp::DC();
 }
+
+RolePtr localRole()
+{
+    ClientLogicPtr session = GameApp::DC();
+    return session ? session->getLocalRole() : RolePtr();
+}
+
+CardManagerPtr localCards()
+{
+    ClientLogicPtr session = GameApp::DC();
+    return session ? session->GetCardManager() : CardManagerPtr();
+}

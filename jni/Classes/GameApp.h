@@ -88,5 +88,8 @@ private:
 
 GameApp* App();
 ClientLogicPtr DC();
+// The session's own hero and card collection; empty without a session.
+RolePtr localRole();
+CardManagerPtr localCards();
 
 #endif

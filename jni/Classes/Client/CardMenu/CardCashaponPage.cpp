@@ -81,18 +81,6 @@ const float kTenBoardLag = 0.3f;
 const float kFlashSeconds = 0.15f;
 const uint8_t kFlashOpacity = 200;
 
-CardManagerPtr collection()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->GetCardManager() : CardManagerPtr();
-}
-
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->getLocalRole() : RolePtr();
-}
-
 int ticketsOf(const RolePtr& role, int kind)
 {
     const int item = CardChashaponPage::ticketOf(kind);
@@ -346,7 +334,7 @@ void CardChashaponPage::confirm(int kind, const std::string& cost, const char* d
 void CardChashaponPage::OnCashapon(int kind)
 {
     RemoveNewCard();
-    const CardManagerPtr cards = collection();
+    const CardManagerPtr cards = localCards();
     const RolePtr role = localRole();
     if (!cards || !role || ticketOf(kind) == 0)
     {
@@ -521,7 +509,7 @@ void CardChashaponPage::onUpdateCashaponRecord(engine::Node*, engine::HttpRespon
 
 CreatureCard* CardChashaponPage::addDrawnCard(TiXmlElement* element)
 {
-    const CardManagerPtr cards = collection();
+    const CardManagerPtr cards = localCards();
     if (!cards || element == nullptr)
     {
         return nullptr;

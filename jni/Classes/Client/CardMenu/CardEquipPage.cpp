@@ -60,12 +60,6 @@ int slotOf(const CreatureCard* card)
     return card != nullptr && card->getCardData() ? card->getCardData()->slot : kNoSlot;
 }
 
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->getLocalRole() : RolePtr();
-}
-
 CardDataPtr equippedAt(const RolePtr& role, int position)
 {
     if (!role)

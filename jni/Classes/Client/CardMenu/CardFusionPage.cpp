@@ -64,18 +64,6 @@ int idOf(const CreatureCard* card)
                                                   : CardFusionPage::NO_CARD;
 }
 
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->getLocalRole() : RolePtr();
-}
-
-CardManagerPtr cardManager()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->GetCardManager() : CardManagerPtr();
-}
-
 void greyOut(CreatureCard* card)
 {
     if (card != nullptr && card->GetBody() != nullptr && card->GetBody()->GetBody() != nullptr)
@@ -196,7 +184,7 @@ int CardFusionPage::FindPuttedCard(int cardId) const
 
 int CardFusionPage::FindSameCard(const CardDataPtr& card) const
 {
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     if (!card || !manager)
     {
         return NO_CARD;
@@ -258,7 +246,7 @@ bool CardFusionPage::CardBeTouched(CreatureCard* card)
     m_touchedIsPlaced = false;
     m_partner = NO_CARD;
     const RolePtr role = localRole();
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     if (!role || !manager || card == nullptr || !card->getCardData())
     {
         return false;
@@ -284,7 +272,7 @@ bool CardFusionPage::CardBeTouched(CreatureCard* card)
 
 CreatureCard* CardFusionPage::place(const CardDataPtr& card, int slot)
 {
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     if (!manager || !card || slot < 0 || slot >= FUSION_SLOTS)
     {
         return nullptr;
@@ -329,7 +317,7 @@ void CardFusionPage::CardBeTouchedOk()
     }
     m_menu->SetCardSelected(card->slot, true);
     PrecalculaResultCard(card);
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     const CardDataPtr partner =
         m_partner != NO_CARD && manager ? manager->FindLocalCard(m_partner) : CardDataPtr();
     if (!partner)
@@ -500,7 +488,7 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
             }
             TiXmlDocument fragment;
             const TiXmlElement* card = cardanswer::firstCard(root, fragment);
-            const CardManagerPtr manager = cardManager();
+            const CardManagerPtr manager = localCards();
             if (card != nullptr && manager)
             {
                 int survivor = NO_CARD;

@@ -75,18 +75,6 @@ int idOf(const CreatureCard* card)
                                                   : CardIntensifyPage::NO_SLOT;
 }
 
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->getLocalRole() : RolePtr();
-}
-
-CardManagerPtr cardManager()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->GetCardManager() : CardManagerPtr();
-}
-
 // Wide sums and products of the preview, kept inside the 64-bit range.
 int64_t addSat(int64_t a, int64_t b)
 {
@@ -453,7 +441,7 @@ bool CardIntensifyPage::CardBeTouched(CreatureCard* card)
     {
         m_replacedSlot = m_nowSelect;
     }
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     const char* caption = "Select";
     if (m_touchedIsPlaced)
     {
@@ -469,7 +457,7 @@ bool CardIntensifyPage::CardBeTouched(CreatureCard* card)
 
 bool CardIntensifyPage::place(const CardDataPtr& card, int slot)
 {
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     engine::Sprite* sprite = getSlotSprite(slot);
     if (!manager || !card || sprite == nullptr || getSlotCard(slot) != nullptr)
     {
@@ -530,7 +518,7 @@ void CardIntensifyPage::CardBeTouchedOk()
         }
         else
         {
-            const CardManagerPtr manager = cardManager();
+            const CardManagerPtr manager = localCards();
             if (manager && !manager->IsCardBeEquiped(role, card))
             {
                 place(card, m_nowSelect);
@@ -544,7 +532,7 @@ void CardIntensifyPage::CardBeTouchedOk()
 
 void CardIntensifyPage::onQuickSelect(engine::Object*, unsigned int)
 {
-    const CardManagerPtr manager = cardManager();
+    const CardManagerPtr manager = localCards();
     if (!manager)
     {
         return;
@@ -651,7 +639,7 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
             }
             TiXmlDocument fragment;
             const TiXmlElement* card = cardanswer::firstCard(root, fragment);
-            const CardManagerPtr manager = cardManager();
+            const CardManagerPtr manager = localCards();
             if (card != nullptr && manager)
             {
                 const CardDataPtr record = cardanswer::applyCard(*manager, card);

@@ -248,12 +248,6 @@ template <typename T> void closePopup(T*& field)
     popup->release();
 }
 
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session != nullptr ? session->getLocalRole() : RolePtr();
-}
-
 EquipmentPtr pieceOf(const RolePtr& role, int part)
 {
     if (!role)

@@ -56,12 +56,6 @@ const float kFadeRise = 30;
 const int kSucceeded = 0;
 const char* const kErrors[] = {"ComposeItemError1", "ComposeItemError2", "ComposeItemError3"};
 
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session != nullptr ? session->getLocalRole() : RolePtr();
-}
-
 ItemManagerPtr localBag()
 {
     RolePtr role = localRole();

@@ -99,11 +99,6 @@ bool readValue(const TiXmlElement* answer, const char* name, int& value)
     return WebCall::readCode(WebCall::elementText(answer, name), value);
 }
 
-RolePtr localRole()
-{
-    ClientLogicPtr session = DC();
-    return session ? session->getLocalRole() : RolePtr();
-}
 } // namespace
 
 const char* const ItemScene::LAYOUT = "ccb/Item.ccbi";

@@ -30,12 +30,6 @@ const engine::Color3B kLevelColour(57, 37, 15);
 const int kFirstLessonStep = 4;
 const int kSecondLessonStep = 12;
 
-RolePtr playerRole()
-{
-    ClientLogicPtr session = GameApp::DC();
-    return session ? session->getLocalRole() : RolePtr();
-}
-
 } // namespace
 
 LearnItem::LearnItem()
@@ -75,7 +69,7 @@ LearnItem* LearnItem::create()
 
 void LearnItem::initLearnItem(int school, SkillScene* screen)
 {
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     m_level = role ? role->getAttributeLevel(school) : 0;
     if (school >= 1 && school <= kSchools)
     {
@@ -96,7 +90,7 @@ void LearnItem::initLearnItem(int school, SkillScene* screen)
 
 int LearnItem::getCost() const
 {
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     int cost = getmagicLv() / LEVELS_PER_PRICE + 1;
     if (!role || role->m_party != m_school)
     {
@@ -155,7 +149,7 @@ void LearnItem::setBtnAddAndSubEnabled(bool enabled)
 void LearnItem::onAddClicked(engine::Object*, unsigned int)
 {
     popupsound::play(popupsound::kClick);
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (!role || m_screen == nullptr || getmagicLv() >= MAX_LEVEL)
     {
         return;

@@ -82,12 +82,6 @@ ClientLogicPtr session()
     return GameApp::DC();
 }
 
-RolePtr playerRole()
-{
-    ClientLogicPtr s = session();
-    return s ? s->getLocalRole() : RolePtr();
-}
-
 std::string serverUid()
 {
     ClientLogicPtr s = session();
@@ -344,7 +338,7 @@ void SkillScene::onEnter()
     {
         m_btnClose->setEnabled(false);
     }
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     for (LearnItem* row : m_learn)
     {
         if (row != nullptr && (!role || row->getSchool() != role->m_party))
@@ -368,7 +362,7 @@ void SkillScene::onBackKey()
 
 void SkillScene::resetSp()
 {
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (m_labSkillPoint == nullptr || !role)
     {
         return;
@@ -387,7 +381,7 @@ void SkillScene::resetRole()
             m_learn[s]->initLearnItem(s + 1, this);
         }
     }
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     selectMagic(role ? role->m_party : 0);
     m_pendingPoints = 0;
     resetSp();
@@ -418,7 +412,7 @@ void SkillScene::selectMagic(int school)
     {
         m_magicName->setDisplayFrame(findFrame(picture));
     }
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (m_labSkillDesc != nullptr && role)
     {
         m_labSkillDesc->setString(role->getAttributeDesc(school, getMagicTempAddValue(school)));
@@ -501,7 +495,7 @@ void SkillScene::resetEquipedSkill()
 
 int SkillScene::skillInSlot(int slot) const
 {
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (!role)
     {
         return 0;
@@ -534,7 +528,7 @@ void SkillScene::selectSkill(int skillId)
         SkillDesc* desc = SkillDesc::Load();
         if (desc != nullptr)
         {
-            RolePtr role = playerRole();
+            RolePtr role = localRole();
             const int op = SkillDesc::getEquipOpState(skillId, role);
             desc->setSkill(skillId, role, this, static_cast<SkillDescOp>(op));
             const engine::Size window = engine::Director::getInstance().getWinSize();
@@ -564,7 +558,7 @@ void SkillScene::onDescClosed()
 void SkillScene::onDescOk(int skillId, int operation)
 {
     onDescClosed();
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (!role)
     {
         return;
@@ -666,7 +660,7 @@ void SkillScene::onAddAttributeResult(engine::Node*, engine::HttpResponse* respo
         WebCall::showResult("SystemError", this);
         return;
     }
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (!role)
     {
         return;
@@ -715,7 +709,7 @@ void SkillScene::onResetSkillResult(engine::Node*, engine::HttpResponse* respons
         WebCall::showResult("SystemError", this);
         return;
     }
-    RolePtr role = playerRole();
+    RolePtr role = localRole();
     if (!role)
     {
         return;
@@ -791,7 +785,7 @@ void SkillScene::onTouchMoved(engine::Touch* touch, engine::TouchEvent*)
         else
         {
             TiXmlElement* row = GameRes::resFindSkillLearn(m_currentSchool, m_dragIndex);
-            RolePtr role = playerRole();
+            RolePtr role = localRole();
             if (row == nullptr || !role ||
                 role->getAttributeLevel(m_currentSchool) < learnCost(row))
             {
@@ -833,7 +827,7 @@ void SkillScene::onTouchEnded(engine::Touch* touch, engine::TouchEvent*)
     TiXmlElement* row = GameRes::resFindSkillLearn(m_currentSchool, m_dragIndex);
     if (m_moved)
     {
-        RolePtr role = playerRole();
+        RolePtr role = localRole();
         for (int k = 0; k < SLOTS; ++k)
         {
             if (m_slotFrame[k] == nullptr || !m_slotFrame[k]->boundingBox().containsPoint(location))
