@@ -6,8 +6,8 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/StarGrade.h"
-#include "CommonUI/StrokeLabel.h"
 #include "CommonUI/Transferring.h"
+#include "CommonUI/UpgradeBurst.h"
 #include "CommonUI/Tutorial.h"
 #include "Equipment.h"
 #include "EquipmentScene/EquipmentGemEffectSingle.h"
@@ -23,15 +23,10 @@
 #include "Role.h"
 #include "WebCall.h"
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/MoveBy.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/app/Director.h"
 #include "engine/http/HttpForm.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/nodes/Label.h"
-#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
@@ -50,16 +45,6 @@ int s_gemPage = 1;
 
 const char* const kService = "equipment.asmx";
 const char* const kUpgradeSound = "soundeff/soundeff_0008.wav";
-const char* const kSuccessEffect = "effect/upgradeEquipment.plist";
-const char* const kSuccessFont = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA"; // Microsoft YaHei
-const float kSuccessFontSize = 48;
-const float kSuccessOutline = 1;
-const engine::Color3B kSuccessOutlineColour(255, 255, 255);
-const engine::Color3B kSuccessColour(255, 209, 37);
-const float kRiseSeconds = 0.5f;
-const float kRise = 50;
-const float kFadeSeconds = 0.3f;
-const float kFadeRise = 30;
 const uint8_t kDimmed = 120;
 const uint8_t kBright = 255;
 const int kSucceeded = 0;
@@ -964,30 +949,9 @@ void EquipmentScene::onSmithingResult(engine::Node*, engine::HttpResponse* respo
 void EquipmentScene::showSuccess(const std::string& key)
 {
     engine::Sprite* common = getSprite("common");
-    const engine::Point at = common != nullptr ? common->getPosition() : engine::Point();
-    engine::ParticleSystem* effect = engine::ParticleSystem::create(kSuccessEffect);
-    if (effect != nullptr)
-    {
-        effect->setAutoRemoveOnFinish(true);
-        effect->setPosition(at);
-        addChild(effect);
-    }
-    StrokeLabel* label = StrokeLabel::create(
-        GameRes::resGetUIMessage(key).c_str(), kSuccessFont, kSuccessFontSize, kSuccessOutline,
-        kSuccessOutlineColour, engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
-    if (label == nullptr)
-    {
-        return;
-    }
-    label->setColor(kSuccessColour);
-    label->setPosition(at);
-    addChild(label);
-    label->runAction(engine::Sequence::create(
-        engine::MoveBy::create(kRiseSeconds, engine::Point(0, kRise)),
-        engine::Spawn::create(engine::MoveBy::create(kFadeSeconds, engine::Point(0, kFadeRise)),
-                              engine::FadeOut::create(kFadeSeconds)),
-        engine::CallFunc::create(this, CALLFUNCND_SEL(EquipmentScene::removeChildCallBack),
-                                 label)));
+    upgradeburst::show(this, common != nullptr ? common->getPosition() : engine::Point(),
+                       GameRes::resGetUIMessage(key),
+                       CALLFUNCND_SEL(EquipmentScene::removeChildCallBack));
 }
 
 void EquipmentScene::removeChildCallBack(engine::Node*, void* data)

@@ -6,8 +6,8 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/StarGrade.h"
-#include "CommonUI/StrokeLabel.h"
 #include "CommonUI/Transferring.h"
+#include "CommonUI/UpgradeBurst.h"
 #include "EquipmentScene/EquipmentLook.h"
 #include "GameApp.h"
 #include "GameRes.h"
@@ -20,14 +20,9 @@
 #include "Role.h"
 #include "WebCall.h"
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/MoveBy.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/app/Director.h"
 #include "engine/http/HttpForm.h"
 #include "engine/nodes/Label.h"
-#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ScrollView.h"
@@ -43,16 +38,6 @@ const char* const kService = "ItemService.asmx";
 const char* const kMethod = "composeItem";
 const char* const kFramePrefix = "daojuwaikuang";
 const char* const kDoneSound = "soundeff/soundeff_0010.wav";
-const char* const kSuccessEffect = "effect/upgradeEquipment.plist";
-const char* const kSuccessFont = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA"; // Microsoft YaHei
-const float kSuccessFontSize = 48;
-const float kSuccessOutline = 1;
-const engine::Color3B kSuccessOutlineColour(255, 255, 255);
-const engine::Color3B kSuccessColour(255, 209, 37);
-const float kRiseSeconds = 0.5f;
-const float kRise = 50;
-const float kFadeSeconds = 0.3f;
-const float kFadeRise = 30;
 const int kSucceeded = 0;
 const char* const kErrors[] = {"ComposeItemError1", "ComposeItemError2", "ComposeItemError3"};
 
@@ -411,30 +396,9 @@ void GemScene::onMixResult(engine::Node*, engine::HttpResponse* response)
 void GemScene::showSuccess()
 {
     const engine::Size& size = getContentSize();
-    const engine::Point centre(size.width / 2, size.height / 2);
-    engine::ParticleSystem* effect = engine::ParticleSystem::create(kSuccessEffect);
-    if (effect != nullptr)
-    {
-        effect->setAutoRemoveOnFinish(true);
-        effect->setPosition(centre);
-        addChild(effect);
-    }
-    StrokeLabel* label = StrokeLabel::create(
-        GameRes::resGetUIMessage("ComposeItem").c_str(), kSuccessFont, kSuccessFontSize,
-        kSuccessOutline, kSuccessOutlineColour, engine::TextHAlignment::CENTER,
-        engine::TextVAlignment::TOP);
-    if (label == nullptr)
-    {
-        return;
-    }
-    label->setColor(kSuccessColour);
-    label->setPosition(centre);
-    addChild(label);
-    label->runAction(engine::Sequence::create(
-        engine::MoveBy::create(kRiseSeconds, engine::Point(0, kRise)),
-        engine::Spawn::create(engine::MoveBy::create(kFadeSeconds, engine::Point(0, kFadeRise)),
-                              engine::FadeOut::create(kFadeSeconds)),
-        engine::CallFunc::create(this, CALLFUNCND_SEL(GemScene::removeChildCallBack), label)));
+    upgradeburst::show(this, engine::Point(size.width / 2, size.height / 2),
+                       GameRes::resGetUIMessage("ComposeItem"),
+                       CALLFUNCND_SEL(GemScene::removeChildCallBack));
 }
 
 void GemScene::removeChildCallBack(engine::Node*, void* data)
