@@ -47,14 +47,6 @@ const int kStepConfirmed = 40;
 const int kStepSaving = 41;
 const int kStepSaved = 42;
 
-void advanceTutorial(engine::Node* node, int from, int to)
-{
-    if (Tutorial::getTutorialStep() == from)
-    {
-        Tutorial::onSetTutorial(node, to);
-    }
-}
-
 int slotOf(const CreatureCard* card)
 {
     return card != nullptr && card->getCardData() ? card->getCardData()->slot : kNoSlot;
@@ -321,7 +313,7 @@ void CardEquipPage::CardBeTouchedOk()
     {
         return;
     }
-    advanceTutorial(m_menu, kStepConfirmed, kStepConfirmed + 1);
+    Tutorial::advance(m_menu, kStepConfirmed, kStepConfirmed + 1);
     const RolePtr role = localRole();
     if (!m_takingOff)
     {
@@ -344,7 +336,7 @@ void CardEquipPage::CardBeTouchedOk()
             m_slotCards[m_nowSelect] = manager->CreateCreCardByData(shown->getCardData(), false);
             CardMenuScene::PosCardOnBack(m_slots[m_nowSelect], m_slotCards[m_nowSelect]);
         }
-        advanceTutorial(m_menu, kStepPlaced, kStepPlaced + 1);
+        Tutorial::advance(m_menu, kStepPlaced, kStepPlaced + 1);
     }
     for (int i = 0; i < SLOTS; ++i)
     {
@@ -402,7 +394,7 @@ void CardEquipPage::onCardEquipSaveResult(engine::Node*, engine::HttpResponse* r
                 WebCall::elementText(root, ("card" + std::to_string(i + 1)).c_str()));
             role->SetEquipCard(i, manager ? manager->FindLocalCard(slot) : CardDataPtr());
         }
-        advanceTutorial(boxOn, kStepSaving, kStepSaved);
+        Tutorial::advance(boxOn, kStepSaving, kStepSaved);
     }
     else if (hasResult && result == kRefused)
     {

@@ -50,14 +50,6 @@ const int kStepPartner = 34;
 const int kStepFused = 35;
 const engine::Color3B kGreyed(50, 50, 50);
 
-void advanceTutorial(engine::Node* node, int from)
-{
-    if (node != nullptr && Tutorial::getTutorialStep() == from)
-    {
-        Tutorial::onSetTutorial(node, from + 1);
-    }
-}
-
 int idOf(const CreatureCard* card)
 {
     return card != nullptr && card->getCardData() ? card->getCardData()->slot
@@ -328,7 +320,7 @@ void CardFusionPage::CardBeTouchedOk()
     else if (place(partner, 1) != nullptr)
     {
         m_menu->SetCardSelected(partner->slot, true);
-        advanceTutorial(getParent(), kStepPartner);
+        Tutorial::advance(getParent(), kStepPartner, kStepPartner + 1);
     }
     CostRefush();
 }
@@ -525,7 +517,7 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
             {
                 m_menu->UpdateMoney();
             }
-            advanceTutorial(getParent(), kStepFused);
+            Tutorial::advance(getParent(), kStepFused, kStepFused + 1);
         }
         else if (result == kNoStones)
         {

@@ -61,14 +61,6 @@ const int kStepIntensify = 32;
 // wild level or star ends its preview at once.
 const int kMaxLevelUps = 1000;
 
-void advanceTutorial(engine::Node* node, int from)
-{
-    if (node != nullptr && Tutorial::getTutorialStep() == from)
-    {
-        Tutorial::onSetTutorial(node, from + 1);
-    }
-}
-
 int idOf(const CreatureCard* card)
 {
     return card != nullptr && card->getCardData() ? card->getCardData()->slot
@@ -514,7 +506,7 @@ void CardIntensifyPage::CardBeTouchedOk()
         if (m_nowSelect == TARGET_SLOT)
         {
             place(card, TARGET_SLOT);
-            advanceTutorial(getParent(), kStepTarget);
+            Tutorial::advance(getParent(), kStepTarget, kStepTarget + 1);
         }
         else
         {
@@ -523,7 +515,7 @@ void CardIntensifyPage::CardBeTouchedOk()
             {
                 place(card, m_nowSelect);
             }
-            advanceTutorial(getParent(), kStepFodder);
+            Tutorial::advance(getParent(), kStepFodder, kStepFodder + 1);
         }
     }
     FindFirstVacancy();
@@ -653,7 +645,7 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
                     UnLoadCard(i);
                     manager->MoveLocalCard(id);
                 }
-                advanceTutorial(getParent(), kStepIntensify);
+                Tutorial::advance(getParent(), kStepIntensify, kStepIntensify + 1);
                 const CreaturePtr creature =
                     m_target != nullptr ? m_target->getCreature() : CreaturePtr();
                 // An unknown record leaves the target's own level.

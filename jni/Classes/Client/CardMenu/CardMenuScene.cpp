@@ -74,14 +74,6 @@ const int kEquipPositions = 4;
 const int kTopStar = 5;
 const int kLevelsPerStar = 10;
 
-void advanceTutorial(engine::Node* node, int from, int to)
-{
-    if (from > 0 && Tutorial::getTutorialStep() == from)
-    {
-        Tutorial::onSetTutorial(node, to);
-    }
-}
-
 engine::Point widgetCentre(engine::Node* node)
 {
     const engine::Size& size = node->getContentSize();
@@ -302,8 +294,12 @@ void CardMenuScene::showNowPage()
         addChild(page);
         const engine::Size& own = getContentSize();
         page->setPosition(own.width / 2, own.height / 2);
+        // A page without a tutorial step has 0 in the table.
         const PageStep& step = kPageSteps[m_nowPage - 1];
-        advanceTutorial(this, step.from, step.to);
+        if (step.from > 0)
+        {
+            Tutorial::advance(this, step.from, step.to);
+        }
     }
     GetLocalCards();
     // The equip page marks its own slots; the strip has just marked the

@@ -238,6 +238,14 @@ void Tutorial::onSetTutorial(engine::Node* node, int step)
     popupplacement::attach(overlay, node, true);
 }
 
+void Tutorial::advance(engine::Node* node, int from, int to)
+{
+    if (node != nullptr && getTutorialStep() == from)
+    {
+        onSetTutorial(node, to);
+    }
+}
+
 void Tutorial::setTutorial(int step)
 {
     s_step = step;

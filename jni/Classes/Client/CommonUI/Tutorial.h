@@ -50,6 +50,9 @@ public:
     // Local mode only: ends the open overlay as after its last page, then
     // begins step on a new overlay centred on the window under node.
     static void onSetTutorial(engine::Node* node, int step);
+    // Begins step to as above when the tutorial stands at from and there is
+    // a node to show it under.
+    static void advance(engine::Node* node, int from, int to);
     // The overlay on screen, or null; the page shown.
     static Tutorial* current();
     static int getPage();
