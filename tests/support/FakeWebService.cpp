@@ -1,5 +1,6 @@
 #include "support/FakeWebService.h"
 
+#include <algorithm>
 #include <cassert>
 #include <httplib.h>
 
@@ -29,6 +30,65 @@ struct FakeWebServiceRoutes
         FakeWebService::Answer a;
         auto it = web.m_gameAnswers.find(method);
         a.body = it != web.m_gameAnswers.end() ? it->second : fallback;
+        return a;
+    }
+    static void pvpEnter(const FakeWebService& web, const std::string& uid)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        web.m_pvpRooms.erase(uid);
+        if (std::find(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid) == web.m_pvpQueue.end())
+        {
+            web.m_pvpQueue.push_back(uid);
+        }
+    }
+    static void pvpLeave(const FakeWebService& web, const std::string& uid)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        web.m_pvpRooms.erase(uid);
+        web.m_pvpQueue.erase(std::remove(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid),
+                             web.m_pvpQueue.end());
+    }
+    // The poll's answer for uid: its room once paired, else whether it waits.
+    static FakeWebService::Answer pvpPoll(const FakeWebService& web, const std::string& uid)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        FakeWebService::Answer a;
+        auto set = web.m_gameAnswers.find("requestPvP");
+        if (set != web.m_gameAnswers.end())
+        {
+            a.body = set->second;
+            return a;
+        }
+        const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PvPResult>";
+        auto given = web.m_pvpRooms.find(uid);
+        if (given != web.m_pvpRooms.end())
+        {
+            a.body = head + "<result>0</result><host>" + std::to_string(given->second.first) +
+                     "</host><room>" + given->second.second + "</room></PvPResult>";
+            web.m_pvpRooms.erase(given);
+            return a;
+        }
+        auto queued = std::find(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid);
+        if (queued == web.m_pvpQueue.end())
+        {
+            a.body = head + "<result>2</result></PvPResult>";
+            return a;
+        }
+        auto other = std::find_if(web.m_pvpQueue.begin(), web.m_pvpQueue.end(),
+                                  [&uid](const std::string& u) { return u != uid; });
+        if (other == web.m_pvpQueue.end())
+        {
+            a.body = head + "<result>1</result></PvPResult>";
+            return a;
+        }
+        const std::string room = "pvp-room-" + std::to_string(++web.m_pvpRoomCount);
+        web.m_pvpRooms[*other] = std::make_pair(2, room);
+        const std::string guest = *other;
+        web.m_pvpQueue.erase(std::remove_if(web.m_pvpQueue.begin(), web.m_pvpQueue.end(),
+                                            [&](const std::string& u)
+                                            { return u == uid || u == guest; }),
+                             web.m_pvpQueue.end());
+        a.body = head + "<result>0</result><host>1</host><room>" + room + "</room></PvPResult>";
         return a;
     }
 };
@@ -104,10 +164,11 @@ const std::vector<GameRoute>& gameRoutes()
              return FakeWebServiceRoutes::gameAnswer(web, "createRole",
                                                      FakeWebService::xmlString("0"));
          }},
-        // Every leave is confirmed.
+        // Every leave is confirmed; the uid leaves the matchmaking queue.
         {"magic.asmx", "leavePvP",
-         [](const FakeWebService& web, const FakeWebService::Request&)
+         [](const FakeWebService& web, const FakeWebService::Request& r)
          {
+             FakeWebServiceRoutes::pvpLeave(web, r.field("uid"));
              return FakeWebServiceRoutes::gameAnswer(
                  web, "leavePvP",
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LeavePvPResult><result>0"
@@ -129,6 +190,23 @@ const std::vector<GameRoute>& gameRoutes()
         {"magic.asmx", "startPvP",
          [](const FakeWebService& web, const FakeWebService::Request&)
          { return FakeWebServiceRoutes::gameAnswer(web, "startPvP", FakeWebService::xmlString("0")); }},
+        // Matchmaking: the queue and the pairing of two uids into one room.
+        {"magic.asmx", "enterPvP",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             FakeWebServiceRoutes::pvpEnter(web, r.field("uid"));
+             return FakeWebServiceRoutes::gameAnswer(web, "enterPvP",
+                                                     "<?xml version=\"1.0\"?><int>0</int>");
+         }},
+        {"magic.asmx", "requestPvP",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         { return FakeWebServiceRoutes::pvpPoll(web, r.field("uid")); }},
+        {"magic.asmx", "hostPvP",
+         [](const FakeWebService& web, const FakeWebService::Request&)
+         {
+             return FakeWebServiceRoutes::gameAnswer(web, "hostPvP",
+                                                     "<?xml version=\"1.0\"?><int>0</int>");
+         }},
         // A hero on the first map of the normal difficulty, before a battle.
         {"magic.asmx", "getSceneRecord",
          [](const FakeWebService&, const FakeWebService::Request&)
@@ -477,6 +555,7 @@ FakeWebService::FakeWebService()
     , m_slow(0)
     , m_malformed(false)
     , m_entranceHostSet(false)
+    , m_pvpRoomCount(0)
 {
 }
 

@@ -97,7 +97,11 @@ public:
     // startBattleEnegy, CardService.asmx equipCard and GetOperationNotice;
     // login (user 10001 for a filled account and password), registAccount
     // and createRole (0) and leavePvP (confirmed). A body set here replaces
-    // the default whole.
+    // the default whole. Matchmaking by default: enterPvP queues the uid;
+    // requestPvP answers result 2 to a uid not queued, 1 while it waits
+    // alone, and pairs it with the uid queued before it into a new room,
+    // the poller as host 1 and the other as host 2 at its next poll;
+    // leavePvP takes the uid out of the queue.
     void setGameAnswer(const std::string& method, const std::string& body);
     // The stamp that getSeverLastUpdateTime answers.
     void setServerTime(const std::string& stamp);
@@ -148,6 +152,11 @@ private:
     std::string m_entranceHost;
     std::string m_updateLink;
     std::map<std::string, std::string> m_gameAnswers;
+    // Matchmaking: the queued uids in arrival order, and the rooms given to
+    // uids that have not polled since, as (host, room).
+    mutable std::vector<std::string> m_pvpQueue;
+    mutable std::map<std::string, std::pair<int, std::string>> m_pvpRooms;
+    mutable int m_pvpRoomCount;
 
     friend struct FakeWebServiceRoutes;
 };
