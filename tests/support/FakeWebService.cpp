@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <httplib.h>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
@@ -35,18 +36,22 @@ struct FakeWebServiceRoutes
     static void pvpEnter(const FakeWebService& web, const std::string& uid)
     {
         std::lock_guard<std::mutex> lock(web.m_mutex);
-        web.m_pvpRooms.erase(uid);
-        if (std::find(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid) == web.m_pvpQueue.end())
-        {
-            web.m_pvpQueue.push_back(uid);
-        }
+        forgetPvP(web, uid);
+        web.m_pvpQueue.push_back(uid);
     }
     static void pvpLeave(const FakeWebService& web, const std::string& uid)
     {
         std::lock_guard<std::mutex> lock(web.m_mutex);
-        web.m_pvpRooms.erase(uid);
-        web.m_pvpQueue.erase(std::remove(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid),
-                             web.m_pvpQueue.end());
+        forgetPvP(web, uid);
+    }
+    static void pvpHosted(const FakeWebService& web, const std::string& uid, int host)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        auto room = web.m_pvpHostRooms.find(uid);
+        if (host == 1 && room != web.m_pvpHostRooms.end())
+        {
+            web.m_pvpHosted[room->second] = true;
+        }
     }
     // The poll's answer for uid: its room once paired, else whether it waits.
     static FakeWebService::Answer pvpPoll(const FakeWebService& web, const std::string& uid)
@@ -60,12 +65,26 @@ struct FakeWebServiceRoutes
             return a;
         }
         const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PvPResult>";
-        auto given = web.m_pvpRooms.find(uid);
-        if (given != web.m_pvpRooms.end())
+        const std::string waiting = head + "<result>1</result></PvPResult>";
+        auto hosting = web.m_pvpHostsToTell.find(uid);
+        if (hosting != web.m_pvpHostsToTell.end())
         {
-            a.body = head + "<result>0</result><host>" + std::to_string(given->second.first) +
-                     "</host><room>" + given->second.second + "</room></PvPResult>";
-            web.m_pvpRooms.erase(given);
+            a.body = head + "<result>0</result><host>1</host><room>" + hosting->second +
+                     "</room></PvPResult>";
+            web.m_pvpHostsToTell.erase(hosting);
+            return a;
+        }
+        auto given = web.m_pvpGuestRooms.find(uid);
+        if (given != web.m_pvpGuestRooms.end())
+        {
+            if (!web.m_pvpHosted[given->second])
+            {
+                a.body = waiting;
+                return a;
+            }
+            a.body = head + "<result>0</result><host>2</host><room>" + given->second +
+                     "</room></PvPResult>";
+            web.m_pvpGuestRooms.erase(given);
             return a;
         }
         auto queued = std::find(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid);
@@ -78,18 +97,39 @@ struct FakeWebServiceRoutes
                                   [&uid](const std::string& u) { return u != uid; });
         if (other == web.m_pvpQueue.end())
         {
-            a.body = head + "<result>1</result></PvPResult>";
+            a.body = waiting;
             return a;
         }
+        const bool pollerFirst = queued < other;
+        const std::string host = pollerFirst ? uid : *other;
+        const std::string guest = pollerFirst ? *other : uid;
         const std::string room = "pvp-room-" + std::to_string(++web.m_pvpRoomCount);
-        web.m_pvpRooms[*other] = std::make_pair(2, room);
-        const std::string guest = *other;
         web.m_pvpQueue.erase(std::remove_if(web.m_pvpQueue.begin(), web.m_pvpQueue.end(),
                                             [&](const std::string& u)
-                                            { return u == uid || u == guest; }),
+                                            { return u == host || u == guest; }),
                              web.m_pvpQueue.end());
+        web.m_pvpGuestRooms[guest] = room;
+        web.m_pvpHostRooms[host] = room;
+        web.m_pvpHosted[room] = false;
+        if (!pollerFirst)
+        {
+            web.m_pvpHostsToTell[host] = room;
+            a.body = waiting;
+            return a;
+        }
         a.body = head + "<result>0</result><host>1</host><room>" + room + "</room></PvPResult>";
         return a;
+    }
+
+private:
+    // Under the lock.
+    static void forgetPvP(const FakeWebService& web, const std::string& uid)
+    {
+        web.m_pvpGuestRooms.erase(uid);
+        web.m_pvpHostsToTell.erase(uid);
+        web.m_pvpHostRooms.erase(uid);
+        web.m_pvpQueue.erase(std::remove(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid),
+                             web.m_pvpQueue.end());
     }
 };
 
@@ -202,8 +242,10 @@ const std::vector<GameRoute>& gameRoutes()
          [](const FakeWebService& web, const FakeWebService::Request& r)
          { return FakeWebServiceRoutes::pvpPoll(web, r.field("uid")); }},
         {"magic.asmx", "hostPvP",
-         [](const FakeWebService& web, const FakeWebService::Request&)
+         [](const FakeWebService& web, const FakeWebService::Request& r)
          {
+             FakeWebServiceRoutes::pvpHosted(web, r.field("uid"),
+                                             std::atoi(r.field("host").c_str()));
              return FakeWebServiceRoutes::gameAnswer(web, "hostPvP",
                                                      "<?xml version=\"1.0\"?><int>0</int>");
          }},
