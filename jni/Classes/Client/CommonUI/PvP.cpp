@@ -321,7 +321,8 @@ void PvP::requestPvPResult(engine::Node*, engine::HttpResponse* response)
         onPvPEnter();
         return;
     }
-    if (result != kMatched)
+    // Still waiting, or a result the box does not know: the polls go on.
+    if (result == kWaiting || result != kMatched)
     {
         return;
     }
