@@ -14,6 +14,7 @@
 #include "CommonUI/ItemTips.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/OperationNotice.h"
+#include "CommonUI/PvP.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
 #include "Dayly/DaylyManager.h"
@@ -44,6 +45,7 @@
 #include "TaskScene/TaskView.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
 #include "engine/app/TestDriver.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Logger.h"
@@ -864,6 +866,50 @@ void gemCompose(ClientLogic*, engine::HttpResponse* response)
 
 const ScreenAnswer kGemAnswers[] = {&gemCompose};
 
+// The matchmaking box's answers, picked after the daily post: each on a box
+// opened over the running scene; without an application no transport
+// changes.
+
+// The poll: the box stays open and named, and no admission wait starts.
+void pvpPoll(ClientLogic*, engine::HttpResponse* response)
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    PvP* box = PvP::onSetPvP(scene, true);
+    if (box == nullptr || !box->isPolling())
+    {
+        std::abort();
+    }
+    box->requestPvPResult(nullptr, response);
+    if (box->getParent() != scene || PvP::current() != box || box->isAwaitingAdmission())
+    {
+        std::abort();
+    }
+}
+
+// The leave: the box stays open and polling, or it is gone with every timer
+// and the reference to it.
+void pvpLeave(ClientLogic*, engine::HttpResponse* response)
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    PvP* box = PvP::onSetPvP(scene, true);
+    if (box == nullptr)
+    {
+        std::abort();
+    }
+    box->retain();
+    box->onPvPLeaveResult(nullptr, response);
+    const bool open = box->getParent() == scene;
+    if (open ? PvP::current() != box || !box->isPolling()
+             : PvP::current() != nullptr ||
+                   engine::Scheduler::getInstance().timerCount(box) != 0)
+    {
+        std::abort();
+    }
+    box->release();
+}
+
+const ScreenAnswer kPvPBoxAnswers[] = {&pvpPoll, &pvpLeave};
+
 template <std::size_t N>
 void append(std::vector<ScreenAnswer>& all, const ScreenAnswer (&block)[N])
 {
@@ -891,6 +937,7 @@ const std::vector<ScreenAnswer>& screenAnswers()
         append(all, kCardUpgradeAnswers);
         append(all, kTaskAnswers);
         append(all, kGemAnswers);
+        append(all, kPvPBoxAnswers);
         return all;
     }();
     return answers;

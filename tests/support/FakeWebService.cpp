@@ -2,7 +2,9 @@
 
 #include "support/UserDataAnswer.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <httplib.h>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
@@ -32,6 +34,104 @@ struct FakeWebServiceRoutes
         auto it = web.m_gameAnswers.find(method);
         a.body = it != web.m_gameAnswers.end() ? it->second : fallback;
         return a;
+    }
+    static void pvpEnter(const FakeWebService& web, const std::string& uid)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        forgetPvP(web, uid);
+        web.m_pvpQueue.push_back(uid);
+    }
+    static void pvpLeave(const FakeWebService& web, const std::string& uid)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        forgetPvP(web, uid);
+    }
+    static void pvpHosted(const FakeWebService& web, const std::string& uid, int host)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        auto room = web.m_pvpHostRooms.find(uid);
+        if (host == 1 && room != web.m_pvpHostRooms.end())
+        {
+            web.m_pvpHosted[room->second] = true;
+        }
+    }
+    // The poll's answer for uid: its room once paired, else whether it waits.
+    static FakeWebService::Answer pvpPoll(const FakeWebService& web, const std::string& uid)
+    {
+        std::lock_guard<std::mutex> lock(web.m_mutex);
+        FakeWebService::Answer a;
+        auto set = web.m_gameAnswers.find("requestPvP");
+        if (set != web.m_gameAnswers.end())
+        {
+            a.body = set->second;
+            return a;
+        }
+        const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PvPResult>";
+        const std::string waiting = head + "<result>1</result></PvPResult>";
+        auto hosting = web.m_pvpHostsToTell.find(uid);
+        if (hosting != web.m_pvpHostsToTell.end())
+        {
+            a.body = head + "<result>0</result><host>1</host><room>" + hosting->second +
+                     "</room></PvPResult>";
+            web.m_pvpHostsToTell.erase(hosting);
+            return a;
+        }
+        auto given = web.m_pvpGuestRooms.find(uid);
+        if (given != web.m_pvpGuestRooms.end())
+        {
+            if (!web.m_pvpHosted[given->second])
+            {
+                a.body = waiting;
+                return a;
+            }
+            a.body = head + "<result>0</result><host>2</host><room>" + given->second +
+                     "</room></PvPResult>";
+            web.m_pvpGuestRooms.erase(given);
+            return a;
+        }
+        auto queued = std::find(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid);
+        if (queued == web.m_pvpQueue.end())
+        {
+            a.body = head + "<result>2</result></PvPResult>";
+            return a;
+        }
+        auto other = std::find_if(web.m_pvpQueue.begin(), web.m_pvpQueue.end(),
+                                  [&uid](const std::string& u) { return u != uid; });
+        if (other == web.m_pvpQueue.end())
+        {
+            a.body = waiting;
+            return a;
+        }
+        const bool pollerFirst = queued < other;
+        const std::string host = pollerFirst ? uid : *other;
+        const std::string guest = pollerFirst ? *other : uid;
+        const std::string room = "pvp-room-" + std::to_string(++web.m_pvpRoomCount);
+        web.m_pvpQueue.erase(std::remove_if(web.m_pvpQueue.begin(), web.m_pvpQueue.end(),
+                                            [&](const std::string& u)
+                                            { return u == host || u == guest; }),
+                             web.m_pvpQueue.end());
+        web.m_pvpGuestRooms[guest] = room;
+        web.m_pvpHostRooms[host] = room;
+        web.m_pvpHosted[room] = false;
+        if (!pollerFirst)
+        {
+            web.m_pvpHostsToTell[host] = room;
+            a.body = waiting;
+            return a;
+        }
+        a.body = head + "<result>0</result><host>1</host><room>" + room + "</room></PvPResult>";
+        return a;
+    }
+
+private:
+    // Under the lock.
+    static void forgetPvP(const FakeWebService& web, const std::string& uid)
+    {
+        web.m_pvpGuestRooms.erase(uid);
+        web.m_pvpHostsToTell.erase(uid);
+        web.m_pvpHostRooms.erase(uid);
+        web.m_pvpQueue.erase(std::remove(web.m_pvpQueue.begin(), web.m_pvpQueue.end(), uid),
+                             web.m_pvpQueue.end());
     }
 };
 
@@ -106,10 +206,11 @@ const std::vector<GameRoute>& gameRoutes()
              return FakeWebServiceRoutes::gameAnswer(web, "createRole",
                                                      FakeWebService::xmlString("0"));
          }},
-        // Every leave is confirmed.
+        // Every leave is confirmed; the uid leaves the matchmaking queue.
         {"magic.asmx", "leavePvP",
-         [](const FakeWebService& web, const FakeWebService::Request&)
+         [](const FakeWebService& web, const FakeWebService::Request& r)
          {
+             FakeWebServiceRoutes::pvpLeave(web, r.field("uid"));
              return FakeWebServiceRoutes::gameAnswer(
                  web, "leavePvP",
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LeavePvPResult><result>0"
@@ -177,6 +278,25 @@ const std::vector<GameRoute>& gameRoutes()
              const std::string root = "<NewDataSet>";
              body.insert(body.find(root) + root.size(), "<result>1</result>");
              return FakeWebServiceRoutes::gameAnswer(web, "OffLinePvP", body);
+         }},
+        // Matchmaking: the queue and the pairing of two uids into one room.
+        {"magic.asmx", "enterPvP",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             FakeWebServiceRoutes::pvpEnter(web, r.field("uid"));
+             return FakeWebServiceRoutes::gameAnswer(web, "enterPvP",
+                                                     "<?xml version=\"1.0\"?><int>0</int>");
+         }},
+        {"magic.asmx", "requestPvP",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         { return FakeWebServiceRoutes::pvpPoll(web, r.field("uid")); }},
+        {"magic.asmx", "hostPvP",
+         [](const FakeWebService& web, const FakeWebService::Request& r)
+         {
+             FakeWebServiceRoutes::pvpHosted(web, r.field("uid"),
+                                             std::atoi(r.field("host").c_str()));
+             return FakeWebServiceRoutes::gameAnswer(web, "hostPvP",
+                                                     "<?xml version=\"1.0\"?><int>0</int>");
          }},
         // A hero on the first map of the normal difficulty, before a battle.
         {"magic.asmx", "getSceneRecord",
@@ -628,6 +748,7 @@ FakeWebService::FakeWebService()
     , m_slow(0)
     , m_malformed(false)
     , m_entranceHostSet(false)
+    , m_pvpRoomCount(0)
 {
 }
 

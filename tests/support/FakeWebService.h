@@ -98,7 +98,11 @@ public:
     // GetPvPRankings, GetPvPRankingReward, GetPvPNotice and OffLinePvP;
     // login (user 10001 for a filled account and password), registAccount
     // and createRole (0) and leavePvP (confirmed). A body set here replaces
-    // the default whole.
+    // the default whole. Matchmaking by default: enterPvP queues the uid;
+    // requestPvP answers result 2 to a uid not queued, 1 while it waits
+    // alone, and pairs it with another queued uid into a new room: the uid
+    // queued first is host 1 at its poll, the other host 2 at its first poll
+    // after the host reported hostPvP 1; leavePvP takes the uid out.
     void setGameAnswer(const std::string& method, const std::string& body);
     // The stamp that getSeverLastUpdateTime answers.
     void setServerTime(const std::string& stamp);
@@ -149,6 +153,15 @@ private:
     std::string m_entranceHost;
     std::string m_updateLink;
     std::map<std::string, std::string> m_gameAnswers;
+    // Matchmaking: the queued uids in arrival order; the guests' rooms not
+    // told yet; the hosts' rooms not told yet; each host's room and whether
+    // the host reported it.
+    mutable std::vector<std::string> m_pvpQueue;
+    mutable std::map<std::string, std::string> m_pvpGuestRooms;
+    mutable std::map<std::string, std::string> m_pvpHostsToTell;
+    mutable std::map<std::string, std::string> m_pvpHostRooms;
+    mutable std::map<std::string, bool> m_pvpHosted;
+    mutable int m_pvpRoomCount;
 
     friend struct FakeWebServiceRoutes;
 };
