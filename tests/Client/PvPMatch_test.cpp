@@ -56,8 +56,8 @@ template <typename T> T* shownFirst()
 }
 
 // A phone on the hub, logged in as uid against the game service of the
-// session (already pointed at the one service), with the box opened as the
-// rankings screen's search does.
+// session (already pointed at the one service), which opens the box by taps
+// through the rankings screen.
 class PhoneFixture : public SessionFixture
 {
 protected:
@@ -81,6 +81,26 @@ protected:
         driver.frame();
         hub = shownFirst<MainScene>();
         ASSERT_NE(nullptr, hub);
+    }
+
+    // The rankings by the hub's button, then the search by the rankings'
+    // button (at its place in the layout): the box that opens.
+    PvP* openBox()
+    {
+        const engine::Point searching(460, 60);
+        if (!screens.tap("btnBattleView"))
+        {
+            return nullptr;
+        }
+        driver.frame();
+        if (!screens.deliverAnswers())
+        {
+            return nullptr;
+        }
+        driver.frame();
+        driver.tap(searching);
+        driver.frame();
+        return PvP::current();
     }
 
     MainScene* hub = nullptr;
@@ -169,8 +189,7 @@ TEST_F(PvPMatchTest, TwoPhonesMatchedByTheServiceBeginABattleThroughTheRelay)
     // This phone enters matchmaking first: the service makes it the host.
     enterHub(kHostUid);
     ASSERT_NE(nullptr, hub);
-    PvP* box = PvP::onSetPvP(hub, true);
-    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, openBox());
     startGuest();
     ASSERT_TRUE(guestSays("guest: box open"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStageMs);
@@ -202,7 +221,7 @@ TEST_F(PvPMatchTest, TwoPhonesMatchedByTheServiceBeginABattleThroughTheRelay)
 
     // The guest joins; the host's server starts the battle once its role is
     // in; the battle screen replaces the box on this phone and on the guest.
-    // The screen fades in over the hub; the box goes with the hub's scene.
+    // The screen fades in over the rankings; the box goes with their scene.
     ASSERT_TRUE(
         pump([] { return shownFirst<BattleScene>() != nullptr && PvP::current() == nullptr; }))
         << "no battle on the hosting phone";
@@ -235,7 +254,7 @@ TEST_F(PvPGuestPhone, DISABLED_PlaysTheGuest)
     ClientLogic::s_myDomain = web;
     enterHub(kGuestUid);
     ASSERT_NE(nullptr, hub);
-    ASSERT_NE(nullptr, PvP::onSetPvP(hub, true));
+    ASSERT_NE(nullptr, openBox());
     std::cout << "guest: box open" << std::endl;
     bool begun = false;
     auto next = std::chrono::steady_clock::now();

@@ -794,6 +794,7 @@ TEST_F(PvPSceneTest, AnOfflineChallengeIsFoughtToTheResultPopup)
     for (int frame = 0; frame < 600 && screens.shown<BattleScene>().empty(); ++frame)
     {
         driver.frame();
+        screens.deliverAnswers();
     }
     ASSERT_EQ(1u, screens.shown<BattleScene>().size());
     EXPECT_TRUE(session().m_localMode);

@@ -3,7 +3,6 @@
 #include "ClientLogic.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/OperationNotice.h"
-#include "CommonUI/PopupPlacement.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/PvP.h"
 #include "CommonUI/Reward.h"
@@ -380,14 +379,7 @@ void PvPScene::onClose(engine::Object*, unsigned int)
 
 void PvPScene::onSearching(engine::Object*, unsigned int)
 {
-    // The screen places the box until the box can open itself over a node.
-    PvP* box = PvP::Load();
-    if (box == nullptr)
-    {
-        return;
-    }
-    popupplacement::centre(box);
-    popupplacement::attach(box, this, true);
+    PvP::onSetPvP(this, true);
 }
 
 void PvPScene::onGetReward(engine::Object*, unsigned int)
