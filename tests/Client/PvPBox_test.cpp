@@ -15,6 +15,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "CommonUI/TouchPriority.h"
 #include "engine/http/HttpClient.h"
+#include "engine/http/HttpRequest.h"
+#include "engine/http/HttpResponse.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
@@ -331,6 +333,34 @@ TEST_F(PvPBoxTest, TheBoxClaimsTouchesAndCancelLeavesOnlyWhenConfirmed)
     driver.tap(engine::Point(10, 10));
     EXPECT_EQ(1, below.began);
     engine::TouchDispatcher::getInstance().removeDelegate(&below);
+}
+
+// A match answered after the cancel was confirmed (the poll was in flight)
+// takes no room: the phone stays on the in-process server.
+TEST_F(PvPBoxTest, AMatchAnsweredAfterTheCancelTakesNoRoom)
+{
+    PvP* box = open();
+    ASSERT_NE(nullptr, box);
+    box->retain();
+    m_web.setGameAnswer("leavePvP",
+                        "<?xml version=\"1.0\"?><LeavePvPResult><result>0</result></LeavePvPResult>");
+    ASSERT_TRUE(screens.tap("pvpCancel"));
+    settle();
+    ASSERT_EQ(nullptr, PvP::current());
+    m_web.clearRequests();
+
+    const std::string late = pollAnswer("<result>0</result><host>1</host><room>late</room>");
+    engine::HttpRequest* request = new engine::HttpRequest;
+    engine::HttpResponse* response = new engine::HttpResponse(
+        request, true, 200, std::string(), std::vector<char>(late.begin(), late.end()));
+    box->requestPvPResult(nullptr, response);
+    response->release();
+    request->release();
+    settle();
+    EXPECT_TRUE(local());
+    EXPECT_TRUE(session().m_localMode);
+    EXPECT_TRUE(pvpMethods().empty());
+    box->release();
 }
 
 // The box's reference goes with the box, also when the battle screen's

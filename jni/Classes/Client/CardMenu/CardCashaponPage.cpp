@@ -63,6 +63,7 @@ const int kDrawEffect = 12022;
 const engine::Point kEffectAt(0, 70);
 // A single card grows at (0, 50) to 1.2; its board flashes a step later.
 const engine::Point kSingleAt(0, 50);
+const float kRevealDelay = 0.5f;
 const float kSingleScale = 1.2f;
 const float kGrowSeconds = 0.15f;
 const float kSingleBoardLag = 0.1f;
@@ -146,7 +147,7 @@ CardChashaponPage::CardChashaponPage()
     : m_menu(nullptr)
     , m_pendingKind(NO_KIND)
     , m_drawMode(MODE_SINGLE)
-    , m_revealDelay(0.5f)
+    , m_revealDelay(kRevealDelay)
     , m_bkPageSpr(nullptr)
     , m_ticketLB()
     , m_copperCostSpr()

@@ -118,17 +118,13 @@ CardFusionPage* CardFusionPage::Load()
 
 int CardFusionPage::stoneCost(int star)
 {
-    switch (star)
-    {
-    case 2:
-        return 50;
-    case 3:
-        return 500;
-    case 4:
-        return 5000;
-    default:
-        return 0;
-    }
+    // Fusion stones by star, from star 2; star 1 costs gold instead.
+    static const int kStoneCosts[] = {50, 500, 5000};
+    const int first = 2;
+    const int index = star - first;
+    return index >= 0 && index < static_cast<int>(sizeof kStoneCosts / sizeof kStoneCosts[0])
+               ? kStoneCosts[index]
+               : 0;
 }
 
 CreatureCard* CardFusionPage::getSlotCard(int slot) const
@@ -246,7 +242,7 @@ bool CardFusionPage::CardBeTouched(CreatureCard* card)
     const CardDataPtr& record = card->getCardData();
     const int onSlot = FindPuttedCard(record->slot);
     const bool refused = manager->IsCardBeEquiped(role, record) || record->start > TOP_STAR ||
-                         record->level < record->start * kLevelsPerStar ||
+                         record->level < static_cast<long long>(record->start) * kLevelsPerStar ||
                          (onSlot == NO_CARD && (m_slots[0] != nullptr || m_slots[1] != nullptr));
     m_touchedIsPlaced = onSlot != NO_CARD;
     const char* caption = "";

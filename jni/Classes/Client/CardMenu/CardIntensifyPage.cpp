@@ -57,8 +57,8 @@ const int kNoGold = 2;
 const int kStepTarget = 30;
 const int kStepFodder = 31;
 const int kStepIntensify = 32;
-// Far above any level cap of the data (50): a record from an answer with a
-// wild level or star ends its preview at once.
+// Far above any level cap of the data (50): bounds the preview's level-ups
+// for one fodder card, whatever level or star an answer gave.
 const int kMaxLevelUps = 1000;
 
 int idOf(const CreatureCard* card)

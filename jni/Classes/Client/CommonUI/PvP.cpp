@@ -290,21 +290,19 @@ void PvP::hostPvP(int host)
     WebCall::post(WebCall::gameUrl("hostPvP"), form, this, HTTPRESPONSE_SEL(PvP::emptyAnswer));
 }
 
-void PvP::emptyAnswer(engine::Node*, engine::HttpResponse* response)
+void PvP::emptyAnswer(engine::Node*, engine::HttpResponse*)
 {
-    TiXmlDocument doc;
-    std::string text;
-    if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc) ||
-        !WebCall::singleValue(doc, text))
-    {
-        return;
-    }
     // The service's own meaning; the box reads nothing from it.
-    WebCall::readNumber(text);
 }
 
 void PvP::requestPvPResult(engine::Node*, engine::HttpResponse* response)
 {
+    // A poll answered after the search ended (a match taken, a cancel, the
+    // box closed) is late: acting on it would take a second room.
+    if (!m_polling || getParent() == nullptr)
+    {
+        return;
+    }
     TiXmlDocument doc;
     if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc))
     {

@@ -22,8 +22,8 @@ class Sprite;
 // The matchmaking box ("ccb/PvP.ccbi"): asks the web service for a room,
 // hosts or joins it over the relay and sends the battle requests; cancel
 // leaves matchmaking and goes back to the in-process server. At most one is
-// open; the process remembers it, without a reference, only while it is on
-// the stage.
+// open; the process remembers it, without a reference, from its opening
+// until it leaves the stage or goes.
 class PvP : public engine::Layer,
             public engine::SelectorResolver,
             public engine::MemberVariableAssigner,

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tinyxml.h>
 
@@ -88,7 +89,7 @@ PvPScene* PvPScene::Load()
     layoutbound::registerLoader("PvPRanking", PvPSceneLoader::loader());
     layoutbound::registerLoader("PvPRankingItm", PvPRankingItemLoader::loader());
     layoutbound::registerLoader("PvPGlory", PvPGloryLoader::loader());
-    // The notice board's; the hub registers it first on the usual road.
+    // The notice board's, in case the hub has not registered it yet.
     layoutbound::registerLoader("OperationNotice", OperationNoticeLoader::loader());
     return layoutbound::load<PvPScene>(LAYOUT);
 }
@@ -175,16 +176,17 @@ void PvPScene::fillRows(const std::string& rankings)
     }
     int i = 0;
     for (TiXmlElement* data = list.RootElement()->FirstChildElement("RankingData");
-         data != nullptr && i < ROWS; data = data->NextSiblingElement())
+         data != nullptr && i < ROWS; data = data->NextSiblingElement("RankingData"))
     {
-        // A player without a uid or a whole rank cannot be shown or
-        // challenged; the next one takes the row.
+        // A player without a uid or a whole rank from 0 up cannot be shown
+        // or challenged; the next one takes the row.
         int ranking = 0;
         const char* uid = data->Attribute("uid");
         if (uid == nullptr || *uid == '\0' ||
-            !WebCall::readCode(attributeText(data, "ranking"), ranking))
+            !WebCall::readCode(attributeText(data, "ranking"), ranking) || ranking < 0 ||
+            ranking == std::numeric_limits<int>::max())
         {
-            engine::logWarning("rankings: a player without uid or ranking skipped");
+            engine::logWarning("rankings: a player without uid or rank skipped");
             continue;
         }
         PvPRankingItem* row = m_rows[i++];
@@ -314,11 +316,12 @@ void PvPScene::onGetRewardResult(engine::Node*, engine::HttpResponse* response)
         {
             // The rewards come as a fragment: one or more top-level elements.
             TiXmlDocument fragment;
-            fragment.Parse(WebCall::elementText(root, "reward").c_str());
+            fragment.Parse(WebCall::elementText(root, "reward").c_str(), nullptr,
+                           TIXML_ENCODING_LEGACY);
             ClientLogicPtr session = GameApp::DC();
             int received = 0;
             for (TiXmlElement* e = fragment.FirstChildElement("reward"); e != nullptr;
-                 e = e->NextSiblingElement(), ++received)
+                 e = e->NextSiblingElement("reward"), ++received)
             {
                 RewardPtr reward = boost::make_shared<Reward>();
                 reward->fromLocalXml(e);
@@ -335,7 +338,9 @@ void PvPScene::onGetRewardResult(engine::Node*, engine::HttpResponse* response)
                     RewardItem::onSetRewardCard(this, reward, true);
                 }
             }
-            m_rewards -= received;
+            // Lowered even below 0, but never past the smallest count.
+            m_rewards = static_cast<int>(std::max<long long>(
+                static_cast<long long>(m_rewards) - received, std::numeric_limits<int>::min()));
         }
         else if (result == kNoRewardsLeft)
         {

@@ -54,7 +54,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // Registered under the cells, it claims no touch.
+    // Registered at the cells' priority; it claims no touch.
     bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
 
     // The rankings, behind the wait overlay.

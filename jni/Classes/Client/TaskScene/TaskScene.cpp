@@ -42,6 +42,7 @@
 
 namespace
 {
+const int kFirstDifficulty = 1;
 // Map codes are difficulty * 10000 + scene * 100 + level.
 const int kDifficultyCode = 10000;
 const int kSceneCode = 100;
@@ -107,7 +108,7 @@ TaskScene::TaskScene()
     , m_diamond(nullptr)
     , m_taskView(nullptr)
     , m_pendingQuest(kNoQuest)
-    , m_difficulty(1)
+    , m_difficulty(kFirstDifficulty)
     , m_pendingMap(0)
 {
     for (int i = 0; i < DIFFICULTIES; ++i)

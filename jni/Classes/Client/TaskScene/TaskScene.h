@@ -98,7 +98,7 @@ private:
     friend TaskScene* layoutbound::create<TaskScene>();
     TaskScene();
 
-    // A one-button box of the text of key on this screen.
+    // A one-button box showing text on this screen.
     void showMessage(const std::string& text);
     // The "TaskDone" notice, rising and fading over the screen.
     void showDoneNotice();
