@@ -7,6 +7,9 @@
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 
+#include <cstddef>
+#include <cstring>
+
 // The pieces every layout-bound class shares: its create() and the Load()
 // of its layout file over the shared node-loader library.
 namespace layoutbound
@@ -77,6 +80,27 @@ inline engine::Scene* sceneOf(engine::Node* screen)
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(screen);
     return scene;
+}
+
+// One entry of a screen's table of selectors by the names its layout uses.
+template <typename Selector> struct NamedSelector
+{
+    const char* name;
+    Selector selector;
+};
+
+// The selector named in the table; null when the table has none by that name.
+template <typename Selector, std::size_t N>
+Selector selectorNamed(const char* name, const NamedSelector<Selector> (&table)[N])
+{
+    for (const NamedSelector<Selector>& entry : table)
+    {
+        if (std::strcmp(name, entry.name) == 0)
+        {
+            return entry.selector;
+        }
+    }
+    return nullptr;
 }
 
 // Drops the reference a bound member holds.

@@ -53,6 +53,25 @@ void setText(engine::Label* label, const std::string& text)
     }
 }
 
+void showAmount(engine::Label* count, engine::Sprite* shade, const std::string& text,
+                bool enough)
+{
+    static const engine::Color3B kEnough(255, 255, 255);
+    static const engine::Color3B kTooFew(255, 0, 0);
+    if (count != nullptr)
+    {
+        if (!text.empty())
+        {
+            count->setString(text);
+        }
+        count->setColor(enough ? kEnough : kTooFew);
+    }
+    if (shade != nullptr)
+    {
+        shade->setOpacity(enough ? 0 : kShortShade);
+    }
+}
+
 void setVisible(engine::Node* node, bool shown)
 {
     if (node != nullptr)

@@ -29,6 +29,12 @@ void showPicture(engine::Sprite* sprite, const std::string& name);
 void showStarFrame(engine::Sprite* sprite, int star);
 void showFrame(engine::Sprite* sprite, const std::string& frame);
 void setText(engine::Label* label, const std::string& text);
+// The shade over a material the bag holds too few of.
+constexpr int kShortShade = 120;
+// A material's count against the count needed: the text (an empty one keeps
+// the one shown) white and unshaded when enough, red under the shade when not.
+void showAmount(engine::Label* count, engine::Sprite* shade, const std::string& text,
+                bool enough);
 void setVisible(engine::Node* node, bool shown);
 // A text attribute; absent counts as empty.
 std::string attribute(const TiXmlElement* row, const char* name);

@@ -11,8 +11,6 @@
 
 namespace
 {
-const engine::Color3B kEnough(255, 255, 255);
-const engine::Color3B kTooFew(255, 0, 0);
 const float kTipsX = 480;
 const float kTipsY = 320;
 } // namespace
@@ -56,18 +54,7 @@ void EquipmentMaterials::setEquipmentMaterials(int itemId, const std::string& pi
 {
     m_itemId = itemId;
     equipmentlook::showPicture(m_icon, picture);
-    if (!text.empty())
-    {
-        equipmentlook::setText(m_num, text);
-    }
-    if (m_mask != nullptr)
-    {
-        m_mask->setOpacity(enough ? 0 : SHADE_OPACITY);
-    }
-    if (m_num != nullptr)
-    {
-        m_num->setColor(enough ? kEnough : kTooFew);
-    }
+    equipmentlook::showAmount(m_num, m_mask, text, enough);
     equipmentlook::showStarFrame(m_iconFrame, star);
 }
 

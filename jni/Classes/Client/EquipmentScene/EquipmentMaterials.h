@@ -2,6 +2,7 @@
 #define GAME_CLIENT_EQUIPMENTSCENE_EQUIPMENTMATERIALS_H
 
 #include "CommonUI/LayoutBound.h"
+#include "EquipmentScene/EquipmentLook.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -26,7 +27,7 @@ class EquipmentMaterials : public engine::Sprite,
                            public engine::TouchDelegate
 {
 public:
-    static constexpr int SHADE_OPACITY = 120;
+    static constexpr int SHADE_OPACITY = equipmentlook::kShortShade;
 
     static EquipmentMaterials* create();
 

@@ -1014,26 +1014,14 @@ engine::SEL_ControlHandler EquipmentScene::onResolveControlSelector(engine::Obje
     {
         return nullptr;
     }
-    struct Selector
-    {
-        const char* name;
-        engine::SEL_ControlHandler handler;
-    };
-    static const Selector kSelectors[] = {
+    static const layoutbound::NamedSelector<engine::SEL_ControlHandler> kSelectors[] = {
         {"onClose", CONTROL_SEL(EquipmentScene::onClose)},
         {"onUpgrade", CONTROL_SEL(EquipmentScene::onUpgrade)},
         {"onSmithing", CONTROL_SEL(EquipmentScene::onSmithing)},
         {"onEquipmentGemPageLeft", CONTROL_SEL(EquipmentScene::onEquipmentGemPageLeft)},
         {"onEquipmentGemPageRight", CONTROL_SEL(EquipmentScene::onEquipmentGemPageRight)},
     };
-    for (const Selector& s : kSelectors)
-    {
-        if (std::strcmp(name, s.name) == 0)
-        {
-            return s.handler;
-        }
-    }
-    return nullptr;
+    return layoutbound::selectorNamed(name, kSelectors);
 }
 
 bool EquipmentScene::onAssignMember(engine::Object* target, const char* memberName,

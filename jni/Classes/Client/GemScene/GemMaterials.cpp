@@ -13,8 +13,6 @@
 namespace
 {
 const char* const kFramePrefix = "daojuwaikuang";
-const engine::Color3B kEnough(255, 255, 255);
-const engine::Color3B kTooFew(255, 0, 0);
 const float kTipsX = 480;
 const float kTipsY = 320;
 } // namespace
@@ -58,18 +56,7 @@ void GemMaterials::setGemMaterials(int itemId, const std::string& picture, int s
 {
     m_itemId = itemId;
     equipmentlook::showPicture(m_icon, picture);
-    if (!text.empty())
-    {
-        equipmentlook::setText(m_num, text);
-    }
-    if (m_mask != nullptr)
-    {
-        m_mask->setOpacity(enough ? 0 : SHADE_OPACITY);
-    }
-    if (m_num != nullptr)
-    {
-        m_num->setColor(enough ? kEnough : kTooFew);
-    }
+    equipmentlook::showAmount(m_num, m_mask, text, enough);
     if (stargrade::isGrade(star))
     {
         equipmentlook::showFrame(m_iconFrame, stargrade::framePicture(kFramePrefix, star));

@@ -2,6 +2,7 @@
 #define GAME_CLIENT_GEMSCENE_GEMMATERIALS_H
 
 #include "CommonUI/LayoutBound.h"
+#include "EquipmentScene/EquipmentLook.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -27,7 +28,7 @@ class GemMaterials : public engine::Sprite,
                      public engine::TouchDelegate
 {
 public:
-    static constexpr int SHADE_OPACITY = 120;
+    static constexpr int SHADE_OPACITY = equipmentlook::kShortShade;
 
     static GemMaterials* create();
 

@@ -693,26 +693,14 @@ engine::SEL_ControlHandler ItemScene::onResolveControlSelector(engine::Object* t
     {
         return nullptr;
     }
-    struct Selector
-    {
-        const char* name;
-        engine::SEL_ControlHandler handler;
-    };
-    static const Selector kSelectors[] = {
+    static const layoutbound::NamedSelector<engine::SEL_ControlHandler> kSelectors[] = {
         {"onClose", CONTROL_SEL(ItemScene::onClose)},
         {"onItemPageLeft", CONTROL_SEL(ItemScene::onItemPageLeft)},
         {"onItemPageRight", CONTROL_SEL(ItemScene::onItemPageRight)},
         {"onItemSell", CONTROL_SEL(ItemScene::onItemSell)},
         {"onItemOpen", CONTROL_SEL(ItemScene::onItemOpen)},
     };
-    for (const Selector& s : kSelectors)
-    {
-        if (std::strcmp(name, s.name) == 0)
-        {
-            return s.handler;
-        }
-    }
-    return nullptr;
+    return layoutbound::selectorNamed(name, kSelectors);
 }
 
 bool ItemScene::bindCell(engine::Object* target, const char* memberName, engine::Node* node)

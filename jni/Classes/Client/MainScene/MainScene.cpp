@@ -835,12 +835,7 @@ engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object* t
     {
         return nullptr;
     }
-    struct Selector
-    {
-        const char* name;
-        engine::SEL_ControlHandler handler;
-    };
-    static const Selector kSelectors[] = {
+    static const layoutbound::NamedSelector<engine::SEL_ControlHandler> kSelectors[] = {
         {"onSkillView", CONTROL_SEL(MainScene::onSkillView)},
         {"onEquipmentView", CONTROL_SEL(MainScene::onEquipmentView)},
         {"onShopView", CONTROL_SEL(MainScene::onShopView)},
@@ -853,14 +848,7 @@ engine::SEL_ControlHandler MainScene::onResolveControlSelector(engine::Object* t
         {"onFirstRechargeView", CONTROL_SEL(MainScene::onFirstRechargeView)},
         {"onEnterScene", CONTROL_SEL(MainScene::onEnterScene)},
     };
-    for (const Selector& s : kSelectors)
-    {
-        if (std::strcmp(name, s.name) == 0)
-        {
-            return s.handler;
-        }
-    }
-    return nullptr;
+    return layoutbound::selectorNamed(name, kSelectors);
 }
 
 bool MainScene::onAssignMember(engine::Object* target, const char* memberName, engine::Node* node)
