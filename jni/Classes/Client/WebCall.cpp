@@ -324,6 +324,11 @@ bool WebCall::readCode(const std::string& text, int& code)
     return true;
 }
 
+bool WebCall::readField(const TiXmlElement* parent, const char* name, int& value)
+{
+    return readCode(elementText(parent, name), value);
+}
+
 int WebCall::readNumber(const std::string& text)
 {
     std::size_t at = 0;

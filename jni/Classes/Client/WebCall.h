@@ -67,6 +67,9 @@ public:
     // white space around it). Anything else is no code. Out-of-range values
     // saturate.
     static bool readCode(const std::string& text, int& code);
+    // The code of the first child element of that name into value; false,
+    // and value as it was, when the element is missing or holds no code.
+    static bool readField(const TiXmlElement* parent, const char* name, int& value);
     // Any other number: the leading decimal integer, 0 when there is none;
     // out-of-range values saturate.
     static int readNumber(const std::string& text);

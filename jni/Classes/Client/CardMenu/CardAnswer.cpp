@@ -38,13 +38,4 @@ CardDataPtr applyCard(const CardManager& cards, const TiXmlElement* card)
     card->QueryIntAttribute("exp", &record->exp);
     return record;
 }
-
-bool readValue(const TiXmlElement* root, const char* name, int& value)
-{
-    if (root == nullptr || root->FirstChildElement(name) == nullptr)
-    {
-        return false;
-    }
-    return WebCall::readCode(WebCall::elementText(root, name), value);
-}
 } // namespace cardanswer

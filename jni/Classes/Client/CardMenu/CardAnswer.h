@@ -17,9 +17,6 @@ TiXmlElement* firstCard(const TiXmlElement* root, TiXmlDocument& fragment);
 // element's card index, star, level and experience where it has them.
 // Empty (and nothing changed) when no record has that slot.
 CardDataPtr applyCard(const CardManager& cards, const TiXmlElement* card);
-// The root's element of that name as a whole number; false (value kept)
-// when it is missing or not a number.
-bool readValue(const TiXmlElement* root, const char* name, int& value);
 } // namespace cardanswer
 
 #endif

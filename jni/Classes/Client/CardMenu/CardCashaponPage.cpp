@@ -101,13 +101,6 @@ bool priceOf(int kind, long long& price)
     return true;
 }
 
-// An integer element of the answer; false when missing or not a number.
-bool readElement(const TiXmlElement* root, const char* name, int& value)
-{
-    return root->FirstChildElement(name) != nullptr &&
-           WebCall::readCode(WebCall::elementText(root, name), value);
-}
-
 // The Card elements from first on, in document order.
 void collectCards(TiXmlElement* node, std::vector<TiXmlElement*>& out)
 {
@@ -451,21 +444,21 @@ void CardChashaponPage::onUpdateCashaponRecord(engine::Node*, engine::HttpRespon
     int gold = 0;
     int diamond = 0;
     int freeDraws = 0;
-    if (session && readElement(root, "freeCashapon", freeDraws))
+    if (session && WebCall::readField(root, "freeCashapon", freeDraws))
     {
         session->m_freeCashapon = freeDraws;
     }
     checkFreeCashapon();
-    if (role && role->m_itemManager && readElement(root, "item", item) && item > 0 &&
-        readElement(root, "itemNum", itemNum))
+    if (role && role->m_itemManager && WebCall::readField(root, "item", item) && item > 0 &&
+        WebCall::readField(root, "itemNum", itemNum))
     {
         role->m_itemManager->SetItemNum(item, itemNum);
     }
-    if (role && readElement(root, "gold", gold))
+    if (role && WebCall::readField(root, "gold", gold))
     {
         role->m_money = gold;
     }
-    if (role && readElement(root, "diamond", diamond))
+    if (role && WebCall::readField(root, "diamond", diamond))
     {
         role->m_diamond = diamond;
     }

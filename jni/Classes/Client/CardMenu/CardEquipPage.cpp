@@ -380,8 +380,7 @@ void CardEquipPage::onCardEquipSaveResult(engine::Node*, engine::HttpResponse* r
     }
     const TiXmlElement* root = answer.RootElement();
     int result = 0;
-    const bool hasResult = root->FirstChildElement("result") != nullptr &&
-                           WebCall::readCode(WebCall::elementText(root, "result"), result);
+    const bool hasResult = WebCall::readField(root, "result", result);
     engine::Node* boxOn = m_menu != nullptr ? static_cast<engine::Node*>(m_menu) : this;
     if (hasResult && result == kSaved)
     {

@@ -459,17 +459,16 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
     const TiXmlElement* root =
         WebCall::parseAnswer(response, answer) ? answer.RootElement() : nullptr;
     int result = 0;
-    if (root != nullptr && root->FirstChildElement("result") != nullptr &&
-        WebCall::readCode(WebCall::elementText(root, "result"), result))
+    if (root != nullptr && WebCall::readField(root, "result", result))
     {
         if (result == kDone)
         {
             const RolePtr role = localRole();
             if (role)
             {
-                cardanswer::readValue(root, "gold", role->m_money);
+                WebCall::readField(root, "gold", role->m_money);
                 int stones = 0;
-                if (role->m_itemManager && cardanswer::readValue(root, "fusionStone", stones))
+                if (role->m_itemManager && WebCall::readField(root, "fusionStone", stones))
                 {
                     role->m_itemManager->SetItemNum(FUSION_STONE, stones);
                 }

@@ -623,7 +623,7 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
             const RolePtr role = localRole();
             if (role)
             {
-                cardanswer::readValue(root, "gold", role->m_money);
+                WebCall::readField(root, "gold", role->m_money);
             }
             if (m_menu != nullptr)
             {

@@ -291,8 +291,7 @@ void CardSellPage::onCardSellResult(engine::Node*, engine::HttpResponse* respons
     }
     const TiXmlElement* root = answer.RootElement();
     int result = 0;
-    if (root->FirstChildElement("result") != nullptr &&
-        WebCall::readCode(WebCall::elementText(root, "result"), result) && result == kSold)
+    if (WebCall::readField(root, "result", result) && result == kSold)
     {
         ClientLogicPtr session = DC();
         const RolePtr role = session ? session->getLocalRole() : RolePtr();

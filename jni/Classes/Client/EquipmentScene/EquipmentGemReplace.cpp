@@ -197,7 +197,7 @@ void EquipmentGemReplace::onReplaceResult(engine::Node*, engine::HttpResponse* r
     }
     const TiXmlElement* answer = equipmentlook::answerRoot(doc, "ReplaceGemResult");
     int result = 0;
-    if (!equipmentlook::readField(answer, "result", result) || result != kSucceeded)
+    if (!WebCall::readField(answer, "result", result) || result != kSucceeded)
     {
         return;
     }
@@ -209,9 +209,9 @@ void EquipmentGemReplace::onReplaceResult(engine::Node*, engine::HttpResponse* r
     int gemId = 0;
     ClientLogicPtr session = DC();
     RolePtr role = session != nullptr ? session->getLocalRole() : RolePtr();
-    if (!equipmentlook::readField(answer, "part", part) ||
-        !equipmentlook::readField(answer, "slot", slot) ||
-        !equipmentlook::readField(answer, "gemid", gemId) || !role || !role->m_itemManager)
+    if (!WebCall::readField(answer, "part", part) ||
+        !WebCall::readField(answer, "slot", slot) ||
+        !WebCall::readField(answer, "gemid", gemId) || !role || !role->m_itemManager)
     {
         engine::logWarning("replace gem: answer without part, slot or gem ignored");
         return;

@@ -124,13 +124,4 @@ const TiXmlElement* answerRoot(const TiXmlDocument& doc, const char* name)
     }
     return root->FirstChildElement(name);
 }
-
-bool readField(const TiXmlElement* answer, const char* name, int& value)
-{
-    if (answer == nullptr || answer->FirstChildElement(name) == nullptr)
-    {
-        return false;
-    }
-    return WebCall::readCode(WebCall::elementText(answer, name), value);
-}
 } // namespace equipmentlook

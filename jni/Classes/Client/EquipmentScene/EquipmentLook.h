@@ -46,9 +46,6 @@ bool shownOnScreen(const engine::Node* node);
 // The root of an answer of that name (or its child of that name); null
 // when there is none.
 const TiXmlElement* answerRoot(const TiXmlDocument& doc, const char* name);
-// The decimal integer of the first child element of that name; false when
-// the element is missing or its text is not one whole number.
-bool readField(const TiXmlElement* answer, const char* name, int& value);
 } // namespace equipmentlook
 
 #endif

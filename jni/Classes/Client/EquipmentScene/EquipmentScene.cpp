@@ -275,7 +275,7 @@ const TiXmlElement* readAnswer(engine::HttpResponse* response, TiXmlDocument& do
         return nullptr;
     }
     const TiXmlElement* answer = equipmentlook::answerRoot(doc, "EquipmentUpResult");
-    if (!equipmentlook::readField(answer, "result", result))
+    if (!WebCall::readField(answer, "result", result))
     {
         return nullptr;
     }
@@ -883,9 +883,9 @@ void EquipmentScene::onUpgradeResult(engine::Node*, engine::HttpResponse* respon
     int level = 0;
     int gold = 0;
     RolePtr role = localRole();
-    if (!equipmentlook::readField(answer, "part", part) ||
-        !equipmentlook::readField(answer, "level", level) ||
-        !equipmentlook::readField(answer, "gold", gold) || !pieceOf(role, part))
+    if (!WebCall::readField(answer, "part", part) ||
+        !WebCall::readField(answer, "level", level) ||
+        !WebCall::readField(answer, "gold", gold) || !pieceOf(role, part))
     {
         engine::logWarning("level-up: answer without a part, level or gold of the hero ignored");
         return;
@@ -921,8 +921,8 @@ void EquipmentScene::onSmithingResult(engine::Node*, engine::HttpResponse* respo
     int part = 0;
     int power = 0;
     RolePtr role = localRole();
-    const bool whole = equipmentlook::readField(answer, "part", part) &&
-                       equipmentlook::readField(answer, "power", power);
+    const bool whole = WebCall::readField(answer, "part", part) &&
+                       WebCall::readField(answer, "power", power);
     const TiXmlElement* row =
         whole && pieceOf(role, part) ? GameRes::resFindEquipmentData(rowOf(part, power)) : nullptr;
     if (row == nullptr)

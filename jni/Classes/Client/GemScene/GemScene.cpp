@@ -356,7 +356,7 @@ void GemScene::onMixResult(engine::Node*, engine::HttpResponse* response)
     }
     const TiXmlElement* answer = equipmentlook::answerRoot(doc, "ComposeItemResult");
     int result = 0;
-    if (!equipmentlook::readField(answer, "result", result))
+    if (!WebCall::readField(answer, "result", result))
     {
         return;
     }
@@ -376,8 +376,8 @@ void GemScene::onMixResult(engine::Node*, engine::HttpResponse* response)
     if (role)
     {
         // A missing or unreadable value leaves the one held.
-        equipmentlook::readField(answer, "gold", role->m_money);
-        equipmentlook::readField(answer, "diamond", role->m_diamond);
+        WebCall::readField(answer, "gold", role->m_money);
+        WebCall::readField(answer, "diamond", role->m_diamond);
         TiXmlDocument bag;
         if (role->m_itemManager && answer->FirstChildElement("item") != nullptr &&
             WebCall::parseText(WebCall::elementText(answer, "item"), bag))

@@ -88,17 +88,6 @@ TiXmlElement* answerRoot(engine::HttpResponse* response, TiXmlDocument& doc, con
     return answer;
 }
 
-// A number element of the answer into value; a missing or unreadable one
-// leaves value as it was.
-bool readValue(const TiXmlElement* answer, const char* name, int& value)
-{
-    if (answer->FirstChildElement(name) == nullptr)
-    {
-        return false;
-    }
-    return WebCall::readCode(WebCall::elementText(answer, name), value);
-}
-
 } // namespace
 
 const char* const ItemScene::LAYOUT = "ccb/Item.ccbi";
@@ -466,8 +455,8 @@ void ItemScene::applyAnswer(TiXmlElement* answer)
     {
         return;
     }
-    readValue(answer, "gold", role->m_money);
-    readValue(answer, "diamond", role->m_diamond);
+    WebCall::readField(answer, "gold", role->m_money);
+    WebCall::readField(answer, "diamond", role->m_diamond);
     TiXmlDocument bag;
     if (role->m_itemManager && WebCall::parseText(WebCall::elementText(answer, "item"), bag))
     {
@@ -666,11 +655,11 @@ void ItemScene::buySlotResult(engine::Node*, engine::HttpResponse* response)
     RolePtr role = localRole();
     if (role)
     {
-        readValue(answer, "gold", role->m_money);
-        readValue(answer, "diamond", role->m_diamond);
+        WebCall::readField(answer, "gold", role->m_money);
+        WebCall::readField(answer, "diamond", role->m_diamond);
     }
     int slots = 0;
-    if (readValue(answer, "slot", slots))
+    if (WebCall::readField(answer, "slot", slots))
     {
         assignItemAvailableSlot(slots);
     }

@@ -39,11 +39,6 @@ const float kBoxWidth = 584;
 const float kBoxHeight = 400;
 const double kCashUnit = 100.0;
 
-// A whole-number field of the answer; false when missing or unreadable.
-bool readField(const TiXmlElement* answer, const char* name, int& value)
-{
-    return WebCall::readCode(WebCall::elementText(answer, name), value);
-}
 } // namespace
 
 ShopItemCheck::ShopItemCheck()
@@ -225,7 +220,7 @@ void ShopItemCheck::onCheckResult(engine::Node*, engine::HttpResponse* response)
         answer = doc.RootElement();
     }
     int result = -1;
-    if (answer == nullptr || !readField(answer, "result", result))
+    if (answer == nullptr || !WebCall::readField(answer, "result", result))
     {
         close();
         return;
@@ -239,8 +234,8 @@ void ShopItemCheck::onCheckResult(engine::Node*, engine::HttpResponse* response)
         RolePtr role = session ? session->getLocalRole() : RolePtr();
         int gold = role ? role->m_money : 0;
         int diamond = role ? role->m_diamond : 0;
-        readField(answer, "gold", gold);
-        readField(answer, "diamond", diamond);
+        WebCall::readField(answer, "gold", gold);
+        WebCall::readField(answer, "diamond", diamond);
         if (role)
         {
             role->m_money = gold;
@@ -288,8 +283,8 @@ bool ShopItemCheck::startPayment(const TiXmlElement* answer)
     }
     int price = 0;
     int count = 0;
-    readField(answer, "price", price);
-    readField(answer, "count", count);
+    WebCall::readField(answer, "price", price);
+    WebCall::readField(answer, "count", count);
     const float amount = static_cast<float>(count * (price / kCashUnit));
     jobject activity = engine::JniBridge::callStaticObjectMethod(
         hostjava::kActivityClass, hostjava::kGetMainActive, hostjava::kGetMainActiveSignature);

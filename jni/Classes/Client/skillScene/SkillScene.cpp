@@ -88,16 +88,6 @@ std::string serverUid()
     return s ? s->m_uid : std::string();
 }
 
-// The integer element of that name; false when it is missing or no number.
-bool readIntElement(const TiXmlElement* parent, const char* name, int& value)
-{
-    if (parent->FirstChildElement(name) == nullptr)
-    {
-        return false;
-    }
-    return WebCall::readCode(WebCall::elementText(parent, name), value);
-}
-
 int* schoolLevel(Role& role, int school)
 {
     switch (school)
@@ -646,7 +636,7 @@ void SkillScene::onAddAttributeResult(engine::Node*, engine::HttpResponse* respo
     TiXmlElement* root = doc.RootElement();
     int result = 0;
     if (root == nullptr || root->ValueStr() != "LearnMagicResult" ||
-        !readIntElement(root, "result", result))
+        !WebCall::readField(root, "result", result))
     {
         return;
     }
@@ -668,9 +658,9 @@ void SkillScene::onAddAttributeResult(engine::Node*, engine::HttpResponse* respo
     // A value the answer lacks stays as it was.
     for (int s = 0; s < SCHOOLS; ++s)
     {
-        readIntElement(root, kLevelElements[s], *schoolLevel(*role, s + 1));
+        WebCall::readField(root, kLevelElements[s], *schoolLevel(*role, s + 1));
     }
-    readIntElement(root, "sp", role->m_skillPoint);
+    WebCall::readField(root, "sp", role->m_skillPoint);
     resetRole();
     const int step = Tutorial::getTutorialStep();
     if (step == kFirstLessonLearned || step == kSecondLessonLearned)
