@@ -22,6 +22,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/MenuItem.h"
+#include "Client/CardPageFixture.h"
 #include "support/SessionFixture.h"
 
 #include <boost/make_shared.hpp>
@@ -34,17 +35,10 @@
 namespace
 {
 
-const int kPastTutorial = 55;
-const int kFootman = 1001;
 const int kGolden = CardChashaponPage::KIND_GOLDEN;
 const int kSilver = CardChashaponPage::KIND_SILVER;
 const int kCopper = CardChashaponPage::KIND_COPPER;
 const char* const kDrawnSound = "soundeff/soundeff_0009.wav";
-
-std::string text(const char* key)
-{
-    return GameRes::resGetUIMessage(key);
-}
 
 // A draw answer of that result; the other elements as given.
 std::string answer(const std::string& result, const std::string& more = std::string())
@@ -63,19 +57,14 @@ std::string card(int slot, int index)
            "\" start=\"1\" level=\"1\" exp=\"0\"/>";
 }
 
-class CardDrawTest : public SessionFixture
+class CardDrawTest : public CardPageFixture
 {
 protected:
     void SetUp() override
     {
-        SessionFixture::SetUp();
-        login(UserDataAnswer::hero(), kPastTutorial);
-        session().m_showWelcome = false;
+        CardPageFixture::SetUp();
         session().m_freeCashapon = 0;
     }
-
-    CardManager& cards() { return *session().GetCardManager(); }
-    Role& role() { return *session().getLocalRole(); }
 
     static int price(int kind) { return CardManager::FindRandomCardData(kind)->spendCurrencyNum; }
 
@@ -105,24 +94,8 @@ protected:
     // The card menu on its draw page, as the running scene.
     CardChashaponPage* openDraw()
     {
-        engine::Scene* s = CardMenuScene::scene();
-        EXPECT_NE(nullptr, s);
-        if (s == nullptr)
-        {
-            return nullptr;
-        }
-        engine::Director::getInstance().replaceScene(s);
-        driver.frame();
-        const std::vector<CardMenuScene*> menus = screens.shown<CardMenuScene>();
-        EXPECT_EQ(1u, menus.size());
-        if (menus.size() != 1)
-        {
-            return nullptr;
-        }
-        m_menu = menus[0];
-        driver.tapNode(m_menu->getPageButton(CardMenuScene::PAGE_DRAW));
-        driver.frame();
-        CardChashaponPage* page = dynamic_cast<CardChashaponPage*>(m_menu->getPage());
+        m_menu = openMenu(CardMenuScene::PAGE_DRAW);
+        CardChashaponPage* page = pageOf<CardChashaponPage>(m_menu);
         EXPECT_NE(nullptr, page);
         m_web.clearRequests();
         engine::AudioEngine::getInstance().clear();

@@ -21,6 +21,7 @@
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ScrollView.h"
+#include "Client/CardPageFixture.h"
 #include "support/SessionFixture.h"
 
 #include <boost/make_shared.hpp>
@@ -32,39 +33,13 @@
 namespace
 {
 
-// Above the last step of the tutorial: no step applies.
-const int kPastTutorial = 55;
-// Ranks: Footman 1, Stone Wall 2, Knight 3, Warden 4, Dragon 5.
-const int kFootman = 1001;
+// Ranks beside the fixture's: Stone Wall 2, Warden 4.
 const int kWall = 1004;
-const int kKnight = 1006;
 const int kWarden = 1009;
 
-class CardMenuTest : public SessionFixture
+class CardMenuTest : public CardPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        SessionFixture::SetUp();
-        login(UserDataAnswer::hero(), kPastTutorial);
-        session().m_showWelcome = false;
-    }
-
-    CardManager& cards() { return *session().GetCardManager(); }
-    Role& role() { return *session().getLocalRole(); }
-
-    CardDataPtr addCard(int slot, int index, int star = 1, int level = 1, int exp = 0)
-    {
-        CardDataPtr card = boost::make_shared<CardData>();
-        card->slot = slot;
-        card->cardIndex = index;
-        card->start = star;
-        card->level = level;
-        card->exp = exp;
-        cards().AddLocalCard(card);
-        return card;
-    }
-
     // The card menu as the running scene, entered.
     CardMenuScene* openMenu()
     {
@@ -79,16 +54,6 @@ protected:
         const std::vector<CardMenuScene*> menus = screens.shown<CardMenuScene>();
         EXPECT_EQ(1u, menus.size());
         return menus.size() == 1 ? menus[0] : nullptr;
-    }
-
-    static std::vector<int> stripSlots(const CardMenuScene& menu)
-    {
-        std::vector<int> out;
-        for (const MenuCard& entry : menu.getStrip())
-        {
-            out.push_back(entry.card->getCardData()->slot);
-        }
-        return out;
     }
 
     // The strip's cards that carry the equipped mark.
