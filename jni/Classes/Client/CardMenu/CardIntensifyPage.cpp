@@ -613,10 +613,8 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
     int result = 0;
     if (root != nullptr && root->FirstChildElement("result") != nullptr)
     {
-        if (!WebCall::readCode(WebCall::elementText(root, "result"), result))
-        {
-            result = 0;
-        }
+        // An unreadable result counts as 0.
+        WebCall::readField(root, "result", result);
         if (result == kDone)
         {
             popupsound::play(kIntensifySound);
