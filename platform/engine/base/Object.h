@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace engine
 {
 
@@ -26,14 +28,21 @@ public:
     // True while the pool holds at least one reference of this object.
     bool isAutoreleased() const { return m_pooled > 0; }
 
+    // The flag that weak links to this object share: true until the object
+    // starts to be deleted. Made on first use.
+    const std::shared_ptr<bool>& liveFlag();
+
 private:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     friend class AutoreleasePool;
 
+    void markDead();
+
     unsigned int m_refCount;
     unsigned int m_pooled;
+    std::shared_ptr<bool> m_live;
 };
 
 // Member-function kinds that the engine calls back on an object.

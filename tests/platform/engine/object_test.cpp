@@ -1,5 +1,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Object.h"
+#include "engine/base/WeakLink.h"
 
 #include <gtest/gtest.h>
 
@@ -115,3 +116,46 @@ TEST_F(ObjectTest, MemberSelectorsCallTheDerivedMember)
 }
 
 } // namespace
+
+TEST_F(ObjectTest, AWeakLinkGoesNullWhenItsObjectIsDeleted)
+{
+    int deaths = 0;
+    Probe* p = new Probe(&deaths);
+    engine::WeakLink<Probe> link(p);
+    engine::WeakLink<Probe> copy = link;
+    EXPECT_EQ(p, link.get());
+    p->retain();
+    p->release();
+    EXPECT_EQ(p, copy.get());
+    p->release();
+    EXPECT_EQ(1, deaths);
+    EXPECT_EQ(nullptr, link.get());
+    EXPECT_EQ(nullptr, copy.get());
+    EXPECT_FALSE(link);
+
+    engine::WeakLink<Probe> empty;
+    EXPECT_EQ(nullptr, empty.get());
+}
+
+// The destructors of what an object owns run while it is being deleted;
+// a link they read must already be null then.
+TEST_F(ObjectTest, AWeakLinkIsNullWhileItsObjectsDestructorRuns)
+{
+    struct Owner : Object
+    {
+        explicit Owner(engine::WeakLink<Owner>* seen, bool* nullInside)
+            : m_seen(seen)
+            , m_nullInside(nullInside)
+        {
+        }
+        ~Owner() override { *m_nullInside = m_seen->get() == nullptr; }
+        engine::WeakLink<Owner>* m_seen;
+        bool* m_nullInside;
+    };
+    engine::WeakLink<Owner> link;
+    bool nullInside = false;
+    Owner* owner = new Owner(&link, &nullInside);
+    link = owner;
+    owner->release();
+    EXPECT_TRUE(nullInside);
+}
