@@ -341,12 +341,9 @@ TEST_F(CardFusionTest, TheCardThatGoesLeavesEveryBattlePositionItHeld)
         ASSERT_NE(nullptr, openPage());
         choose(*menu, c.chosen);
         ASSERT_EQ((std::vector<int>{c.chosen, c.partner}), slotCards()) << c.survivor;
-        m_web.setGameAnswer("fusionCard",
-                            "<r><result>1</result><gold>30000</gold><cardR>" +
-                                FakeWebService::xmlEscape("<Card slot=\"" +
-                                                          std::to_string(c.survivor) +
-                                                          "\" start=\"2\"/>") +
-                                "</cardR></r>");
+        const std::string fused = "<Card slot=\"" + std::to_string(c.survivor) + "\" start=\"2\"/>";
+        m_web.setGameAnswer("fusionCard", "<r><result>1</result><gold>30000</gold><cardR>" +
+                                              FakeWebService::xmlEscape(fused) + "</cardR></r>");
         ASSERT_TRUE(tapButton("Fuse"));
         ASSERT_EQ(1u, sent("fusionCard").size()) << c.survivor;
         m_web.clearRequests();

@@ -357,7 +357,8 @@ TEST_F(MainSceneTest, ASceneWithoutAMinimumRankRowLetsEveryHeroIn)
     engine::Logger::getInstance().clear();
     ASSERT_TRUE(screens.tap("scene2"));
     driver.frame();
-    EXPECT_TRUE(engine::Logger::getInstance().hasLineContaining("no minimum rank row for level 10201"));
+    EXPECT_TRUE(
+        engine::Logger::getInstance().hasLineContaining("no minimum rank row for level 10201"));
     EXPECT_TRUE(screens.messageBoxes().empty());
     const std::vector<LevelSelectScene*> choice = screens.shown<LevelSelectScene>();
     ASSERT_EQ(1u, choice.size());
