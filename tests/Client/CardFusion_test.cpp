@@ -321,6 +321,42 @@ TEST_F(CardFusionTest, AnAnswerNamingAnUnknownCardUpdatesNoRecord)
     EXPECT_TRUE(cards().getCards().empty());
 }
 
+TEST_F(CardFusionTest, TheCardThatGoesLeavesEveryBattlePositionItHeld)
+{
+    const CardDataPtr other = addCard(5, kWolf);
+    role().m_money = 40000;
+    // The chosen card and its equipped partner; the answer names the survivor.
+    const struct
+    {
+        int chosen, partner, survivor;
+    } cases[] = {{1, 2, 1}, {11, 12, 12}};
+    for (const auto& c : cases)
+    {
+        addCard(c.chosen, kFootman, 1, 10);
+        const CardDataPtr partner = addCard(c.partner, kFootman, 1, 10);
+        role().SetEquipCard(0, partner);
+        role().SetEquipCard(1, other);
+        role().SetEquipCard(2, partner);
+        role().SetEquipCard(3, CardDataPtr());
+        ASSERT_NE(nullptr, openPage());
+        choose(*menu, c.chosen);
+        ASSERT_EQ((std::vector<int>{c.chosen, c.partner}), slotCards()) << c.survivor;
+        const std::string fused = "<Card slot=\"" + std::to_string(c.survivor) + "\" start=\"2\"/>";
+        m_web.setGameAnswer("fusionCard", "<r><result>1</result><gold>30000</gold><cardR>" +
+                                              FakeWebService::xmlEscape(fused) + "</cardR></r>");
+        ASSERT_TRUE(tapButton("Fuse"));
+        ASSERT_EQ(1u, sent("fusionCard").size()) << c.survivor;
+        m_web.clearRequests();
+        const CardDataPtr kept = c.survivor == c.partner ? partner : CardDataPtr();
+        EXPECT_EQ(kept, role().m_equipCards.at(0)) << c.survivor;
+        EXPECT_EQ(other, role().m_equipCards.at(1)) << c.survivor;
+        EXPECT_EQ(kept, role().m_equipCards.at(2)) << c.survivor;
+        EXPECT_FALSE(role().m_equipCards.at(3)) << c.survivor;
+        EXPECT_EQ(kept != nullptr, cards().IsCardBeEquiped(session().getLocalRole(), partner))
+            << c.survivor;
+    }
+}
+
 // --- end to end ---
 
 TEST_F(CardFusionTest, FromTheHubFuseAPairThenIntensifyWithQuickSelectedMaterial)

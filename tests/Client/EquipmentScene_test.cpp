@@ -20,6 +20,7 @@
 #include "Role.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Logger.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
@@ -637,6 +638,35 @@ TEST_F(EquipmentSceneTest, AHeroWithAPieceWithoutARowAndAnUnknownGemEndsNothing)
     EXPECT_TRUE(s->getGems(1)->isLock());
     choose("menuItem0");
     EXPECT_EQ("Iron Sword", text(s, "name"));
+}
+
+TEST_F(EquipmentSceneTest, AMaterialWithoutAnItemRowLeavesItsCellEmpty)
+{
+    // The downloaded item table lacks the ore that row 203 needs first.
+    std::ifstream shipped(std::string(GAME_SOURCE_DIR) + "/assets/data/item.xml");
+    std::ofstream table(data.writableCopy("item.xml"), std::ios::binary | std::ios::trunc);
+    for (std::string line; std::getline(shipped, line);)
+    {
+        if (line.find("<item id=\"4\" ") == std::string::npos)
+        {
+            table << line << "\n";
+        }
+    }
+    table.close();
+    GameRes::loadRes(true);
+    ASSERT_EQ(nullptr, GameRes::resFindItemData(4));
+    engine::Logger::getInstance().clear();
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    EXPECT_TRUE(engine::Logger::getInstance().hasLineContaining("no material item 4"));
+    EXPECT_TRUE(s->hasNextPower());
+    EXPECT_EQ(0, s->getMaterials(1)->getItemId());
+    EXPECT_FALSE(s->getMaterials(1)->getIcon()->isVisible());
+    EquipmentMaterials* scale = s->getMaterials(2);
+    EXPECT_EQ(6, scale->getItemId());
+    EXPECT_EQ("2/2", scale->getNum()->getString());
+    ASSERT_TRUE(screens.tap("btnSmithing"));
+    EXPECT_EQ(std::vector<std::string>{"1"}, requestsOf("powerUpEquipMent"));
 }
 
 // The gem effects list against the worn gems, as one table.

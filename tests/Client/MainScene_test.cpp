@@ -20,6 +20,7 @@
 #include "Task.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Logger.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,36 @@ TEST_F(MainSceneTest, AHeroBelowTheScenesRankStaysOnTheHub)
     EXPECT_EQ(hub, screens.shown<MainScene>().at(0));
     EXPECT_TRUE(screens.shown<LevelSelectScene>().empty());
     EXPECT_EQ(1, session().m_sceneId);
+}
+
+TEST_F(MainSceneTest, ASceneWithoutAMinimumRankRowLetsEveryHeroIn)
+{
+    // The downloaded table lacks the first level of scene 2, which needs
+    // level 6 in the shipped one; the hero has 5.
+    std::ifstream shipped(std::string(GAME_SOURCE_DIR) + "/assets/data/levelMinRank.xml");
+    std::ofstream table(data.writableCopy("levelMinRank.xml"), std::ios::binary | std::ios::trunc);
+    for (std::string line; std::getline(shipped, line);)
+    {
+        if (line.find("<level id=\"10201\" ") == std::string::npos)
+        {
+            table << line << "\n";
+        }
+    }
+    table.close();
+    GameRes::loadRes(true);
+    ASSERT_EQ(nullptr, GameRes::resFindLevelMinRankData(10201));
+    finished(10110);
+    openHub();
+    engine::Logger::getInstance().clear();
+    ASSERT_TRUE(screens.tap("scene2"));
+    driver.frame();
+    EXPECT_TRUE(
+        engine::Logger::getInstance().hasLineContaining("no minimum rank row for level 10201"));
+    EXPECT_TRUE(screens.messageBoxes().empty());
+    const std::vector<LevelSelectScene*> choice = screens.shown<LevelSelectScene>();
+    ASSERT_EQ(1u, choice.size());
+    EXPECT_EQ(2, choice[0]->getSceneId());
+    EXPECT_EQ(2, session().m_sceneId);
 }
 
 TEST_F(MainSceneTest, EnteringAnOpenSceneReplacesTheHubByTheLevelChoice)

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testsupport::EventRecorder;
 
@@ -98,6 +101,74 @@ TEST_F(PlayerDataTest, AnUnmatchedCardSlotLeavesItsSlotEmptyAndCardsOfOneSlotAre
     EXPECT_EQ(1, hero()->m_equipCards[0]->cardIndex);
     EXPECT_FALSE(hero()->m_equipCards[1]);
     EXPECT_EQ(hero()->m_equipCards[0], hero()->m_equipCards[2]);
+}
+
+TEST_F(PlayerDataTest, OnlyTheAnswersSkillsAreEquipped)
+{
+    // The base row equips skills 101 and 102 of its own.
+    const struct
+    {
+        const char* skill1;
+        const char* skill3;
+        std::map<int, int> equipped;
+    } cases[] = {
+        {"0", "0", {}},
+        {"0", "302", {{3, 302}}},
+        {"301", "0", {{1, 301}}},
+    };
+    for (const auto& c : cases)
+    {
+        UserDataAnswer answer = UserDataAnswer::hero();
+        answer.set("equipSkill1", c.skill1).set("equipSkill2", "0").set("equipSkill3", c.skill3);
+        login(answer);
+        std::map<int, int> shown;
+        for (const auto& slot : hero()->m_skills)
+        {
+            if (slot.second)
+            {
+                shown[slot.first] = slot.second->id;
+            }
+        }
+        EXPECT_EQ(c.equipped, shown) << c.skill1 << " " << c.skill3;
+        EXPECT_FALSE(hero()->findSkill(101, false)) << c.skill1 << " " << c.skill3;
+    }
+}
+
+TEST(PlayerDataRead, EveryCardPositionIsStoredEmptyWhenItNamesNoCard)
+{
+    ScopedGameData data;
+    UserDataAnswer answer = UserDataAnswer::hero();
+    answer.set("equipCard1", "11").set("equipCard2", "99").set("equipCard4", "");
+    answer.withCards({{11, 1}});
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : answer.table)
+    {
+        if (row.first != "equipCard3")
+        {
+            rows.push_back(row);
+        }
+    }
+    answer.table = rows;
+    TiXmlDocument doc;
+    doc.Parse(answer.xml().c_str());
+    ASSERT_NE(nullptr, doc.RootElement());
+    const TiXmlElement* table = doc.RootElement()->FirstChildElement("Table");
+    ASSERT_NE(nullptr, table);
+    // A hero read before, with a card in every position.
+    RolePtr role = boost::make_shared<Role>();
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        role->SetEquipCard(slot, boost::make_shared<CardData>());
+    }
+    CardManagerPtr cards = boost::make_shared<CardManager>();
+    ClientLogic::readRole(table, role, cards);
+    ASSERT_EQ(4u, role->m_equipCards.size());
+    ASSERT_TRUE(role->m_equipCards.at(0));
+    EXPECT_EQ(cards->FindLocalCard(11), role->m_equipCards.at(0));
+    // No such card, no element, and an empty one.
+    EXPECT_FALSE(role->m_equipCards.at(1));
+    EXPECT_FALSE(role->m_equipCards.at(2));
+    EXPECT_FALSE(role->m_equipCards.at(3));
 }
 
 TEST_F(PlayerDataTest, AClassOutsideOneToFiveKeepsTheBasePictureAndStillSetsTheType)

@@ -1282,7 +1282,13 @@ void BattleScene::runSommon(const NTF_SommonPtr& event)
         engine::logWarning("summon of hero %d into slot %d dropped", event->ownerOid, event->slot);
         return;
     }
-    battle->sommon(event->creature, owner.get(), event->slot);
+    // The battle refuses a taken slot: its card keeps the creature there.
+    if (!battle->sommon(event->creature, owner.get(), event->slot))
+    {
+        engine::logWarning("summon of hero %d into taken slot %d dropped", event->ownerOid,
+                           event->slot);
+        return;
+    }
     if (Tutorial::getTutorialStep() == kTutorialSommon)
     {
         Tutorial::onSetTutorial(this, kTutorialSommon + 1);

@@ -93,6 +93,7 @@ CBejeweledBoardC::CBejeweledBoardC()
     : m_pBattleScene(nullptr)
     , m_pSelected(nullptr)
     , m_bStartingGroup(false)
+    , m_bTouchQueuedSwap(false)
 {
     for (auto& row : m_mxBejeweled)
     {
@@ -152,6 +153,7 @@ engine::Point CBejeweledBoardC::getPoint(const CCXY& cell)
 
 bool CBejeweledBoardC::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event)
 {
+    m_bTouchQueuedSwap = false;
     if (!m_qeNventCache.empty())
     {
         return false;
@@ -173,6 +175,7 @@ bool CBejeweledBoardC::onTouchBegan(engine::Touch* touch, engine::TouchEvent* ev
     // The selection stays until the queued swap's animation clears it.
     if (onEventC2CReplace(hit, m_pSelected))
     {
+        m_bTouchQueuedSwap = true;
         return false;
     }
     removeEnabled();
@@ -183,7 +186,9 @@ bool CBejeweledBoardC::onTouchBegan(engine::Touch* touch, engine::TouchEvent* ev
 
 void CBejeweledBoardC::onTouchMoved(engine::Touch* touch, engine::TouchEvent*)
 {
-    if (m_pSelected == nullptr)
+    // A second swap would be played after the next turn began, on a board
+    // the player has not seen.
+    if (m_pSelected == nullptr || m_bTouchQueuedSwap)
     {
         return;
     }
@@ -215,11 +220,12 @@ void CBejeweledBoardC::onTouchMoved(engine::Touch* touch, engine::TouchEvent*)
         return;
     }
     removeEnabled();
-    onEventC2CReplace(m_mxBejeweled[y][x], m_mxBejeweled[next.y][next.x]);
+    m_bTouchQueuedSwap = onEventC2CReplace(m_mxBejeweled[y][x], m_mxBejeweled[next.y][next.x]);
 }
 
 void CBejeweledBoardC::onTouchEnded(engine::Touch*, engine::TouchEvent*)
 {
+    m_bTouchQueuedSwap = false;
 }
 
 void CBejeweledBoardC::pickStone(CBejeweledC* gem)

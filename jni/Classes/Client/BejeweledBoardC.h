@@ -173,6 +173,8 @@ private:
 
     bool m_bStartingGroup;
     std::vector<StepEnd> m_vtEndsAtOnce;
+    // The touch under way has queued a swap: it queues no other.
+    bool m_bTouchQueuedSwap;
 };
 
 #endif

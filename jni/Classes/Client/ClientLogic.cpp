@@ -1169,6 +1169,16 @@ void ClientLogic::readRole(const TiXmlElement* table, const RolePtr& role,
     {
         role->import(base);
     }
+    // The base row equips its own skills; only the answer's stand.
+    const std::map<int, SkillPtr> baseSkills = role->m_skills;
+    for (const auto& equipped : baseSkills)
+    {
+        if (equipped.second)
+        {
+            role->uneuipSkill(equipped.second->id);
+        }
+    }
+    role->m_skills.clear();
     readInt(table, "party", role->m_party);
     readText(table, "name", role->m_name);
     readInt(table, "lv", role->m_level);
@@ -1231,15 +1241,8 @@ void ClientLogic::readRole(const TiXmlElement* table, const RolePtr& role,
     {
         const std::string name = "equipCard" + std::to_string(slot + 1);
         const std::string text = WebCall::elementText(table, name.c_str());
-        if (text.empty())
-        {
-            continue;
-        }
-        CardDataPtr card = cards->FindLocalCard(WebCall::readNumber(text));
-        if (card)
-        {
-            role->SetEquipCard(slot, card);
-        }
+        role->SetEquipCard(slot, text.empty() ? CardDataPtr()
+                                              : cards->FindLocalCard(WebCall::readNumber(text)));
     }
 }
 

@@ -325,19 +325,28 @@ TEST_F(BoardViewTest, ADragCountsWhenOneMoveIsFastAndStraight)
     }
 }
 
-TEST_F(BoardViewTest, ADragAfterATapThatQueuedASwapQueuesASecondOne)
+TEST_F(BoardViewTest, ATouchThatQueuedASwapQueuesNoSecondOne)
 {
     tap(2, 3);
     driver.touchBegan(at(3, 3));
     EXPECT_EQ(1u, board->m_qeNventCache.size());
     driver.touchMoved(at(3, 3) + engine::Point(12, 0));
-    driver.touchEnded(at(3, 3) + engine::Point(12, 0));
-    EXPECT_EQ(2u, board->m_qeNventCache.size());
+    driver.touchMoved(at(3, 3) + engine::Point(12, -12));
+    driver.touchEnded(at(3, 3) + engine::Point(12, -12));
+    EXPECT_EQ(1u, board->m_qeNventCache.size());
     EXPECT_EQ(1u, swaps.seen.size());
     driver.advance(0.35f);
-    EXPECT_EQ(2u, swaps.seen.size());
-    driver.advance(0.35f);
     EXPECT_FALSE(playing());
+    EXPECT_EQ(1u, swaps.seen.size());
+
+    // The next touch drags again.
+    tap(2, 3);
+    driver.touchBegan(at(2, 3));
+    driver.touchMoved(at(2, 3) + engine::Point(12, 0));
+    driver.touchEnded(at(2, 3) + engine::Point(12, 0));
+    ASSERT_EQ(2u, swaps.seen.size());
+    EXPECT_EQ(2, swaps.seen[1].request.m_CXY1.x);
+    EXPECT_EQ(3, swaps.seen[1].request.m_CXY2.x);
 }
 
 TEST_F(BoardViewTest, ATouchWhileAnAttackIsShownIsIgnored)

@@ -457,6 +457,36 @@ TEST_F(CombatAnimationsTest, SummonsAndEffectsShowOnTheirCards)
     EXPECT_TRUE(queueEmpty());
 }
 
+TEST_F(CombatAnimationsTest, ASummonIntoATakenSlotIsDroppedAndTheCardKeepsItsCreature)
+{
+    const CreaturePtr ours = summon(hero, 1, 56);
+    ASSERT_EQ(ours, layer->m_lCreature[1]->getCreature());
+    Tutorial::retTutorialStep();
+    Tutorial::setTutorialStep(19);
+    summon(hero, 1, 57);
+    EXPECT_TRUE(engine::Logger::getInstance().hasLine(
+        "summon of hero " + std::to_string(hero->m_oid) + " into taken slot 1 dropped"));
+    EXPECT_TRUE(queueEmpty());
+    EXPECT_EQ(19, Tutorial::getTutorialStep());
+    Tutorial::retTutorialStep();
+    EXPECT_EQ(ours, layer->m_lCreature[1]->getCreature());
+    EXPECT_EQ(ours, battle->findCreature(56, true));
+    EXPECT_EQ(nullptr, battle->findCreature(57, true));
+
+    // The creature there still takes its hits on its card.
+    EV_Attack attack;
+    attack.attackerOid = enemy->m_oid;
+    attack.amount = 4;
+    attack.targetOid = ours->m_oid;
+    attack.targetHp = 36;
+    deliver(attack);
+    driver.advance(1.0f);
+    EXPECT_TRUE(queueEmpty());
+    EXPECT_EQ(36, ours->m_hp);
+    const std::vector<std::string> hits = labels(layer->m_lCreature[1]);
+    EXPECT_NE(hits.end(), std::find(hits.begin(), hits.end(), "-4"));
+}
+
 TEST_F(CombatAnimationsTest, TheBattlesEventsMoveTheTutorialOn)
 {
     const CreaturePtr caster = summon(hero, 0, 54);

@@ -71,6 +71,18 @@ void setText(engine::Label* label, const std::string& text)
         label->setString(text);
     }
 }
+
+// Empties every battle position of the role that holds the card.
+void unequip(Role& role, int cardId)
+{
+    for (auto& position : role.m_equipCards)
+    {
+        if (position.second && position.second->slot == cardId)
+        {
+            position.second.reset();
+        }
+    }
+}
 } // namespace
 
 CardFusionPage::CardFusionPage()
@@ -492,6 +504,10 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
                     if (id != survivor)
                     {
                         manager->MoveLocalCard(id);
+                        if (role)
+                        {
+                            unequip(*role, id);
+                        }
                     }
                 }
                 if (m_preview != nullptr)

@@ -560,11 +560,20 @@ void EquipmentScene::findAndShowNextLevelEquipment(int part, int power)
         const int id = equipmentlook::intAttribute(material, "id");
         const int num = equipmentlook::intAttribute(material, "num");
         const TiXmlElement* item = GameRes::resFindItemData(id);
-        assert(item && "_itemNode");
         ItemPtr stack = role && role->m_itemManager ? role->m_itemManager->findItem(id) : ItemPtr();
         const int owned = stack ? stack->num : 0;
         ++filled;
-        if (EquipmentMaterials* cell = getMaterials(filled))
+        EquipmentMaterials* cell = getMaterials(filled);
+        if (item == nullptr)
+        {
+            // A downloaded table can lack a material's row: its cell stays empty.
+            engine::logWarning("equipment: no material item %d", id);
+            if (cell != nullptr)
+            {
+                cell->setEquipmentMaterialsVisible(false);
+            }
+        }
+        else if (cell != nullptr)
         {
             cell->setEquipmentMaterials(id, equipmentlook::attribute(item, "icon"),
                                         equipmentlook::intAttribute(item, "star"),

@@ -30,6 +30,7 @@
 #include "TaskScene/TaskScene.h"
 #include "WebCall.h"
 #include "engine/app/Director.h"
+#include "engine/base/Logger.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/layout/NodeLoaderLibrary.h"
@@ -40,7 +41,6 @@
 
 #include <tinyxml.h>
 
-#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -793,14 +793,17 @@ void MainScene::onEnterScene(engine::Object* sender, unsigned int)
     if (scene != 0)
     {
         const int levelId = session->m_difficulty * kMapCode + scene * kLevelsPerScene + kFirstLevel;
-        TiXmlElement* levelMinRankNode = GameRes::resFindLevelMinRankData(levelId);
-        assert(levelMinRankNode);
-        if (levelMinRankNode == nullptr)
-        {
-            return;
-        }
         int minRank = 0;
-        levelMinRankNode->QueryIntAttribute("minRank", &minRank);
+        const TiXmlElement* levelMinRankNode = GameRes::resFindLevelMinRankData(levelId);
+        if (levelMinRankNode != nullptr)
+        {
+            levelMinRankNode->QueryIntAttribute("minRank", &minRank);
+        }
+        else
+        {
+            // The table is downloaded data: a missing row allows every hero in.
+            engine::logError("hub: no minimum rank row for level %d", levelId);
+        }
         RolePtr role = session->getLocalRole();
         const int lv = role ? role->m_level : 0;
         if (lv < minRank)
