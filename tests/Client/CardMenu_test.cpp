@@ -27,6 +27,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -728,6 +729,38 @@ TEST_F(CardMenuTest, ChosenCardsFillTheFirstPositionsAndBringTheirPrice)
         card.level = p.level;
         EXPECT_EQ(p.gold, CardSellPage::priceOf(card)) << p.star << " " << p.level;
     }
+}
+
+// Stars and levels come from answers: a price and the sum saturate.
+TEST_F(CardMenuTest, HugeStarsAndLevelsSellForSaturatedPrices)
+{
+    struct Price
+    {
+        int star, level, gold;
+    };
+    const Price prices[] = {
+        {40, 1, INT_MAX}, {2, 10000000, 2000000000}, {INT_MAX, -1, INT_MIN}, {INT_MIN, 1, 0},
+        {2000, 0, 0},     {1, INT_MIN, INT_MIN},
+    };
+    for (const Price& p : prices)
+    {
+        CardData card;
+        card.start = p.star;
+        card.level = p.level;
+        EXPECT_EQ(p.gold, CardSellPage::priceOf(card)) << p.star << " " << p.level;
+    }
+
+    addCard(1, kFootman, 2, 10000000);
+    addCard(2, kFootman, 2, 10000000);
+    CardMenuScene* menu = openMenu();
+    ASSERT_NE(nullptr, menu);
+    showPage(*menu, CardMenuScene::PAGE_SELL);
+    CardSellPage* page = dynamic_cast<CardSellPage*>(menu->getPage());
+    ASSERT_NE(nullptr, page);
+    tapStrip(*menu, 0);
+    EXPECT_EQ("2000000000", page->getGoldLB()->getString());
+    tapStrip(*menu, 1);
+    EXPECT_EQ("2147483647", page->getGoldLB()->getString());
 }
 
 TEST_F(CardMenuTest, QuickSelectTakesFreshCardsNeitherEquippedNorChosen)
