@@ -476,6 +476,25 @@ TEST_F(CardMenuTest, PagesMoveTheTutorialOnAndTheFusionPageDimsWhatItCannotUse)
     }
 }
 
+// Star x 10 is taken wide: a star from an answer far below zero asks for
+// no level, where the product in int would wrap to 2.
+TEST_F(CardMenuTest, TheFusionPageComparesTheLevelWithAWideStarProduct)
+{
+    addCard(1, kFootman, -858993459, 0);
+    addCard(2, kFootman, 2, 19);
+    CardMenuScene* menu = openMenu();
+    ASSERT_NE(nullptr, menu);
+    menu->changeCardMenuPage(menu->getPageButton(CardMenuScene::PAGE_FUSION));
+    ASSERT_EQ(CardMenuScene::PAGE_FUSION, menu->getNowPage());
+    std::vector<bool> dimmed;
+    for (const MenuCard& entry : menu->getStrip())
+    {
+        dimmed.push_back(entry.card->GetBody()->GetBody()->getColor() ==
+                         engine::Color3B(50, 50, 50));
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), dimmed);
+}
+
 // --- the equip page ---
 
 TEST_F(CardMenuTest, LeadershipLimitsPlacingButNeverTakingOff)
