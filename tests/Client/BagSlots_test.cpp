@@ -4,6 +4,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -65,6 +66,42 @@ TEST(BagSlots, TheFreeSlotsAreTheUnlockedOnesLessTheStacks)
         }
     }
     EXPECT_EQ(unlocked, ItemScene::getFreeSlots(ItemManagerPtr()));
+}
+
+// A purchase answer may set the count to anything: the difference saturates.
+TEST(BagSlots, TheFreeSlotsSaturateAtTheIntMinimum)
+{
+    const int before = ItemScene::getItemAvailableSlot();
+    ItemManagerPtr bag = boost::make_shared<ItemManager>();
+    bag->addItem(1, 1);
+    bag->addItem(2, 1);
+    ItemScene::assignItemAvailableSlot(INT_MIN);
+    EXPECT_EQ(INT_MIN, ItemScene::getFreeSlots(bag));
+    ItemScene::assignItemAvailableSlot(INT_MIN + 3);
+    EXPECT_EQ(INT_MIN + 1, ItemScene::getFreeSlots(bag));
+    ItemScene::assignItemAvailableSlot(before);
+}
+
+// Room below zero refuses every grant of one or more, but never a grant of
+// none.
+TEST(BagSlots, AGrantOfNothingFitsAnyRoomAndAnyOtherNeedsAsMuchRoom)
+{
+    struct Case
+    {
+        int room;
+        int granted;
+        bool fits;
+    };
+    const Case cases[] = {
+        {-2, 0, true}, {-2, 1, false}, {-2, 3, false}, {INT_MIN, 0, true},
+        {0, 0, true},  {0, 1, false},  {0, 3, false},  {INT_MIN, 1, false},
+        {3, 0, true},  {3, 1, true},   {3, 3, true},   {3, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.fits, ItemScene::hasRoomFor(c.room, c.granted))
+            << c.granted << " into " << c.room;
+    }
 }
 
 } // namespace

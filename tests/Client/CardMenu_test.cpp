@@ -27,6 +27,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,25 @@ TEST_F(CardMenuTest, PagesMoveTheTutorialOnAndTheFusionPageDimsWhatItCannotUse)
     }
 }
 
+// Star x 10 is taken wide: a star from an answer far below zero asks for
+// no level, where the product in int would wrap to 2.
+TEST_F(CardMenuTest, TheFusionPageComparesTheLevelWithAWideStarProduct)
+{
+    addCard(1, kFootman, -858993459, 0);
+    addCard(2, kFootman, 2, 19);
+    CardMenuScene* menu = openMenu();
+    ASSERT_NE(nullptr, menu);
+    menu->changeCardMenuPage(menu->getPageButton(CardMenuScene::PAGE_FUSION));
+    ASSERT_EQ(CardMenuScene::PAGE_FUSION, menu->getNowPage());
+    std::vector<bool> dimmed;
+    for (const MenuCard& entry : menu->getStrip())
+    {
+        dimmed.push_back(entry.card->GetBody()->GetBody()->getColor() ==
+                         engine::Color3B(50, 50, 50));
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), dimmed);
+}
+
 // --- the equip page ---
 
 TEST_F(CardMenuTest, LeadershipLimitsPlacingButNeverTakingOff)
@@ -728,6 +748,38 @@ TEST_F(CardMenuTest, ChosenCardsFillTheFirstPositionsAndBringTheirPrice)
         card.level = p.level;
         EXPECT_EQ(p.gold, CardSellPage::priceOf(card)) << p.star << " " << p.level;
     }
+}
+
+// Stars and levels come from answers: a price and the sum saturate.
+TEST_F(CardMenuTest, HugeStarsAndLevelsSellForSaturatedPrices)
+{
+    struct Price
+    {
+        int star, level, gold;
+    };
+    const Price prices[] = {
+        {40, 1, INT_MAX}, {2, 10000000, 2000000000}, {INT_MAX, -1, INT_MIN}, {INT_MIN, 1, 0},
+        {2000, 0, 0},     {1, INT_MIN, INT_MIN},
+    };
+    for (const Price& p : prices)
+    {
+        CardData card;
+        card.start = p.star;
+        card.level = p.level;
+        EXPECT_EQ(p.gold, CardSellPage::priceOf(card)) << p.star << " " << p.level;
+    }
+
+    addCard(1, kFootman, 2, 10000000);
+    addCard(2, kFootman, 2, 10000000);
+    CardMenuScene* menu = openMenu();
+    ASSERT_NE(nullptr, menu);
+    showPage(*menu, CardMenuScene::PAGE_SELL);
+    CardSellPage* page = dynamic_cast<CardSellPage*>(menu->getPage());
+    ASSERT_NE(nullptr, page);
+    tapStrip(*menu, 0);
+    EXPECT_EQ("2000000000", page->getGoldLB()->getString());
+    tapStrip(*menu, 1);
+    EXPECT_EQ("2147483647", page->getGoldLB()->getString());
 }
 
 TEST_F(CardMenuTest, QuickSelectTakesFreshCardsNeitherEquippedNorChosen)

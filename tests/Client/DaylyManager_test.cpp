@@ -26,6 +26,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,16 @@ TEST_F(DaylyManagerTest, TheLimitAndThePricesOfAnActivity)
         // A row without "baseTime": never usable without an allowance.
         {DaylyManager::DIG, -1, 0, 0, 0, ""},
         {DaylyManager::BUY_ENEGY, -1, 0, 3, 0, ""},
+        // Uses and allowances from answers and data at the int limits: the
+        // limit and the price saturate.
+        {DaylyManager::DIG, 1, -2000000000, 0, 0,
+         "Dig for gold: -2147483648 diamonds for 10000 gold?"},
+        {DaylyManager::BUY_ENEGY, 3, INT_MIN, 0, 0,
+         "Buy energy: -2147483648 diamonds for 80 energy?"},
+        {DaylyManager::DIG, INT_MAX, INT_MAX - 1, 3, 2,
+         "Dig for gold: 2147483647 diamonds for 10000 gold?"},
+        {DaylyManager::BUY_ENEGY, INT_MAX, 1073741824, 0, 0,
+         "Buy energy: 2147483647 diamonds for 80 energy?"},
     };
     MainScene* hub = openHub();
     ASSERT_NE(nullptr, hub);
@@ -416,6 +427,74 @@ TEST_F(DaylyManagerTest, ARewardOfAnotherClassOrAMissingRowNeedsNoRoomOrSendsNot
     EXPECT_TRUE(posts().empty());
     EXPECT_EQ(0, dig->m_times);
     EXPECT_TRUE(screens.messageBoxes().empty());
+}
+
+// Free cells and card places may be below zero; only a reward of an item
+// (or a card) for the hero needs one. Digging and the energy purchase grant
+// neither; the shipped calendar gives gold on day 1, an item on day 2 and a
+// card on day 4.
+TEST_F(DaylyManagerTest, OnlyARewardOfAnItemOrACardNeedsRoomHoweverFullTheBag)
+{
+    MainScene* hub = openHub();
+    ASSERT_NE(nullptr, hub);
+    const int unlockedBefore = ItemScene::getItemAvailableSlot();
+    struct Case
+    {
+        int activity;
+        int signedDays;
+        int freeCells;
+        int cardRoom;
+        const char* refusal; // "" when posted
+    };
+    const Case cases[] = {
+        {DaylyManager::DIG, 0, -3, -2, ""},
+        {DaylyManager::DIG, 0, 0, 0, ""},
+        {DaylyManager::DIG, 0, 2, 1, ""},
+        {DaylyManager::BUY_ENEGY, 0, -3, -2, ""},
+        {DaylyManager::BUY_ENEGY, 0, 0, 0, ""},
+        {DaylyManager::SIGN, 0, -3, -2, ""},
+        {DaylyManager::SIGN, 1, -3, 5, "DaylyDoneError1"},
+        {DaylyManager::SIGN, 1, 0, 5, "DaylyDoneError1"},
+        {DaylyManager::SIGN, 1, 1, -2, ""},
+        {DaylyManager::SIGN, 3, 5, -2, "DaylyDoneError2"},
+        {DaylyManager::SIGN, 3, 5, 0, "DaylyDoneError2"},
+        {DaylyManager::SIGN, 3, -3, 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.activity) + " day " + std::to_string(c.signedDays) +
+                     " cells " + std::to_string(c.freeCells) + " cards " +
+                     std::to_string(c.cardRoom));
+        manager->m_daylys.clear();
+        if (c.activity == DaylyManager::SIGN)
+        {
+            signIn(c.signedDays, 0);
+        }
+        else
+        {
+            activity(c.activity, 3, 0);
+        }
+        const int stacks = static_cast<int>(role()->m_itemManager->m_items.size());
+        ItemScene::assignItemAvailableSlot(stacks + c.freeCells);
+        CardManagerPtr cards = boost::make_shared<CardManager>();
+        for (int i = 0; i < CardManager::CAPACITY - c.cardRoom; ++i)
+        {
+            cards->AddLocalCard(boost::make_shared<CardData>());
+        }
+        session().m_cardManager = cards;
+        manager->m_confirming = c.activity;
+        m_web.clearRequests();
+        manager->onDaylyPost(hub);
+        ASSERT_TRUE(screens.deliverAnswers());
+        const bool posted = *c.refusal == '\0';
+        EXPECT_EQ(posted ? std::vector<std::string>{std::to_string(c.activity)}
+                         : std::vector<std::string>(),
+                  posts());
+        EXPECT_EQ(posted ? std::vector<std::string>() : std::vector<std::string>{text(c.refusal)},
+                  screens.messageBoxes());
+        closeBoxes();
+    }
+    ItemScene::assignItemAvailableSlot(unlockedBefore);
 }
 
 class DaylySignTest : public DaylyManagerTest

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -530,6 +531,40 @@ TEST_F(EquipmentSceneTest, ASmithingTakesThePowerAndTheMaterialsOfTheNewRow)
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(std::vector<std::string>{GameRes::resGetUIMessage("EquipmentSmithingError2")},
               screens.messageBoxes());
+}
+
+// Levels and powers come from answers: the next level shown and the rows
+// looked up saturate instead of wrapping.
+TEST_F(EquipmentSceneTest, LevelsAndPowersAtTheIntLimitsSaturate)
+{
+    UserDataAnswer data = UserDataAnswer::hero();
+    data.equipment = piece(0, INT_MAX, 1) + piece(1, INT_MIN, 2) + piece(2, 10, 3);
+    data.items = item(4, 12) + item(5, 3) + item(6, 2);
+    login(data, kPastTutorial);
+    session().m_showWelcome = false;
+    EquipmentScene* s = open();
+    ASSERT_NE(nullptr, s);
+    const struct
+    {
+        const char* tab;
+        const char* lv;
+        const char* lvTo;
+    } cases[] = {{"menuItem0", "2147483647", "2147483647"},
+                 {"menuItem1", "-2147483648", "-2147483647"}};
+    for (const auto& c : cases)
+    {
+        choose(c.tab);
+        EXPECT_EQ(c.lv, text(s, "lv")) << c.tab;
+        EXPECT_EQ(c.lvTo, text(s, "lvTo")) << c.tab;
+    }
+
+    // A power at the int maximum names no row: the answer is ignored.
+    answer("powerUpEquipMent", "<EquipmentUpResult><result>0</result><part>1</part><level>9"
+                               "</level><power>2147483647</power></EquipmentUpResult>");
+    ASSERT_TRUE(screens.tap("btnSmithing"));
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(2, part(1).power);
+    EXPECT_EQ(3, hero().m_itemManager->findItemNum(5));
 }
 
 TEST_F(EquipmentSceneTest, MalformedSuccessAnswersLeaveTheHeroAndTheScreenAsTheyWere)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -521,6 +522,8 @@ TEST_F(ItemSceneTest, ABoxNeedsRoomForTheRewardsOfTheHerosClass)
     const Case cases[] = {
         {"room for all", kChest, 0, 0, nullptr},
         {"an item for another class needs no cell", kWarriorChest, 19, 48, nullptr},
+        {"nor in a bag over its cells", kWarriorChest, 24, 0, nullptr},
+        {"a box without cards opens over 50 cards", kLuckyBox, 0, 52, nullptr},
         {"the box's own stack takes a cell", kLuckyBox, 16, 0, nullptr},
         {"one cell short", kLuckyBox, 17, 0, "Your bag has no room for what the box holds."},
         {"a bag over its cells", kChest, 24, 0, "Your bag has no room for what the box holds."},
@@ -692,6 +695,62 @@ TEST_F(ItemSceneTest, APurchaseSetsTheSlotsTheServerGivesEvenLower)
     answer.set("itemAvailableSlot", "30");
     login(answer);
     EXPECT_EQ(30, ItemScene::getItemAvailableSlot());
+}
+
+// The cell price in closed form: the sum of 2 * (s - 20) over the cells
+// bought, saturated, however far apart the counts are.
+TEST(ItemBuySlotCheck, TheCellPriceIsTheSeriesSumSaturated)
+{
+    struct Case
+    {
+        int newCount;
+        int unlocked;
+        int price;
+    };
+    const Case cases[] = {
+        {21, 20, 2},           {100, 20, 6480},
+        {19, 10, -90},         {46000, 20, 2114206380},
+        {50000, 20, INT_MAX},  {INT_MAX, INT_MAX - 1, INT_MAX},
+        {1, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, INT_MIN},
+        {INT_MIN, INT_MAX, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.price, ItemBuySlotCheck::slotPrice(c.newCount, c.unlocked))
+            << c.newCount << " from " << c.unlocked;
+    }
+}
+
+// A stack's worth and the cells to buy come from answers: shown saturated.
+TEST_F(ItemSceneTest, HugeCountsShowSaturatedSumsAndPrices)
+{
+    enterWithBag(stack(kPotion, INT_MAX) + stack(kLargePotion, 40000000));
+    ItemScene* bag = openBag();
+    ASSERT_NE(nullptr, bag);
+    tapCell(bag, 0);
+    EXPECT_EQ("2147483647", bag->getSum()->getString());
+    tapCell(bag, 1);
+    EXPECT_EQ("2147483647", bag->getSum()->getString());
+    bag->setSelectItemSingleVisible(false);
+
+    // A purchase answer may lower the count to the int minimum: every cell
+    // is locked, and the first costs the saturated series.
+    m_web.setGameAnswer("buySlot", "<BuySlotResult><result>0</result><slot>-2147483648</slot>"
+                                   "</BuySlotResult>");
+    ASSERT_TRUE(press(">"));
+    tapCell(bag, 0);
+    ASSERT_TRUE(press("Buy"));
+    screens.deliverAnswers();
+    EXPECT_EQ(INT_MIN, ItemScene::getItemAvailableSlot());
+    ASSERT_TRUE(press("<"));
+    EXPECT_TRUE(bag->getCell(0)->getLock()->isVisible());
+    tapCell(bag, 2);
+    ItemBuySlotCheck* check = bag->getBuySlotCheck();
+    ASSERT_TRUE(check->isShown());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), marked(*bag));
+    EXPECT_EQ("2147483647", check->getNumLabel()->getString());
+    EXPECT_EQ("-2147483648", check->getDiamondLabel()->getString());
+    EXPECT_EQ(3, check->getNewCount());
 }
 
 TEST_F(ItemSceneTest, CellsWithoutAnItemOrASlotNumberDoNothing)

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -510,6 +511,41 @@ TEST_F(MainSceneTest, TheDailyIconsShowTheUsesLeft)
     hub->GetDaylyData();
     ASSERT_EQ(1u, hub->getDaylyIcons().size());
     EXPECT_EQ(children - 2, hub->getChildrenCount());
+}
+
+// Allowances and uses come from data and answers: the uses left saturate.
+TEST_F(MainSceneTest, TheUsesLeftSaturateAtTheIntLimits)
+{
+    struct Case
+    {
+        int base, used, vip1Add;
+        const char* count; // "" for none
+    };
+    const Case cases[] = {
+        {1, INT_MIN, 0, "2147483647"},
+        {INT_MAX, 0, 5, "2147483647"},
+        {INT_MIN, 1, 0, ""},
+        {INT_MIN, INT_MIN, -1, ""},
+        {3, -4, 0, "7"},
+    };
+    for (const Case& c : cases)
+    {
+        daylies(1, {{"dig.png", {c.base, c.used, c.vip1Add, 0, 0, 0, 0}}});
+        MainScene* hub = openHub();
+        ASSERT_NE(nullptr, hub);
+        ASSERT_EQ(1u, hub->getDaylyIcons().size());
+        engine::Sprite* icon = hub->getDaylyIcons()[0];
+        std::string shown;
+        for (engine::Node* child : icon->getChildren())
+        {
+            if (StrokeLabel* label = dynamic_cast<StrokeLabel*>(child))
+            {
+                shown = label->getLabel()->getString();
+            }
+        }
+        EXPECT_EQ(c.count, shown) << c.base << " " << c.used;
+        EXPECT_EQ(*c.count != '\0', glows(icon)) << c.base << " " << c.used;
+    }
 }
 
 TEST_F(MainSceneTest, AVipLevelOutsideTheTableAddsNoUses)

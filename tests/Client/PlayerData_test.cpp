@@ -236,6 +236,24 @@ TEST_F(PlayerDataTest, NewRegisterSetsOrClearsTheWelcomeAndAddsFiftyDiamondsAfte
     session().m_showWelcome = true;
     login(answer);
     EXPECT_TRUE(session().m_showWelcome);
+
+    // The bonus saturates at the int limit; below it the sum is kept.
+    answer.withNewRegister = true;
+    answer.newRegister = "1";
+    const struct
+    {
+        const char* diamond;
+        int after;
+    } limits[] = {{"2147483647", 2147483647},
+                  {"2147483600", 2147483647},
+                  {"2147483597", 2147483647},
+                  {"-2147483648", -2147483598}};
+    for (const auto& c : limits)
+    {
+        answer.set("diamond", c.diamond);
+        login(answer);
+        EXPECT_EQ(c.after, hero()->m_diamond) << c.diamond;
+    }
 }
 
 TEST_F(PlayerDataTest, AnAnswerWithoutTableLeavesTheHero)

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,36 @@ TEST_F(SkillSceneTest, ARowPricesEachLevelByItsTensAndItsSchool)
         EXPECT_EQ(GameRes::resGetUIMessage("SkillPointCost") + ":" + std::to_string(c.nextCost),
                   row->getCostLabel()->getString());
         EXPECT_EQ(std::to_string(c.points - c.pending), skills->getSkillPointLabel()->getString());
+    }
+}
+
+// A school level at the int minimum makes every level cost less than
+// nothing: the pending points and the points left saturate.
+TEST_F(SkillSceneTest, ALevelAtTheIntMinimumSaturatesThePointsLeft)
+{
+    SkillScene* skills = openScreen();
+    ASSERT_NE(nullptr, skills);
+    struct Case
+    {
+        int points;
+        int pluses;
+        int pending;
+        const char* left;
+    };
+    const Case cases[] = {
+        {100, 1, -214748363, "214748463"},
+        {100, 10, -2147483629, "2147483647"},
+        {100, 11, INT_MIN, "2147483647"},
+        {INT_MAX, 1, -214748363, "2147483647"},
+    };
+    for (const Case& c : cases)
+    {
+        role().m_mag_w = INT_MIN;
+        role().m_skillPoint = c.points;
+        skills->resetRole();
+        plus(skills, kWhite, c.pluses);
+        EXPECT_EQ(c.pending, skills->m_pendingPoints) << c.points << " " << c.pluses;
+        EXPECT_EQ(c.left, skills->getSkillPointLabel()->getString()) << c.points << " " << c.pluses;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "support/ScriptedBoardRandom.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,6 +56,10 @@ TEST(ColorAdvice, EveryCostedColourGetsItsShortfallOrOnePerSkill)
          {{BC_RED, 1}},
          {{BC_RED, 3 + 1}, {BC_GREEN, 2}}},
         {{}, {{BC_RED, 9}}, {}},
+        // Costs and mana at the int limits saturate the shortfall and the sum.
+        {{{{BC_RED, INT_MAX}}}, {{BC_RED, -5}}, {{BC_RED, INT_MAX}}},
+        {{{{BC_RED, INT_MAX}}, {{BC_RED, 2}}}, {}, {{BC_RED, INT_MAX}}},
+        {{{{BC_RED, INT_MIN}}}, {{BC_RED, 5}}, {{BC_RED, 1}}},
     };
     for (const Case& c : cases)
     {

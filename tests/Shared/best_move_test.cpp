@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 using boardtext::Rows;
@@ -236,6 +237,31 @@ TEST(BestMove, AdviceWeighsTiesAndAddsUpAtEveryTie)
     EXPECT_EQ(blue, best);
     EXPECT_EQ(6, blue->m_Advice);
     EXPECT_EQ(0, green->m_Advice);
+    EXPECT_EQ(0, random->m_draws);
+}
+
+// The weights come from skill costs less mana held, which may be at the int
+// limit: a best that stays best keeps its saturated score instead of
+// wrapping below a candidate's.
+TEST(BestMove, AdviceScoresSaturateAtTheIntLimit)
+{
+    const UseMatrix m(
+        {"rrrbbb.", "ggg....", ".......", ".......", ".......", ".......", "......."});
+    ScopedBoardRandom random;
+    ColorAdvicePtr advice(new ColorAdvice);
+    advice->addPriority(BC_BLUE, INT_MAX);
+    advice->addPriority(BC_GREEN, 1);
+    CEliminateInfoPtr blue = evaluation(BC_BLUE, {{3, 0}, {4, 0}, {5, 0}});
+    CEliminateInfoPtr red = evaluation(BC_RED, {{0, 0}, {1, 0}, {2, 0}});
+    CEliminateInfoPtr green = evaluation(BC_GREEN, {{0, 1}, {1, 1}, {2, 1}});
+    CEliminateInfoPtr best =
+        CBejeweledBoardS::getBestEliminateInfo(m.use, red, blue, BC_NONE, advice);
+    EXPECT_EQ(blue, best);
+    EXPECT_EQ(INT_MAX, blue->m_Advice);
+    best = CBejeweledBoardS::getBestEliminateInfo(m.use, best, green, BC_NONE, advice);
+    EXPECT_EQ(blue, best);
+    EXPECT_EQ(INT_MAX, blue->m_Advice);
+    EXPECT_EQ(1, green->m_Advice);
     EXPECT_EQ(0, random->m_draws);
 }
 

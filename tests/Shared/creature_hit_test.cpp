@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 
@@ -56,6 +58,9 @@ TEST_F(CreatureHit, RatesShieldAndTakeRateMakeTheLossAndTheOverflow)
         {100, 0, 100, 100, 40, 0, 50, -10, 0, 50, 60},   // overflow before the take rate
         {100, 5, 50, 50, 200, 0, 100, 100, 0, 100, 0},   // other types ignore both rates
         {0, 0, 100, 100, 50, 0, 100, 50, 0, 0, 0},       // nothing still reports
+        // A negative hit grows the shield, saturated at the int limit.
+        {-30, 0, 100, 100, 50, 10, 100, 50, 40, -30, 0},
+        {INT_MIN, 0, 100, 100, 50, 10, 100, 50, INT_MAX, INT_MIN, 0},
     };
     int n = 0;
     for (const auto& c : cases)

@@ -1305,7 +1305,8 @@ void ClientLogic::onUpdateRolesult(engine::Node* /*node*/, engine::HttpResponse*
         m_showWelcome = WebCall::readNumber(newRegister) == 1;
         if (m_showWelcome)
         {
-            m_localRole->m_diamond += kNewRegisterDiamonds;
+            m_localRole->m_diamond = CombatMath::saturate(
+                static_cast<long long>(m_localRole->m_diamond) + kNewRegisterDiamonds);
         }
     }
 }

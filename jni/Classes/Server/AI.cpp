@@ -4,6 +4,7 @@
 #include "BattleSvr.h"
 #include "CBejeweledBoardS.h"
 #include "ColorAdvice.h"
+#include "CombatMath.h"
 #include "ComputerTurns.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_ChangeTurn.h"
@@ -143,7 +144,8 @@ ColorAdvicePtr AI::buildAdvice(Role& role)
         for (std::map<int, int>::const_iterator c = costs.begin(); c != costs.end(); ++c)
         {
             std::map<int, int>::const_iterator held = role.m_mana.find(c->first);
-            const int need = c->second - (held == role.m_mana.end() ? 0 : held->second);
+            const int need = CombatMath::saturate(static_cast<long long>(c->second) -
+                                                  (held == role.m_mana.end() ? 0 : held->second));
             advice->addPriority(static_cast<emBejeweledColour>(c->first), need >= 1 ? need : 1);
         }
     }

@@ -4,6 +4,7 @@
 #include "CBBInit.h"
 #include "CBejeweledTableMap.h"
 #include "CLogicBejeweledBoard.h"
+#include "CombatMath.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -477,11 +478,13 @@ bool winsTie(int bestPriority, int bestColours, int& bestAdvice, int candidatePr
         {
             if (bestColours & entry.first)
             {
-                bestAdvice += entry.second;
+                bestAdvice =
+                    CombatMath::saturate(static_cast<long long>(bestAdvice) + entry.second);
             }
             if (candidateColours & entry.first)
             {
-                candidateAdvice += entry.second;
+                candidateAdvice =
+                    CombatMath::saturate(static_cast<long long>(candidateAdvice) + entry.second);
             }
         }
     }

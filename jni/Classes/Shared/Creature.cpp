@@ -370,7 +370,7 @@ int Creature::beAttack(int attackerId, int damage, int sourceKind, int sourceId,
         }
         else
         {
-            m_addHp -= hit;
+            m_addHp = CombatMath::saturate(static_cast<long long>(m_addHp) - hit);
             absorbed = hit;
             hit = 0;
         }

@@ -17,6 +17,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -149,6 +150,8 @@ TEST_F(RoleInfoViewTest, ShowsAHeroAsATableOfCases)
         {"experience above the requirement", 1, 150, 0, "150/100", 100, "0/200", 0},
         {"top level", 10, 5, 0, "2300/2300", 100, "0/200", 0},
         {"beyond the table", 15, 5, 0, "2300/2300", 100, "0/200", 0},
+        {"a level at the int minimum", INT_MIN, 5, 0, "2300/2300", 100, "0/200", 0},
+        {"a level at the int maximum", INT_MAX, 5, 0, "2300/2300", 100, "0/200", 0},
     };
     RoleInfoView* header = loadHeader();
     ASSERT_NE(nullptr, header);

@@ -20,6 +20,7 @@
 #include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,10 @@ TEST_F(LevelSceneTest, TheProgressIsTheShareOfStepsWalked)
         {3, 2, false, "33%"},
         // No step count: the label keeps the layout's text.
         {0, 2, false, ""},
+        // Steps from the answer at the int limits: the share saturates.
+        {1, INT_MIN, false, "-2147483648%"},
+        {1, INT_MAX, true, "2147483647%"},
+        {INT_MAX, INT_MAX, true, "100%"},
     };
     for (const Case& c : cases)
     {

@@ -453,6 +453,13 @@ TEST_F(TaskSceneTest, AClaimNeedsRoomForTheRewardsOfTheRolesClass)
         {7, 20, 0, 51, "TaskDoneError4"},
         // Quest 12 gives only class 1: no room needed.
         {12, 2, 2, 50, nullptr},
+        {12, 2, 3, 51, nullptr},
+        // Quest 1 gives neither items nor cards, quest 2 one item.
+        {1, 2, 3, 51, nullptr},
+        {2, 2, 3, 0, "TaskDoneError3"},
+        {2, 2, 2, 0, "TaskDoneError3"},
+        {2, 3, 2, 52, nullptr},
+        {5, 2, 2, 0, "TaskDoneError3"},
     };
     TaskScene* screen = open();
     ASSERT_NE(nullptr, screen);

@@ -6,6 +6,7 @@
 #include "CardMenu/CardManager.h"
 #include "CardMenu/CardMenuScene.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/TouchPriority.h"
@@ -350,7 +351,7 @@ void CardFusionPage::PrecalculaResultCard(const CardDataPtr& card)
     creature->import(row);
     creature->m_level = card->level;
     creature->m_power = card->level;
-    creature->m_star = card->start + 1;
+    creature->m_star = CombatMath::saturate(static_cast<long long>(card->start) + 1);
     creature->recover(kRecoverFull);
     widget->initCreature(creature, nullptr, false);
     UnLoadCard(PREVIEW_SLOT);

@@ -436,7 +436,8 @@ bool CardMenuScene::shownNormally(const CardDataPtr& card) const
     {
         return false;
     }
-    return card->start < kTopStar && card->level >= card->start * kLevelsPerStar;
+    return card->start < kTopStar &&
+           card->level >= static_cast<long long>(card->start) * kLevelsPerStar;
 }
 
 void CardMenuScene::dropEntry(MenuCard& entry)

@@ -4,6 +4,7 @@
 #include "CardMenu/CardManager.h"
 #include "CardMenu/CardMenuScene.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/TouchPriority.h"
 #include "CommonUI/Transferring.h"
@@ -73,7 +74,7 @@ CardSellPage* CardSellPage::Load()
 
 int CardSellPage::priceOf(const CardData& card)
 {
-    return static_cast<int>(std::pow(2.0, card.start - 1) * card.level * kBasePrice);
+    return CombatMath::trunc(std::pow(2.0, card.start - 1.0) * card.level * kBasePrice);
 }
 
 CreatureCard* CardSellPage::getSlotCard(int slot) const
@@ -131,7 +132,8 @@ void CardSellPage::updateGold()
     {
         if (m_slotCards[i] != nullptr && m_slotCards[i]->getCardData())
         {
-            gold += priceOf(*m_slotCards[i]->getCardData());
+            gold = CombatMath::saturate(static_cast<long long>(gold) +
+                                        priceOf(*m_slotCards[i]->getCardData()));
         }
     }
     if (m_getGoldLB != nullptr)

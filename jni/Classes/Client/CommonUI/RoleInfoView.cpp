@@ -1,6 +1,7 @@
 #include "RoleInfoView.h"
 
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/WholePicture.h"
 #include "EV_ReceiveRoleData.h"
@@ -207,7 +208,8 @@ void RoleInfoView::showExperience(const Role& role)
     // The top level has no row of its own: the level below's requirement,
     // twice, and a full bar. A level the web service reports beyond even
     // that shows as the top level.
-    maxExp = GameRes::resFindLevelUpExp(role.m_level - 1);
+    maxExp =
+        GameRes::resFindLevelUpExp(CombatMath::saturate(static_cast<long long>(role.m_level) - 1));
     if (maxExp == kNoLevelRow)
     {
         maxExp = highestRequirement();

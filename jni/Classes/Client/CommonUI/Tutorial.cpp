@@ -2,6 +2,7 @@
 
 #include "CTexture2DCache.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "GameAnimationManager.h"
 #include "GameApp.h"
 #include "GameRes.h"
@@ -361,7 +362,8 @@ void Tutorial::placeArrow()
     if (s_step == kFirstSkillManaStep || s_step == kSecondSkillManaStep)
     {
         const int skillId =
-            party * kSkillIdPerClass + (s_step == kFirstSkillManaStep ? kFirstSkill : kSecondSkill);
+            CombatMath::saturate(static_cast<long long>(party) * kSkillIdPerClass +
+                                 (s_step == kFirstSkillManaStep ? kFirstSkill : kSecondSkill));
         const SkillPtr skill = role ? skillById(*role, skillId) : SkillPtr();
         if (!skill)
         {
@@ -378,8 +380,9 @@ void Tutorial::placeArrow()
     }
     if (s_step == kFirstSkillButtonStep || s_step == kSecondSkillButtonStep)
     {
-        const int skillId = party * kSkillIdPerClass +
-                            (s_step == kFirstSkillButtonStep ? kFirstSkill : kSecondSkill);
+        const int skillId =
+            CombatMath::saturate(static_cast<long long>(party) * kSkillIdPerClass +
+                                 (s_step == kFirstSkillButtonStep ? kFirstSkill : kSecondSkill));
         if (!role)
         {
             return;

@@ -2,6 +2,7 @@
 
 #include "CardMenu/CardManager.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/UIText.h"
@@ -51,6 +52,12 @@ const ResultMessage kResultMessages[] = {
     {-4, "DiamendNotEnough"}, {-5, "EnegyIsMax"},
 };
 const int kEnegyIsMax = -5;
+
+// The price of the next use after times uses, rising by step each use.
+int priceAfter(int times, int step)
+{
+    return CombatMath::saturate((static_cast<long long>(times) + 1) * step);
+}
 
 // The first element of that name in document order, from element on.
 TiXmlElement* findElement(TiXmlElement* element, const char* name)
@@ -131,7 +138,8 @@ int DaylyManager::getLimit(const DaylyData& dayly) const
 {
     // The VIP level comes from a web answer: only levels 1 to 5 add uses.
     const bool vipAdds = m_vip >= 1 && m_vip <= DaylyData::VIP_LEVELS;
-    return dayly.m_baseTime + (vipAdds ? dayly.m_vipAdd[m_vip - 1] : 0);
+    return CombatMath::saturate(static_cast<long long>(dayly.m_baseTime) +
+                                (vipAdds ? dayly.m_vipAdd[m_vip - 1] : 0));
 }
 
 int DaylyManager::getSignedDays() const
@@ -160,9 +168,9 @@ void DaylyManager::ShowDayly(const DaylyDataPtr& dayly, MainScene* hub)
         const std::string text =
             m_confirming == DIG
                 ? uitext::fillNumbers(GameRes::resGetUIMessage("Dig"),
-                                {(times + 1) * DIG_PRICE_STEP, DIG_GOLD})
+                                      {priceAfter(times, DIG_PRICE_STEP), DIG_GOLD})
                 : uitext::fillNumbers(GameRes::resGetUIMessage("BuyEnegy"),
-                                {(times + 1) * BUY_ENEGY_PRICE_STEP, BUY_ENEGY_AMOUNT});
+                                      {priceAfter(times, BUY_ENEGY_PRICE_STEP), BUY_ENEGY_AMOUNT});
         MessageBox3::onSetMessage(text.c_str(), hub, true,
                                   engine::CallFunc::create(hub, CALLFUNC_SEL(MainScene::onDaylyPost)));
         return;
@@ -216,14 +224,15 @@ void DaylyManager::onDaylyPost(MainScene* hub)
             cards = forRole && type == kCardReward ? 1 : 0;
         }
     }
-    if (ItemScene::getFreeSlots(role ? role->m_itemManager : ItemManagerPtr()) < items)
+    if (!ItemScene::hasRoomFor(
+            ItemScene::getFreeSlots(role ? role->m_itemManager : ItemManagerPtr()), items))
     {
         WebCall::showResult("DaylyDoneError1", hub);
         return;
     }
     const CardManagerPtr& collection = session->GetCardManager();
     const int held = collection ? static_cast<int>(collection->getCards().size()) : 0;
-    if (CardManager::CAPACITY - held < cards)
+    if (!ItemScene::hasRoomFor(CardManager::CAPACITY - held, cards))
     {
         WebCall::showResult("DaylyDoneError2", hub);
         return;

@@ -1,6 +1,7 @@
 #include "Dayly/DaylySign.h"
 
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/TouchPriority.h"
 #include "Dayly/DaylyData_Sign.h"
 #include "Dayly/DaylyManager.h"
@@ -170,7 +171,7 @@ void DaylySign::onSignRecord()
     {
         return;
     }
-    ++sign->m_signedDay;
+    sign->m_signedDay = CombatMath::saturate(static_cast<long long>(sign->m_signedDay) + 1);
     // Every day may be signed already: then no icon is the day's.
     const int day = sign->m_signedDay - 1;
     if (day < 0 || day >= static_cast<int>(m_icons.size()))

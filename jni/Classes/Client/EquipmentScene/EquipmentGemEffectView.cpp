@@ -1,6 +1,7 @@
 #include "EquipmentScene/EquipmentGemEffectView.h"
 
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "Equipment.h"
 #include "EquipmentScene/EquipmentGemEffectSingle.h"
 #include "EquipmentScene/EquipmentLook.h"
@@ -50,7 +51,8 @@ EquipmentGemEffectView::Totals EquipmentGemEffectView::gemEffectTotals()
             }
             for (const auto& effect : stack->m_gemEffects)
             {
-                totals[effect.first] += effect.second;
+                int& total = totals[effect.first];
+                total = CombatMath::saturate(static_cast<long long>(total) + effect.second);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "EquipmentScene/EquipmentScene.h"
 
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/ItemTips.h"
 #include "CommonUI/MessageBox2.h"
@@ -243,9 +244,17 @@ EquipmentPtr pieceOf(const RolePtr& role, int part)
     return it != role->m_equipments.end() ? it->second : EquipmentPtr();
 }
 
+// What a power adds to a base value: power times the base, saturated, in
+// kPowerPercent per cent.
+long long powerShare(int power, int base)
+{
+    return static_cast<long long>(CombatMath::saturate(static_cast<long long>(power) * base)) *
+           kPowerPercent / kPercent;
+}
+
 int rowOf(int part, int power)
 {
-    return part * kRowsPerPart + power + kRowBase;
+    return CombatMath::saturate(static_cast<long long>(part) * kRowsPerPart + power + kRowBase);
 }
 
 void showPowerLook(engine::Label* name, engine::Sprite* frame, int power)
@@ -480,7 +489,8 @@ void EquipmentScene::updateItemInfo()
     }
     const int level = piece->level;
     equipmentlook::setText(getLabel("lv"), std::to_string(level));
-    equipmentlook::setText(getLabel("lvTo"), std::to_string(level + 1));
+    equipmentlook::setText(getLabel("lvTo"),
+                           std::to_string(CombatMath::saturate(static_cast<long long>(level) + 1)));
     equipmentlook::setText(getLabel("gold"), std::to_string(role->m_money));
     equipmentlook::setText(getLabel("diamond"), std::to_string(role->m_diamond));
     equipmentlook::setText(getLabel("cost"), std::to_string(GameRes::resFindUpgradeCost(level)));
@@ -490,15 +500,17 @@ void EquipmentScene::updateItemInfo()
     {
     case Equipment::PART_ATTACK:
         now = role->getDamage(0, 1.0f);
-        next = now + role->getBaseAd() * kLevelPercent / kPercent;
+        next = CombatMath::saturate(now + static_cast<long long>(role->getBaseAd()) *
+                                              kLevelPercent / kPercent);
         break;
     case Equipment::PART_LIFE:
         now = role->getMaxHp();
-        next = now + role->getBaseMaxHp() * kLevelPercent / kPercent;
+        next = CombatMath::saturate(now + static_cast<long long>(role->getBaseMaxHp()) *
+                                              kLevelPercent / kPercent);
         break;
     default:
         now = role->getAp();
-        next = now + kAbilityLevelStep;
+        next = CombatMath::saturate(static_cast<long long>(now) + kAbilityLevelStep);
         break;
     }
     equipmentlook::setText(getLabel("equipmentEff"), std::to_string(now));
@@ -540,7 +552,8 @@ void EquipmentScene::findAndShowEquipment(int part, int power)
 
 void EquipmentScene::findAndShowNextLevelEquipment(int part, int power)
 {
-    const TiXmlElement* row = GameRes::resFindEquipmentData(rowOf(part, power) + 1);
+    const TiXmlElement* row = GameRes::resFindEquipmentData(
+        CombatMath::saturate(static_cast<long long>(rowOf(part, power)) + 1));
     if (row == nullptr)
     {
         setNextLevelEquipmenVisible(false);
@@ -599,13 +612,16 @@ void EquipmentScene::findAndShowNextLevelEquipment(int part, int power)
         switch (part)
         {
         case Equipment::PART_ATTACK:
-            after = role->getDamage(0, 1.0f) + power * role->getBaseAd() * kPowerPercent / kPercent;
+            after = CombatMath::saturate(role->getDamage(0, 1.0f) +
+                                         powerShare(power, role->getBaseAd()));
             break;
         case Equipment::PART_LIFE:
-            after = role->getMaxHp() + power * role->getBaseMaxHp() * kPowerPercent / kPercent;
+            after =
+                CombatMath::saturate(role->getMaxHp() + powerShare(power, role->getBaseMaxHp()));
             break;
         default:
-            after = role->getAp() + power * kAbilityPowerStep;
+            after = CombatMath::saturate(role->getAp() +
+                                         static_cast<long long>(power) * kAbilityPowerStep);
             break;
         }
     }

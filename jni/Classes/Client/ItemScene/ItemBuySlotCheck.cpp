@@ -1,5 +1,6 @@
 #include "ItemScene/ItemBuySlotCheck.h"
 
+#include "CombatMath.h"
 #include "CommonUI/PopupSound.h"
 #include "ItemScene/ItemScene.h"
 #include "engine/nodes/Label.h"
@@ -34,12 +35,20 @@ ItemBuySlotCheck* ItemBuySlotCheck::create()
 
 int ItemBuySlotCheck::slotPrice(int newCount, int unlocked)
 {
-    int price = 0;
-    for (int slot = unlocked + 1; slot <= newCount; ++slot)
+    if (newCount <= unlocked)
     {
-        price += kSlotCost * (slot - ItemScene::START_SLOTS);
+        return 0;
     }
-    return price;
+    // The series over the cells unlocked + 1 to newCount in closed form:
+    // with a cost step of 2 it is the cells times the first and the last
+    // slot less twice START_SLOTS. The cells are below 2^32 and the
+    // saturated factor at most 2^31, so the product fits in 64 bits, and
+    // saturating the factor first keeps its sign.
+    static_assert(kSlotCost == 2, "the closed form is for a cost step of 2");
+    const long long cells = static_cast<long long>(newCount) - unlocked;
+    const long long ends =
+        static_cast<long long>(unlocked) + 1 + newCount - 2LL * ItemScene::START_SLOTS;
+    return CombatMath::saturate(cells * CombatMath::saturate(ends));
 }
 
 void ItemBuySlotCheck::showItemBuySlotCheck(int newCount, int unlocked)
@@ -55,7 +64,8 @@ void ItemBuySlotCheck::showItemBuySlotCheck(int newCount, int unlocked)
     {
         if (m_num != nullptr)
         {
-            m_num->setString(std::to_string(newCount - unlocked));
+            m_num->setString(
+                std::to_string(CombatMath::saturate(static_cast<long long>(newCount) - unlocked)));
         }
         if (m_diamond != nullptr)
         {

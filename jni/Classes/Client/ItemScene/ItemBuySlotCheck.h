@@ -29,7 +29,7 @@ public:
     ~ItemBuySlotCheck() override;
 
     // Slot s (1-based) costs 2 * (s - 20) diamonds; the price of the slots
-    // after unlocked up to newCount, 0 when there are none.
+    // after unlocked up to newCount, saturated, 0 when there are none.
     static int slotPrice(int newCount, int unlocked);
 
     // Keeps newCount and shows the count and price of the slots after

@@ -2,6 +2,7 @@
 
 #include "CardMenu/CardManager.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/PopupSound.h"
@@ -175,7 +176,12 @@ void ItemScene::assignItemAvailableSlot(int count)
 int ItemScene::getFreeSlots(const ItemManagerPtr& bag)
 {
     const int stacks = bag ? static_cast<int>(bag->m_items.size()) : 0;
-    return s_itemAvailableSlot - stacks;
+    return CombatMath::saturate(static_cast<long long>(s_itemAvailableSlot) - stacks);
+}
+
+bool ItemScene::hasRoomFor(int room, int granted)
+{
+    return granted <= 0 || room >= granted;
 }
 
 engine::Point ItemScene::popupShownAt()
@@ -329,7 +335,7 @@ void ItemScene::selectItemSingle(int itemId, int count, int price, int forSale, 
                          findTexture2D(FileUtils::getInstance().fullPathForFilename(icon)));
     }
     showText(m_name, name);
-    showText(m_sum, std::to_string(count * price));
+    showText(m_sum, std::to_string(CombatMath::saturate(static_cast<long long>(count) * price)));
     showText(m_intro, intro);
     showText(m_howToGet, howToGet);
     showGemEffects(itemId);
@@ -538,7 +544,7 @@ void ItemScene::onItemOpen(engine::Object*, unsigned int)
             ++cards;
         }
     }
-    if (getFreeSlots(role ? role->m_itemManager : ItemManagerPtr()) < items)
+    if (!hasRoomFor(getFreeSlots(role ? role->m_itemManager : ItemManagerPtr()), items))
     {
         WebCall::showResult("OpenBoxError1", this);
         return;
@@ -546,7 +552,7 @@ void ItemScene::onItemOpen(engine::Object*, unsigned int)
     const int held = session && session->GetCardManager()
                          ? static_cast<int>(session->GetCardManager()->getCards().size())
                          : 0;
-    if (CARD_ROOM - held < cards)
+    if (!hasRoomFor(CARD_ROOM - held, cards))
     {
         WebCall::showResult("OpenBoxError2", this);
         return;

@@ -63,6 +63,9 @@ public:
     // bag holds more stacks than are unlocked, which means no room. An empty
     // bag pointer holds nothing.
     static int getFreeSlots(const ItemManagerPtr& bag);
+    // Whether a grant of granted items (or cards) fits in room free places:
+    // a grant of none always fits, whatever the room.
+    static bool hasRoomFor(int room, int granted);
     // The page shown, 1 to PAGES; back to 1 each time a bag loads.
     static int getPage() { return s_page; }
     // Where the two confirmations stand shown and hidden.

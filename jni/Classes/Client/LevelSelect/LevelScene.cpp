@@ -3,6 +3,7 @@
 #include "CardData.h"
 #include "CardMenu/CardManager.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
@@ -665,8 +666,10 @@ void LevelScene::onNodeLoaded(engine::Node*, engine::NodeLoader*)
         const SceneRecord& record = session->m_sceneRecord;
         if (record.totalStep > 0 && m_labFinish != nullptr)
         {
-            const int walked = static_cast<int>((record.step - 1 + (record.isStepClear ? 1 : 0)) *
-                                                kPercent / record.totalStep);
+            const long long steps =
+                static_cast<long long>(record.step) - 1 + (record.isStepClear ? 1 : 0);
+            const int walked = CombatMath::trunc(static_cast<float>(steps) * kPercent /
+                                                 static_cast<float>(record.totalStep));
             m_labFinish->setString(std::to_string(walked) + "%");
         }
     }

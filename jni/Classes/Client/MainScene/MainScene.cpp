@@ -2,6 +2,7 @@
 
 #include "CardMenu/CardMenuScene.h"
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/DiffcultyChose.h"
 #include "CommonUI/ExitBox.h"
@@ -559,8 +560,9 @@ void MainScene::GetDaylyData()
         addChild(icon);
         icon->setPosition(static_cast<float>(DAYLY_ICON_X - DAYLY_ICON_STEP * i),
                           static_cast<float>(DAYLY_ICON_Y));
-        const int limit = dayly->m_baseTime + (vipAdds ? dayly->m_vipAdd[vip - 1] : 0);
-        const int remaining = limit - dayly->m_times;
+        const int limit = CombatMath::saturate(static_cast<long long>(dayly->m_baseTime) +
+                                               (vipAdds ? dayly->m_vipAdd[vip - 1] : 0));
+        const int remaining = CombatMath::saturate(static_cast<long long>(limit) - dayly->m_times);
         if (remaining > 0)
         {
             animations.LightEffectOnBack(GLOW_ANIMATION, icon, kIconGlowScale, kGlowZ);

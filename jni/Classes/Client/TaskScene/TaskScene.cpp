@@ -282,12 +282,12 @@ void TaskScene::finishTask(int questId)
             ++cards;
         }
     }
-    if (ItemScene::getFreeSlots(role->m_itemManager) < items)
+    if (!ItemScene::hasRoomFor(ItemScene::getFreeSlots(role->m_itemManager), items))
     {
         showMessage(GameRes::resGetUIMessage("TaskDoneError3"));
         return;
     }
-    if (CARD_ROOM - cardsHeld(session) < cards)
+    if (!ItemScene::hasRoomFor(CARD_ROOM - cardsHeld(session), cards))
     {
         showMessage(GameRes::resGetUIMessage("TaskDoneError4"));
         return;

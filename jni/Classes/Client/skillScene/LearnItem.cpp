@@ -1,6 +1,7 @@
 #include "skillScene/LearnItem.h"
 
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/PopupSound.h"
 #include "CommonUI/TouchPriority.h"
@@ -159,7 +160,8 @@ void LearnItem::onAddClicked(engine::Object*, unsigned int)
     {
         return;
     }
-    m_screen->m_pendingPoints += cost;
+    m_screen->m_pendingPoints =
+        CombatMath::saturate(static_cast<long long>(m_screen->m_pendingPoints) + cost);
     ++m_add;
     resetLableText();
     m_screen->resetSp();
@@ -187,7 +189,8 @@ void LearnItem::onSubClicked(engine::Object*, unsigned int)
         return;
     }
     --m_add;
-    m_screen->m_pendingPoints -= getCost();
+    m_screen->m_pendingPoints =
+        CombatMath::saturate(static_cast<long long>(m_screen->m_pendingPoints) - getCost());
     resetLableText();
     m_screen->resetSp();
     m_screen->selectMagic(m_school);

@@ -1,6 +1,7 @@
 #include "skillScene/SkillScene.h"
 
 #include "ClientLogic.h"
+#include "CombatMath.h"
 #include "CommonUI/CTexture2DCache.h"
 #include "CommonUI/ExitBox.h"
 #include "CommonUI/GameAnimationManager.h"
@@ -358,7 +359,9 @@ void SkillScene::resetSp()
         return;
     }
     char text[16];
-    std::snprintf(text, sizeof text, "%d", role->m_skillPoint - m_pendingPoints);
+    std::snprintf(
+        text, sizeof text, "%d",
+        CombatMath::saturate(static_cast<long long>(role->m_skillPoint) - m_pendingPoints));
     m_labSkillPoint->setString(text);
 }
 
