@@ -278,8 +278,11 @@ TEST_F(CreateRoleSceneTest, AfterLeavingTheScreenAnswersAndNoticesAreDropped)
 
 TEST_F(CreateRoleSceneTest, TheBackKeyShowsOneExitBox)
 {
-    create->onBackKey();
-    create->onBackKey();
+    // Through the engine's key dispatch, as the phone's back key comes.
+    driver.backKey();
+    driver.frame();
+    driver.backKey();
+    driver.frame();
     ASSERT_EQ(1u, screens.shown<ExitBox>().size());
     EXPECT_EQ(create, screens.shown<ExitBox>()[0]->getParent());
 }
