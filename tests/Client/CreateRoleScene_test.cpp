@@ -253,6 +253,8 @@ TEST_F(CreateRoleSceneTest, TheServiceAnswerDecidesWhatFollows)
     const std::vector<std::string> expected = {"createRole", "getUserData", "getUserDayly",
                                                "getSceneRecord"};
     EXPECT_EQ(expected, methods());
+    // The whole body, fields in their order.
+    EXPECT_EQ("uid=10001&name=Ann&_class=1", m_web.requests()[0].body);
 }
 
 // An answer or a notice that comes after the player has left the screen

@@ -202,6 +202,14 @@ TEST_F(EquipmentSceneTest, APieceShowsItsLevelsCostAndLevelUpPreview)
     // Without a cost row the level-up is still asked for.
     ASSERT_TRUE(screens.tap("btnUpgrade"));
     EXPECT_EQ(std::vector<std::string>{"2"}, requestsOf("levelUpEquipMent"));
+    // The whole body, fields in their order.
+    for (const FakeWebService::Request& r : m_web.requests())
+    {
+        if (r.method == "levelUpEquipMent")
+        {
+            EXPECT_EQ("uid=10001&part=2", r.body);
+        }
+    }
 }
 
 TEST_F(EquipmentSceneTest, TheScreenOpensOnTheLifePieceAndTheEquipmentPage)

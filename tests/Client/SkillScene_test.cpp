@@ -245,6 +245,7 @@ TEST_F(SkillSceneTest, OkOfAnEquipPopupReportsAndTheScreenEquips)
     EXPECT_EQ("101", equips[0].field("skillId"));
     EXPECT_EQ("1", equips[0].field("slot"));
     EXPECT_EQ("10001", equips[0].field("uid"));
+    EXPECT_EQ("uid=10001&skillId=101&slot=1", equips[0].body);
 }
 
 // The rows' prices, caps and the pending flag.

@@ -96,7 +96,7 @@ protected:
             if (r.method == "saveTutorial")
             {
                 out.push_back(r.field("iStep"));
-                EXPECT_EQ("10001", r.field("uid"));
+                EXPECT_EQ("uid=10001&iStep=" + r.field("iStep"), r.body);
             }
         }
         return out;
@@ -290,6 +290,7 @@ TEST_F(TutorialTest, TheEndOfStep8WalksToLevel2AndBeginsItsBattle)
             EXPECT_EQ("10001", r.field("uid"));
             EXPECT_EQ("1", r.field("diff"));
             EXPECT_EQ("10102", r.field("mapid"));
+            EXPECT_EQ("uid=10001&diff=1&mapid=10102", r.body);
         }
     }
     EXPECT_EQ(nullptr, Transferring::current());
