@@ -630,6 +630,7 @@ TEST_F(CardMenuTest, SavingSendsEveryPositionAndTheAnswerDecidesTheSlots)
         ASSERT_EQ(1u, saves.size());
         EXPECT_EQ("10001", saves[0].field("uid"));
         EXPECT_EQ((std::vector<std::string>{"1", "2", "-1", "-1"}), fields(saves[0], 4));
+        EXPECT_EQ("uid=10001&cardSlot1=1&cardSlot2=2&cardSlot3=-1&cardSlot4=-1", saves[0].body);
         // The saved equipment is back.
         EXPECT_EQ((std::vector<int>{1, -1, -1, -1}), slotCards(*page)) << c.answer;
         EXPECT_EQ((std::vector<int>{1}), marked(*menu)) << c.answer;

@@ -9,7 +9,13 @@
 #include "LoginFixture.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "MainScene/MainScene.h"
+#include "LocalNetWork.h"
 #include "NTF_BattleBegin.h"
+#include "REQ_CreateBattle.h"
+#include "REQ_SelectRole.h"
+#include "REQ_StartBattle.h"
+#include "Role.h"
+#include "ServerLogic.h"
 #include "engine/app/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
@@ -23,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
 
 #include <string>
 #include <vector>
@@ -70,6 +77,12 @@ protected:
     }
 
     CreateRoleScene* create = nullptr;
+    // The battle requests the in-process server received; they outlive the
+    // application, which keeps their handlers.
+    std::vector<std::string> battleLog;
+    testsupport::EventRecorder<REQ_SelectRole> selected{&battleLog, "select"};
+    testsupport::EventRecorder<REQ_CreateBattle> created{&battleLog, "create"};
+    testsupport::EventRecorder<REQ_StartBattle> started{&battleLog, "start"};
 };
 
 // Only a whole answer without a hero opens role creation; a broken one
@@ -240,6 +253,8 @@ TEST_F(CreateRoleSceneTest, TheServiceAnswerDecidesWhatFollows)
     const std::vector<std::string> expected = {"createRole", "getUserData", "getUserDayly",
                                                "getSceneRecord"};
     EXPECT_EQ(expected, methods());
+    // The whole body, fields in their order.
+    EXPECT_EQ("uid=10001&name=Ann&_class=1", m_web.requests()[0].body);
 }
 
 // An answer or a notice that comes after the player has left the screen
@@ -265,8 +280,11 @@ TEST_F(CreateRoleSceneTest, AfterLeavingTheScreenAnswersAndNoticesAreDropped)
 
 TEST_F(CreateRoleSceneTest, TheBackKeyShowsOneExitBox)
 {
-    create->onBackKey();
-    create->onBackKey();
+    // Through the engine's key dispatch, as the phone's back key comes.
+    driver.backKey();
+    driver.frame();
+    driver.backKey();
+    driver.frame();
     ASSERT_EQ(1u, screens.shown<ExitBox>().size());
     EXPECT_EQ(create, screens.shown<ExitBox>()[0]->getParent());
 }
@@ -326,6 +344,15 @@ TEST_F(CreateRoleSceneTest, ANewHeroWalksIntoTheTutorialsFirstBattle)
 {
     testsupport::EventRecorder<NTF_BattleBegin> begun;
     app->installRemoteEventHandle(begun.callback());
+    LocalNetWorkPtr local = boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork());
+    ASSERT_TRUE(local != nullptr);
+    local->serverLogic->installRemoteEventHandle(selected.callback());
+    local->serverLogic->installRemoteEventHandle(created.callback());
+    local->serverLogic->installRemoteEventHandle(started.callback());
+    m_web.setGameAnswer("userMove",
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><StepEvent>"
+                        "<CurrentStep>1</CurrentStep><EventType>1</EventType><EventID>2</EventID>"
+                        "<Level>4</Level><Power>30</Power></StepEvent></root>");
     m_web.setGameAnswer("getUserData", UserDataAnswer::hero().xml());
     sceneRecordAt(0);
     answerCreate("0");
@@ -351,6 +378,22 @@ TEST_F(CreateRoleSceneTest, ANewHeroWalksIntoTheTutorialsFirstBattle)
     EXPECT_EQ(2, session().m_sceneRecord.stepEvent.EventID);
     EXPECT_EQ(1, session().m_levelId);
     EXPECT_EQ(nullptr, Transferring::current());
+    // The new hero against the step event's monster, on the first map's level 1.
+    const std::string player = std::to_string(session().m_playerId);
+    EXPECT_EQ((std::vector<std::string>{"select " + player, "create " + player, "start " + player}),
+              battleLog);
+    ASSERT_EQ(1u, selected.seen.size());
+    RolePtr hero = boost::dynamic_pointer_cast<Role>(selected.seen[0].role);
+    ASSERT_TRUE(hero != nullptr);
+    EXPECT_EQ(session().getLocalRole()->m_name, hero->m_name);
+    ASSERT_EQ(1u, created.seen.size());
+    EXPECT_EQ(BattleMode_Monster, created.seen[0].mode);
+    EXPECT_EQ(2, created.seen[0].roleDataId);
+    EXPECT_EQ(4, created.seen[0].level);
+    EXPECT_EQ(30, created.seen[0].power);
+    EXPECT_TRUE(created.seen[0].role == nullptr);
+    ASSERT_EQ(1u, started.seen.size());
+    EXPECT_EQ(10101, started.seen[0].stageCode);
     ASSERT_EQ(1u, begun.seen.size());
     ASSERT_TRUE(begun.seen[0].battle != nullptr);
     app->uninstallRemoteEventHandle(begun.callback());

@@ -274,27 +274,54 @@ TEST_F(DataCheckChainTest, AnUnparsableBodyIsNotSavedAndHoldsTheLogin)
     EXPECT_TRUE(requested("magic.asmx") == std::vector<std::string>{"getDataCheck"});
 }
 
-TEST_F(DataCheckChainTest, RefusedNamesAreNeitherRequestedNorWaitedFor)
+TEST_F(DataCheckChainTest, AFileUnknownHereIsDownloadedAndSavedButNotLoaded)
 {
     listAllCurrent();
-    m_web.listDataFile("../levelUp.xml", "0");
-    m_web.listDataFile("data/levelUp.xml", "0");
-    m_web.listDataFile("", "0");
-    m_web.listDataFile("extra.xml", "0");
+    const std::string extra = "<notes><note id=\"1\"/></notes>";
+    m_web.publishDataFile("extra.xml", extra);
+    ASSERT_EQ(0u, GameRes::m_fieMd5Map.count("extra.xml"));
 
     m_client->dataCheck();
     deliverAll();
-    EXPECT_TRUE(requested("data").empty());
-    EXPECT_EQ(1u, m_web.requestCount());
+    EXPECT_EQ(std::vector<std::string>{"extra.xml"}, requested("data"));
+    EXPECT_EQ(GameRes::FILE_CURRENT, state("extra.xml"));
     EXPECT_EQ(GameRes::CHECK_CURRENT, GameRes::s_DataCheckState);
-    EXPECT_TRUE(logged("data check: refused file name \"../levelUp.xml\""));
-    EXPECT_TRUE(logged("data check: refused file name \"\""));
+    EXPECT_EQ(extra, readAll(m_data.writableCopy("extra.xml")));
+    EXPECT_EQ(FakeWebService::md5Hex(extra), GameRes::m_fieMd5Map["extra.xml"]);
+    // The reload read the data files as before.
+    EXPECT_EQ(100, GameRes::resFindLevelUpExp(1));
+}
+
+TEST_F(DataCheckChainTest, NamesThatAreNotPlainAreNeverRequestedAndHoldTheCheck)
+{
+    const char* const refused[] = {"../levelUp.xml", "data/levelUp.xml", "/levelUp.xml",
+                                   "sub\\levelUp.xml", "", ".", ".."};
+    listAllCurrent();
+    for (const char* name : refused)
+    {
+        m_web.listDataFile(name, "0");
+    }
+    m_client->loginBySid("sid");
+
+    m_client->dataCheck();
+    deliverAll();
+    m_client->tick(16);
+    deliverAll();
+    EXPECT_TRUE(requested("data").empty());
+    EXPECT_TRUE(requested("magic.asmx") == std::vector<std::string>{"getDataCheck"});
+    for (const char* name : refused)
+    {
+        EXPECT_EQ(GameRes::FILE_STALE, state(name)) << name;
+    }
+    EXPECT_EQ(GameRes::CHECK_LISTED, GameRes::s_DataCheckState);
+    EXPECT_EQ("sid", m_client->m_loginSid);
+    EXPECT_TRUE(logged("data check: refused file name"));
 
     // Asked directly, the session refuses too.
     m_client->downLoadDataFile("../levelUp.xml");
     deliverAll();
-    EXPECT_EQ(1u, m_web.requestCount());
-    EXPECT_EQ(-1, state("../levelUp.xml"));
+    EXPECT_TRUE(requested("data").empty());
+    EXPECT_EQ(GameRes::FILE_STALE, state("../levelUp.xml"));
 }
 
 TEST_F(DataCheckChainTest, ListAnswersThatCannotBeReadChangeNothing)

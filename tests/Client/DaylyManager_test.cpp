@@ -106,6 +106,7 @@ protected:
             if (r.method == "daylyPost")
             {
                 EXPECT_EQ("10001", r.field("uid"));
+                EXPECT_EQ("uid=10001&daylyId=" + r.field("daylyId"), r.body);
                 out.push_back(r.field("daylyId"));
             }
         }

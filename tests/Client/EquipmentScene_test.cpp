@@ -204,6 +204,14 @@ TEST_F(EquipmentSceneTest, APieceShowsItsLevelsCostAndLevelUpPreview)
     // Without a cost row the level-up is still asked for.
     ASSERT_TRUE(screens.tap("btnUpgrade"));
     EXPECT_EQ(std::vector<std::string>{"2"}, requestsOf("levelUpEquipMent"));
+    // The whole body, fields in their order.
+    for (const FakeWebService::Request& r : m_web.requests())
+    {
+        if (r.method == "levelUpEquipMent")
+        {
+            EXPECT_EQ("uid=10001&part=2", r.body);
+        }
+    }
 }
 
 TEST_F(EquipmentSceneTest, TheScreenOpensOnTheLifePieceAndTheEquipmentPage)
@@ -312,13 +320,18 @@ TEST_F(EquipmentSceneTest, TheTutorialGoesOnOverTheScreen)
     EquipmentScene* s = open();
     ASSERT_NE(nullptr, s);
     EXPECT_EQ(24, Tutorial::getTutorialStep());
-    // Steps 24 and 49 have no pages in our data, so no overlay covers the screen.
-    EXPECT_EQ(nullptr, Tutorial::current());
+    // Steps 24 and 49 have no pages in our data: each puts up an empty
+    // overlay over the screen.
+    ASSERT_NE(nullptr, Tutorial::current());
+    EXPECT_EQ(s, Tutorial::current()->getParent());
+    Tutorial* step24 = Tutorial::current();
 
     Tutorial::setTutorialStep(48);
     s->onSelectEquipment(s->getMenuItem("menuItem2"));
     EXPECT_EQ(49, Tutorial::getTutorialStep());
-    EXPECT_EQ(nullptr, Tutorial::current());
+    ASSERT_NE(nullptr, Tutorial::current());
+    EXPECT_NE(step24, Tutorial::current());
+    EXPECT_EQ(s, Tutorial::current()->getParent());
     // Another tab leaves step 48 alone.
     Tutorial::retTutorialStep();
     Tutorial::setTutorialStep(48);

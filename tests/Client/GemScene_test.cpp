@@ -539,6 +539,7 @@ TEST_F(GemSceneTest, ComposingNeedsAChosenItemAndAFreeBagCell)
     EXPECT_EQ("ItemService.asmx", sent[0].service);
     EXPECT_EQ("10001", sent[0].field("uid"));
     EXPECT_EQ("208", sent[0].field("itemID"));
+    EXPECT_EQ("uid=10001&itemID=208", sent[0].body);
 }
 
 TEST_F(GemSceneTest, RefusalsShowTheirTextAndChangeNothing)

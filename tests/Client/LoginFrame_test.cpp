@@ -162,6 +162,8 @@ TEST_F(LoginFrameTest, AUserIdRequestsTheThreeDataInOrderAndPlaysTheSound)
     const std::vector<std::string> expected = {"login", "getUserData", "getUserDayly",
                                                "getSceneRecord"};
     EXPECT_EQ(expected, methods());
+    // The whole body, fields in their order.
+    EXPECT_EQ("account=ann&psw=pw", m_web.requests()[0].body);
     EXPECT_EQ("10001", session().m_uid);
     EXPECT_EQ(1, played(kLoginSound) - before);
     EXPECT_TRUE(takeMessages().empty());

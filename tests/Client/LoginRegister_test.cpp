@@ -121,6 +121,12 @@ TEST_F(LoginRegisterTest, AnEmailWithAnAtSignAndAPointAnywherePasses)
         const std::vector<FakeWebService::Request> sent = requestsOf("registAccount");
         ASSERT_EQ(1u, sent.size()) << email;
         EXPECT_EQ(email, sent[0].field("email"));
+        if (std::string(email) == "a.b@c")
+        {
+            // The whole body, fields in their order.
+            EXPECT_EQ("account=ann&psw=pw&email=a.b%40c&plantform=tavex&langurage=zh",
+                      sent[0].body);
+        }
         takeMessages();
         openLogin();
         toRegistration();

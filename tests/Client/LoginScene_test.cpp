@@ -156,9 +156,13 @@ TEST_F(LoginSceneTest, TheLaunchWaitsOnTheLoginScreenForTheEntrance)
 
 TEST_F(LoginSceneTest, TheBackKeyShowsOneExitBox)
 {
-    login->onBackKey();
-    EXPECT_EQ(1u, screens.shown<ExitBox>().size());
-    login->onBackKey();
+    // Through the engine's key dispatch, as the phone's back key comes.
+    driver.backKey();
+    driver.frame();
+    ASSERT_EQ(1u, screens.shown<ExitBox>().size());
+    EXPECT_EQ(login, screens.shown<ExitBox>()[0]->getParent());
+    driver.backKey();
+    driver.frame();
     EXPECT_EQ(1u, screens.shown<ExitBox>().size());
 }
 

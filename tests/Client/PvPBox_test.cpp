@@ -305,6 +305,7 @@ TEST_F(PvPBoxTest, TheBoxClaimsTouchesAndCancelLeavesOnlyWhenConfirmed)
     EXPECT_EQ("10001", leaves[0].field("uid"));
     EXPECT_EQ("-1", leaves[0].field("isWinner"));
     EXPECT_EQ("1", leaves[0].field("battleMod"));
+    EXPECT_EQ("uid=10001&isWinner=-1&battleMod=1", leaves[0].body);
     EXPECT_EQ(box, PvP::current());
     EXPECT_EQ(screen, box->getParent());
     pass(PvP::FIRST_POLL);

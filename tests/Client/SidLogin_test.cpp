@@ -50,6 +50,7 @@ TEST_F(SidLoginTest, AUserIdRequestsUserDailyAndSceneDataInOrderAndPlaysTheSound
                                                "getSceneRecord"};
     EXPECT_EQ(expected, methods());
     EXPECT_EQ("sid-7", m_web.requests()[0].field("sid"));
+    EXPECT_EQ("sid=sid-7&plantform=tavex&langurage=zh", m_web.requests()[0].body);
     EXPECT_EQ("10001", session().m_uid);
     EXPECT_TRUE(session().m_loginSid.empty());
     EXPECT_EQ(nullptr, Transferring::current());

@@ -246,6 +246,7 @@ TEST_F(SkillSceneTest, OkOfAnEquipPopupReportsAndTheScreenEquips)
     EXPECT_EQ("101", equips[0].field("skillId"));
     EXPECT_EQ("1", equips[0].field("slot"));
     EXPECT_EQ("10001", equips[0].field("uid"));
+    EXPECT_EQ("uid=10001&skillId=101&slot=1", equips[0].body);
 }
 
 // The rows' prices, caps and the pending flag.
@@ -742,6 +743,14 @@ TEST_F(SkillSceneTest, TheSecondLessonEndsInTheTutorialBattle)
         // Another skill starts the battle without its step.
         {14, 1, 101, 14},
     };
+    // One touch anywhere closes the empty overlay of a step without pages.
+    auto takeEmptyOverlay = [this]()
+    {
+        ASSERT_NE(nullptr, Tutorial::current());
+        driver.tap(engine::Point(5, 5));
+        driver.frame();
+        EXPECT_EQ(nullptr, Tutorial::current());
+    };
     for (const Case& c : cases)
     {
         testsupport::EventRecorder<NTF_BattleBegin> begun;
@@ -765,15 +774,23 @@ TEST_F(SkillSceneTest, TheSecondLessonEndsInTheTutorialBattle)
                 driver.frame();
             }
             EXPECT_EQ(13, Tutorial::getTutorialStep());
+            // Steps 13 to 15 have no pages: each one's empty overlay takes
+            // the first touch and closes, the second reaches the screen.
+            ASSERT_NE(nullptr, Tutorial::current());
+            ASSERT_TRUE(screens.tap("btnLearn"));
+            EXPECT_EQ(nullptr, Tutorial::current());
+            EXPECT_EQ(0, role().m_mag_w);
             ASSERT_TRUE(screens.tap("btnLearn"));
             ASSERT_TRUE(screens.deliverAnswers());
             driver.frame();
             EXPECT_EQ(10, role().m_mag_w);
             EXPECT_EQ(14, Tutorial::getTutorialStep());
+            takeEmptyOverlay();
             driver.tapNode(skills->getEntryFrame(c.entry));
             driver.frame();
             EXPECT_EQ(15, Tutorial::getTutorialStep());
             ASSERT_NE(nullptr, skills->getDesc());
+            takeEmptyOverlay();
             driver.tapNode(skills->getDesc()->getBtnOk());
         }
         else

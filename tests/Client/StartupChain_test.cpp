@@ -222,10 +222,15 @@ TEST_F(StartupChainTest, ALinkThatIsNoWebAddressOnlyClosesItsBox)
     EXPECT_EQ(0u, count("loginBySid"));
 }
 
-TEST_F(StartupChainTest, AnEmptyVersionRootMeansCurrentAndShowsNothing)
+TEST_F(StartupChainTest, AVersionAnswerWithoutRootTextMeansCurrentAndShowsNothing)
 {
-    const char* bodies[] = {"<string xmlns=\"http://tempuri.org/\" />", "<string></string>",
-                            "<string><b>x</b></string>"};
+    // An empty root, a root without text, and bodies with no root at all.
+    const char* bodies[] = {"<string xmlns=\"http://tempuri.org/\" />",
+                            "<string></string>",
+                            "<string><b>x</b></string>",
+                            "",
+                            "no xml here",
+                            "<string>http://update.example.com/"};
     for (const char* body : bodies)
     {
         m_web.addRoute("magic_entrance.asmx", "getUpdateUrl",
@@ -241,17 +246,19 @@ TEST_F(StartupChainTest, AnEmptyVersionRootMeansCurrentAndShowsNothing)
 TEST_F(StartupChainTest, EachFailedStepLeavesItsState)
 {
     // A transfer that breaks off, a status that is not 2xx, a body that is
-    // not XML: the game service stays unknown and the version check waits.
+    // not XML: the game service stays unknown. The version check waits after
+    // a failed call; a body that is not XML names no update.
     struct Case
     {
         const char* what;
         bool fail;
         int status;
         bool malformed;
+        const char* updateUrl;
     };
-    const Case cases[] = {{"broken transfer", true, 200, false},
-                          {"status 500", false, 500, false},
-                          {"not XML", false, 200, true}};
+    const Case cases[] = {{"broken transfer", true, 200, false, "wait"},
+                          {"status 500", false, 500, false, "wait"},
+                          {"not XML", false, 200, true, ""}};
     for (const Case& c : cases)
     {
         m_web.setFailTransfer(c.fail);
@@ -266,7 +273,7 @@ TEST_F(StartupChainTest, EachFailedStepLeavesItsState)
         startChain();
         ASSERT_TRUE(screens.deliverAnswers());
         EXPECT_EQ("", ClientLogic::s_myDomain) << c.what;
-        EXPECT_EQ("wait", session->m_updateUrl) << c.what;
+        EXPECT_EQ(c.updateUrl, session->m_updateUrl) << c.what;
         EXPECT_EQ(GameRes::CHECK_NONE, GameRes::s_DataCheckState) << c.what;
         EXPECT_TRUE(screens.messageBoxes().empty()) << c.what;
         ticks(2);

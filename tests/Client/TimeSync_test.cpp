@@ -1,4 +1,5 @@
 #include "ClientLogic.h"
+#include "Dayly/DaylyManager.h"
 #include "Role.h"
 #include "engine/base/TimeOfDay.h"
 #include "engine/files/UserDefault.h"
@@ -131,7 +132,7 @@ TEST_F(TimeSyncTest, WithoutAHeroAChangedStampIsStoredAndNothingRefreshed)
     EXPECT_EQ(std::vector<std::string>{"getSeverLastUpdateTime"}, methods());
 }
 
-TEST_F(TimeSyncTest, WithAHeroAChangedStampRefreshesTheEnergy)
+TEST_F(TimeSyncTest, WithAHeroAChangedStampRefreshesTheDailyDataAndTheEnergy)
 {
     login(UserDataAnswer::hero());
     m_web.setGameAnswer("getUserEnegy", FakeWebService::xmlString("77"));
@@ -139,6 +140,16 @@ TEST_F(TimeSyncTest, WithAHeroAChangedStampRefreshesTheEnergy)
     session().getSvrUpdateTime();
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(77, session().getLocalRole()->m_enegy);
+    EXPECT_EQ((std::vector<std::string>{"getSeverLastUpdateTime", "getUserDayly", "getUserEnegy"}),
+              methods());
+    ASSERT_TRUE(session().m_daylyManager != nullptr);
+    EXPECT_EQ(3u, session().m_daylyManager->m_daylys.size());
+
+    // An unchanged stamp refreshes nothing.
+    m_web.clearRequests();
+    session().getSvrUpdateTime();
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(std::vector<std::string>{"getSeverLastUpdateTime"}, methods());
 }
 
 TEST_F(TimeSyncTest, AFailedRequestWaits600SecondsWithAStoredStampAndAsksAgainWithout)

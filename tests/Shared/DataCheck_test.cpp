@@ -151,44 +151,62 @@ TEST_F(DataCheckStateTest, ANewListReplacesTheServerValuesButKeepsStatesOfFilesI
     EXPECT_EQ(2u, GameRes::m_fileCheckState.size());
 }
 
-TEST_F(DataCheckStateTest, NamesThatAreNotPlainDataFileNamesAreRefusedAndLogged)
+TEST_F(DataCheckStateTest, EveryListedNameIsTrackedButOnlyPlainNamesAreSaved)
 {
-    const char* const refused[] = {"",
-                                   "../skill.xml",
-                                   "..",
-                                   "data/skill.xml",
-                                   "/etc/passwd",
-                                   "sub\\skill.xml",
-                                   "skill.xml/",
-                                   "./skill.xml",
-                                   "Skill.xml",
-                                   "animations.xml",
-                                   "notes.txt",
-                                   "skill.xml\n"};
+    const char* const notPlain[] = {"",
+                                    ".",
+                                    "..",
+                                    "../skill.xml",
+                                    "data/skill.xml",
+                                    "/etc/passwd",
+                                    "sub\\skill.xml",
+                                    "skill.xml/",
+                                    "./skill.xml",
+                                    "sub/\x01.xml"};
+    // Not our data files, but names that stay inside the data folder.
+    const char* const plain[] = {"Skill.xml", "animations.xml", "notes.txt", "skill.xml\n"};
     List entries;
-    for (const char* name : refused)
+    for (const char* name : notPlain)
     {
         entries.emplace_back(name, "X");
     }
-    entries.emplace_back("skill.xml", "X");
+    for (const char* name : plain)
+    {
+        entries.emplace_back(name, "X");
+    }
     ListAnswer answer(entries);
     GameRes::getServerData(answer.root());
 
-    ASSERT_EQ(1u, GameRes::m_fileCheckState.size());
-    EXPECT_EQ(GameRes::FILE_STALE, state("skill.xml"));
-    EXPECT_EQ(1u, GameRes::m_serverDataMd5.size());
-    EXPECT_TRUE(logged("refused file name \"../skill.xml\""));
-    EXPECT_TRUE(logged("refused file name \"skill.xml?\""));
-    for (const char* name : refused)
+    EXPECT_EQ(entries.size(), GameRes::m_fileCheckState.size());
+    EXPECT_EQ(entries.size(), GameRes::m_serverDataMd5.size());
+    for (const auto& entry : entries)
+    {
+        EXPECT_EQ(GameRes::FILE_STALE, state(entry.first)) << entry.first;
+    }
+    for (const char* name : notPlain)
     {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(GameRes::isDataFileName(name));
+        EXPECT_FALSE(GameRes::isPlainFileName(name));
         EXPECT_FALSE(GameRes::saveFile("<x/>", name));
+        EXPECT_EQ(GameRes::FILE_STALE, state(name));
+    }
+    EXPECT_TRUE(logged("refused file name \"../skill.xml\""));
+    EXPECT_TRUE(logged("refused file name \"sub/?.xml\""));
+    // Nothing was written outside the data folder.
+    EXPECT_FALSE(fs::exists(data.writablePath() + "skill.xml"));
+    EXPECT_FALSE(fs::exists(data.writablePath() + "data/sub"));
+
+    for (const char* name : plain)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(GameRes::isPlainFileName(name));
+        EXPECT_FALSE(GameRes::isDataFileName(name));
+        EXPECT_TRUE(GameRes::saveFile("<x/>", name));
+        EXPECT_EQ(GameRes::FILE_CURRENT, state(name));
+        EXPECT_EQ("<x/>", readAll(data.writableCopy(name)));
     }
     EXPECT_TRUE(GameRes::isDataFileName("glory.xml"));
     EXPECT_TRUE(GameRes::isDataFileName("uimessage.xml"));
-    // Nothing was written outside the data folder.
-    EXPECT_FALSE(fs::exists(data.writablePath() + "skill.xml"));
 }
 
 TEST_F(DataCheckStateTest, NullListIsAnInvariantFailure)

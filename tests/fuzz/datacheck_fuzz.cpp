@@ -1,8 +1,8 @@
 // Arbitrary bytes as what the game service sends during the data check: the
-// first byte picks a data file, the rest is taken both as the list answer
-// and as the downloaded body of that file. The list may only ever track our
-// own data file names, and whatever the store accepts as a download must
-// load again.
+// first byte picks a file name, the rest is taken both as the list answer
+// and as the downloaded body of that file. Every listed name is tracked by
+// its MD5, only plain names are ever saved, and whatever the store accepts
+// as a download must load again.
 #include "GameRes.h"
 #include "engine/base/Logger.h"
 #include "engine/files/FileUtils.h"
@@ -54,23 +54,18 @@ void checkList()
     }
     for (const auto& entry : GameRes::m_serverDataMd5)
     {
-        if (!GameRes::isDataFileName(entry.first))
-        {
-            std::abort();
-        }
-        const int state = GameRes::m_fileCheckState[entry.first];
-        const bool same = GameRes::m_fieMd5Map[entry.first] == entry.second;
-        if (state != (same ? GameRes::FILE_CURRENT : GameRes::FILE_STALE))
+        const auto local = GameRes::m_fieMd5Map.find(entry.first);
+        const bool same = local != GameRes::m_fieMd5Map.end() && local->second == entry.second;
+        const auto state = GameRes::m_fileCheckState.find(entry.first);
+        if (state == GameRes::m_fileCheckState.end() ||
+            state->second != (same ? GameRes::FILE_CURRENT : GameRes::FILE_STALE))
         {
             std::abort();
         }
     }
-    for (const auto& entry : GameRes::m_fileCheckState)
+    if (GameRes::m_fileCheckState.size() != GameRes::m_serverDataMd5.size())
     {
-        if (!GameRes::isDataFileName(entry.first))
-        {
-            std::abort();
-        }
+        std::abort();
     }
 }
 } // namespace
@@ -98,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (GameRes::saveFile(body, name))
     {
-        if (!GameRes::isDataFileName(name) ||
+        if (!GameRes::isPlainFileName(name) ||
             GameRes::m_fileCheckState[name] != GameRes::FILE_CURRENT ||
             GameRes::m_fieMd5Map[name] != GameRes::fileMd5(dataDir + name))
         {
@@ -108,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GameRes::loadRes(true);
         // The next input starts from the shipped copy again.
         ::unlink((dataDir + name).c_str());
+        if (!GameRes::isDataFileName(name))
+        {
+            GameRes::m_fieMd5Map.erase(name);
+        }
         GameRes::loadRes(true);
     }
     return 0;

@@ -999,9 +999,10 @@ void check(ClientLogic* session)
     {
         std::abort();
     }
+    // Only plain names are ever requested.
     for (const auto& entry : GameRes::m_fileCheckState)
     {
-        if (!GameRes::isDataFileName(entry.first))
+        if (entry.second == GameRes::FILE_DOWNLOADING && !GameRes::isPlainFileName(entry.first))
         {
             std::abort();
         }

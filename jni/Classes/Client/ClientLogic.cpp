@@ -39,13 +39,9 @@
 #include "GameRes.h"
 #include "ItemManager.h"
 #include "ItemScene/ItemScene.h"
-#include "LevelSelect/LevelScene.h"
-#include "LevelSelect/LevelItem.h"
-#include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginScene.h"
-#include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_SelectRole.h"
@@ -337,13 +333,7 @@ void ClientLogic::registerLayoutLoaders()
     layoutbound::registerLoader("Tutorial", TutorialLoader::loader());
     layoutbound::registerLoader("RewardItem", RewardItemLoader::loader());
     layoutbound::registerLoader("ItemTips", ItemTipsLoader::loader());
-    layoutbound::registerLoader("RewardView", RewardViewLoader::loader());
     layoutbound::registerLoader("PvP", PvPLoader::loader());
-    layoutbound::registerLoader("MainScene", MainSceneLoader::loader());
-    layoutbound::registerLoader("LevelScene", LevelSceneLoader::loader());
-    layoutbound::registerLoader("SelectLevelScene", LevelSelectSceneLoader::loader());
-    layoutbound::registerLoader("LevelItem", LevelItemLoader::loader());
-    // TODO(tooltip): "ItemTips".
 }
 
 void ClientLogic::uninstallHandlers()
@@ -667,7 +657,9 @@ void ClientLogic::onGetDataCheckResult(engine::Node* /*node*/, engine::HttpRespo
 
 void ClientLogic::downLoadDataFile(const std::string& name)
 {
-    if (!GameRes::isDataFileName(name))
+    // A name that could leave the data folder is never requested: it stays
+    // stale and the check stays unfinished.
+    if (!GameRes::isPlainFileName(name))
     {
         engine::logWarning("data check: refused file name");
         return;
@@ -1001,15 +993,17 @@ void ClientLogic::getVisionCheckResult(engine::Node* /*node*/, engine::HttpRespo
         return;
     }
     TiXmlDocument doc;
-    // A body that is not XML says nothing about the version: as a failed
-    // call, the check stays waiting.
-    if (!WebCall::parseAnswer(response, doc))
+    // Only a root element with text names an update; any other answer,
+    // one that does not parse included, means this build is current.
+    std::string link;
+    if (WebCall::parseAnswer(response, doc))
+    {
+        WebCall::singleValue(doc, link);
+    }
+    else
     {
         engine::logWarning("version check: the answer does not parse");
-        return;
     }
-    std::string link;
-    WebCall::singleValue(doc, link);
     m_updateUrl = link;
     if (m_updateUrl.empty())
     {

@@ -458,6 +458,12 @@ bool GameRes::isDataFileName(const std::string& name)
     return false;
 }
 
+bool GameRes::isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
 bool GameRes::getServerData(TiXmlElement* root)
 {
     if (root == nullptr)
@@ -472,11 +478,6 @@ bool GameRes::getServerData(TiXmlElement* root)
         const char* name = e->Attribute("fileName");
         const char* value = e->Attribute("value");
         const std::string fileName = name != nullptr ? name : "";
-        if (!isDataFileName(fileName))
-        {
-            engine::logWarning("data check: refused file name \"%s\"", loggable(fileName).c_str());
-            continue;
-        }
         const std::string md5 = value != nullptr ? value : "";
         m_serverDataMd5[fileName] = md5;
         std::map<std::string, std::string>::const_iterator local = m_fieMd5Map.find(fileName);
@@ -489,7 +490,7 @@ bool GameRes::getServerData(TiXmlElement* root)
 
 bool GameRes::saveFile(const std::string& served, const std::string& fileName)
 {
-    if (!isDataFileName(fileName))
+    if (!isPlainFileName(fileName))
     {
         engine::logWarning("data check: refused file name \"%s\"", loggable(fileName).c_str());
         return false;

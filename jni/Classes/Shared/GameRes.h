@@ -66,19 +66,21 @@ public:
 
     // True for the bare name of one of the data files that loadRes reads.
     static bool isDataFileName(const std::string& name);
+    // True for a name that stays inside the data folder: not empty, not "."
+    // or "..", and without a path separator.
+    static bool isPlainFileName(const std::string& name);
 
     // Reads the game service's list of data files and their MD5s (the root
-    // of its answer): each listed data file becomes current (4) when its
-    // local MD5 equals the listed one, else it needs a download (2). Names
-    // that are not our data files are logged and left out. The whole check
-    // becomes 1. A null root is an invariant failure.
+    // of its answer): each listed file becomes current (4) when its local
+    // MD5 equals the listed one, else it needs a download (2), also when it
+    // is unknown here. The whole check becomes 1. A null root is an
+    // invariant failure.
     static bool getServerData(TiXmlElement* root);
 
     // Stores a downloaded data file: the bytes as served, once they parse as
     // an XML document, replace the writable copy in one step; the file is
     // then current and its MD5 recorded. False, with nothing changed, for a
-    // name that is not a data file, a body that does not parse or a failed
-    // write.
+    // name that is not plain, a body that does not parse or a failed write.
     static bool saveFile(const std::string& served, const std::string& fileName);
 
     // Parsed documents, one per data file.

@@ -352,6 +352,7 @@ TEST_F(BattleEndTest, ABattleAgainstAStoredRoleReportsItsModeAndEndsOnTheHub)
     ASSERT_EQ(std::vector<std::string>{"leavePvP"}, methods());
     EXPECT_EQ("2", m_web.requests().front().field("battleMod"));
     EXPECT_EQ("1", m_web.requests().front().field("isWinner"));
+    EXPECT_EQ("uid=10001&isWinner=1&battleMod=2", m_web.requests().front().body);
     EXPECT_EQ(nullptr, Transferring::current());
     ASSERT_NE(nullptr, RewardView::current());
     EXPECT_EQ("7", RewardView::current()->getPvPPointValue()->getString());

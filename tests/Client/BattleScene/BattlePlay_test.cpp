@@ -11,6 +11,7 @@
 #include "REQ_SelectRole.h"
 #include "REQ_StartBattle.h"
 #include "SkillButton.h"
+#include "engine/base/Logger.h"
 #include "engine/widgets/ControlButton.h"
 #include "skillScene/SkillDesc.h"
 #include "support/BoardReplay.h"
@@ -234,9 +235,15 @@ TEST_F(BattlePlayTest, AWholeBattleAgainstTheComputerByTouchesAlone)
     size_t checkedUpTo = 0;
     std::string failure;
     int frame = 0;
+    size_t timedOut = 0;
     for (; frame < kMaxFrames && failure.empty(); ++frame)
     {
         driver.frame();
+        // Every queue entry must end by its own animation, never by the
+        // safety time-out; the log is read each frame, before it can fill.
+        engine::Logger& log = engine::Logger::getInstance();
+        timedOut += log.hasLineContaining("timed out") ? 1 : 0;
+        log.clear();
         if (layer == nullptr)
         {
             layer = shownLayer();
@@ -362,6 +369,7 @@ TEST_F(BattlePlayTest, AWholeBattleAgainstTheComputerByTouchesAlone)
     }
     EXPECT_EQ("", failure);
     EXPECT_LT(frame, kMaxFrames);
+    EXPECT_EQ(0u, timedOut);
     EXPECT_GT(swaps, 0);
     ASSERT_EQ(1u, ends.seen.size());
     EXPECT_TRUE(layer->m_pBoard->m_qeNventCache.empty());

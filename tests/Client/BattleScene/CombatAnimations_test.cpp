@@ -3,15 +3,21 @@
 #include "CommonUI/GameAnimationManager.h"
 #include "CommonUI/Tutorial.h"
 #include "CreatureCard.h"
+#include "CommonUI/StrokeLabel.h"
 #include "EV_Attack.h"
+#include "EV_CreatureDie.h"
 #include "EV_Eliminate.h"
 #include "EV_PropertyChange.h"
 #include "NTF_AddEffect.h"
 #include "NTF_ChangeTurn.h"
 #include "NTF_RemoveEffect.h"
 #include "NTF_Sommon.h"
+#include "NTF_TrigerEffect.h"
+#include "NTF_UseSkill.h"
 #include "SkillButton.h"
 #include "SkillEffect.h"
+#include "engine/base/Logger.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/LabelBMFont.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +52,26 @@ std::vector<std::string> labels(const engine::Node* node)
         }
     }
     return out;
+}
+
+// The texts rising over a card.
+std::vector<std::string> risingTexts(const engine::Node* card)
+{
+    std::vector<std::string> out;
+    for (engine::Node* child : card->getChildren())
+    {
+        if (const StrokeLabel* stroke = dynamic_cast<StrokeLabel*>(child))
+        {
+            out.push_back(stroke->getLabel()->getString());
+        }
+    }
+    return out;
+}
+
+bool rises(const engine::Node* card, const std::string& text)
+{
+    const std::vector<std::string> shown = risingTexts(card);
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
 }
 
 bool glows(engine::Node* card)
@@ -485,6 +512,73 @@ TEST_F(CombatAnimationsTest, ASummonIntoATakenSlotIsDroppedAndTheCardKeepsItsCre
     EXPECT_EQ(36, ours->m_hp);
     const std::vector<std::string> hits = labels(layer->m_lCreature[1]);
     EXPECT_NE(hits.end(), std::find(hits.begin(), hits.end(), "-4"));
+}
+
+TEST_F(CombatAnimationsTest, ACastEndsWithItsCardsAnimationAndTheOtherEntriesAtOnce)
+{
+    const CreaturePtr ours = summon(hero, 0, 55);
+    CreatureCard* card = layer->m_lCreature[0];
+    ASSERT_EQ(ours, card->getCreature());
+
+    // The fireball's cast plays on the hero's card and holds the queue
+    // until its animation (half a second) has ended.
+    NTF_UseSkill cast;
+    cast.casterOid = hero->m_oid;
+    cast.skillId = 201;
+    deliver(cast);
+    ASSERT_FALSE(queueEmpty());
+    EXPECT_EQ(NCT_USESKILL, layer->m_pBoard->m_qeNventCache.front()->m_emType);
+    EXPECT_TRUE(rises(layer->m_roleLeft, "Fireball"));
+    driver.advance(0.3f);
+    EXPECT_FALSE(queueEmpty());
+    driver.advance(0.3f);
+    EXPECT_TRUE(queueEmpty());
+    // A caster the battle lacks ends at once.
+    cast.casterOid = 999;
+    deliver(cast);
+    EXPECT_TRUE(queueEmpty());
+
+    // A fired effect shows its name on the card of a creature or a hero.
+    NTF_TrigerEffect fired;
+    fired.effectId = 200;
+    for (const CreaturePtr& target : {ours, CreaturePtr(hero)})
+    {
+        fired.oid = target->m_oid;
+        deliver(fired);
+        EXPECT_TRUE(queueEmpty()) << target->m_oid;
+    }
+    EXPECT_TRUE(rises(card, "Burning"));
+    EXPECT_TRUE(rises(layer->m_roleLeft, "Burning"));
+
+    // A property change is applied and the card's labels follow.
+    EV_PropertyChange property;
+    property.name = "m_hp";
+    const struct
+    {
+        CreaturePtr target;
+        CreatureCard* card;
+        const char* value;
+    } changes[] = {{ours, card, "17"}, {hero, layer->m_roleLeft, "123"}};
+    for (const auto& c : changes)
+    {
+        property.oid = c.target->m_oid;
+        property.value = c.value;
+        deliver(property);
+        EXPECT_TRUE(queueEmpty()) << c.value;
+        EXPECT_EQ(std::atoi(c.value), c.target->m_hp);
+        EXPECT_EQ(std::to_string(c.target->getHp()), c.card->getHpStroke()->getLabel()->getString());
+    }
+
+    // A death ends at once; the card lets its creature go after the animation.
+    EV_CreatureDie death;
+    death.oid = ours->m_oid;
+    deliver(death);
+    EXPECT_TRUE(queueEmpty());
+    EXPECT_EQ(0, ours->m_hp);
+    EXPECT_EQ(ours, card->getCreature());
+    driver.advance(1.5f);
+    EXPECT_EQ(nullptr, card->getCreature());
+    EXPECT_FALSE(engine::Logger::getInstance().hasLineContaining("timed out"));
 }
 
 TEST_F(CombatAnimationsTest, TheBattlesEventsMoveTheTutorialOn)

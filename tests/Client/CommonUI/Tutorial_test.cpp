@@ -1,13 +1,22 @@
 #include "CommonUI/TouchPriority.h"
 #include "CommonUI/Transferring.h"
 #include "CommonUI/Tutorial.h"
+#include "LocalNetWork.h"
 #include "NTF_BattleBegin.h"
+#include "REQ_CreateBattle.h"
+#include "REQ_SelectRole.h"
+#include "REQ_StartBattle.h"
+#include "Role.h"
+#include "ServerLogic.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "support/EventRecorder.h"
 #include "support/SessionFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/pointer_cast.hpp>
 
 #include <cmath>
 #include <string>
@@ -87,13 +96,19 @@ protected:
             if (r.method == "saveTutorial")
             {
                 out.push_back(r.field("iStep"));
-                EXPECT_EQ("10001", r.field("uid"));
+                EXPECT_EQ("uid=10001&iStep=" + r.field("iStep"), r.body);
             }
         }
         return out;
     }
 
     TouchCatcher* catcher = nullptr;
+    // The battle requests the in-process server received; they outlive the
+    // application, which keeps their handlers.
+    std::vector<std::string> battleLog;
+    EventRecorder<REQ_SelectRole> selected{&battleLog, "select"};
+    EventRecorder<REQ_CreateBattle> created{&battleLog, "create"};
+    EventRecorder<REQ_StartBattle> started{&battleLog, "start"};
 };
 
 TEST_F(TutorialTest, PagesTurnInTheHitAreaAndArrowPagesLetTouchesThrough)
@@ -201,22 +216,36 @@ TEST_F(TutorialTest, OpeningAStepClosesTheOneOpen)
     EXPECT_EQ((std::vector<std::string>{"11", "12"}), savedSteps());
 }
 
-TEST_F(TutorialTest, AStepWithoutPagesIsSavedAndPutsUpNoOverlay)
+TEST_F(TutorialTest, AStepWithoutPagesShowsNothingAndClosesAtTheFirstTouch)
 {
     open(11);
-    ASSERT_NE(nullptr, Tutorial::current());
-    // Step 13 has no pages: the open overlay ends and no empty one stays to
-    // take the screen's touches.
+    Tutorial* first = Tutorial::current();
+    ASSERT_NE(nullptr, first);
+    // Step 13 has no pages: the open overlay ends, and an empty one goes up.
     Tutorial::onSetTutorial(screen, 13);
     driver.frame();
-    EXPECT_EQ(nullptr, Tutorial::current());
+    Tutorial* empty = Tutorial::current();
+    ASSERT_NE(nullptr, empty);
+    EXPECT_NE(first, empty);
+    EXPECT_EQ(screen, empty->getParent());
     EXPECT_EQ(13, Tutorial::getTutorialStep());
+    EXPECT_EQ(0, Tutorial::getPage());
+    EXPECT_FALSE(empty->getPortrait()->isVisible());
+    EXPECT_FALSE(empty->getIllustration()->isVisible());
+    EXPECT_FALSE(empty->getDialogMessage()->isVisible());
+    EXPECT_FALSE(empty->getArrow()->isVisible());
+    // The first touch, anywhere, closes it and goes no further; the next
+    // one reaches the screen.
+    tap(5, 5);
+    EXPECT_EQ(0, catcher->touches);
+    EXPECT_EQ(nullptr, Tutorial::current());
     for (engine::Node* child : screen->getChildren())
     {
         EXPECT_EQ(nullptr, dynamic_cast<Tutorial*>(child));
     }
     tap(480, 320);
     EXPECT_EQ(1, catcher->touches);
+    EXPECT_EQ(13, Tutorial::getTutorialStep());
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ((std::vector<std::string>{"11", "13"}), savedSteps());
 }
@@ -236,6 +265,15 @@ TEST_F(TutorialTest, TheEndOfStep8WalksToLevel2AndBeginsItsBattle)
 {
     EventRecorder<NTF_BattleBegin> begun;
     app->installRemoteEventHandle(begun.callback());
+    LocalNetWorkPtr local = boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork());
+    ASSERT_TRUE(local != nullptr);
+    local->serverLogic->installRemoteEventHandle(selected.callback());
+    local->serverLogic->installRemoteEventHandle(created.callback());
+    local->serverLogic->installRemoteEventHandle(started.callback());
+    m_web.setGameAnswer("userMove",
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><StepEvent>"
+                        "<CurrentStep>1</CurrentStep><EventType>1</EventType><EventID>2</EventID>"
+                        "<Level>3</Level><Power>25</Power></StepEvent></root>");
     open(8);
     // Opening a step over step 8 ends step 8 first.
     Tutorial::onSetTutorial(screen, 9);
@@ -252,6 +290,7 @@ TEST_F(TutorialTest, TheEndOfStep8WalksToLevel2AndBeginsItsBattle)
             EXPECT_EQ("10001", r.field("uid"));
             EXPECT_EQ("1", r.field("diff"));
             EXPECT_EQ("10102", r.field("mapid"));
+            EXPECT_EQ("uid=10001&diff=1&mapid=10102", r.body);
         }
     }
     EXPECT_EQ(nullptr, Transferring::current());
@@ -259,6 +298,22 @@ TEST_F(TutorialTest, TheEndOfStep8WalksToLevel2AndBeginsItsBattle)
     EXPECT_EQ(1, session().m_sceneRecord.step);
     EXPECT_EQ(2, session().m_levelId);
     EXPECT_EQ(2, session().m_sceneRecord.stepEvent.EventID);
+    // The hero, a monster battle of the step event, on the first map's level 2.
+    const std::string player = std::to_string(session().m_playerId);
+    EXPECT_EQ((std::vector<std::string>{"select " + player, "create " + player, "start " + player}),
+              battleLog);
+    ASSERT_EQ(1u, created.seen.size());
+    EXPECT_EQ(BattleMode_Monster, created.seen[0].mode);
+    EXPECT_EQ(2, created.seen[0].roleDataId);
+    EXPECT_EQ(3, created.seen[0].level);
+    EXPECT_EQ(25, created.seen[0].power);
+    EXPECT_TRUE(created.seen[0].role == nullptr);
+    ASSERT_EQ(1u, selected.seen.size());
+    RolePtr hero = boost::dynamic_pointer_cast<Role>(selected.seen[0].role);
+    ASSERT_TRUE(hero != nullptr);
+    EXPECT_EQ(session().getLocalRole()->m_name, hero->m_name);
+    ASSERT_EQ(1u, started.seen.size());
+    EXPECT_EQ(10102, started.seen[0].stageCode);
     EXPECT_EQ(1u, begun.seen.size());
     app->uninstallRemoteEventHandle(begun.callback());
 }

@@ -199,6 +199,7 @@ TEST_F(LevelSceneTest, AMonsterStepShowsTheEnemyAndTurnsTheButtonToFight)
     EXPECT_EQ(nullptr, Transferring::current());
     EXPECT_EQ((std::vector<std::string>{"userMove"}), methods());
     EXPECT_EQ("10001", m_web.requests()[0].field("uid"));
+    EXPECT_EQ("uid=10001", m_web.requests()[0].body);
 
     EXPECT_EQ(2, session().m_sceneRecord.step);
     EXPECT_EQ(kTwoCardMonster, session().m_sceneRecord.stepEvent.EventID);

@@ -242,6 +242,7 @@ TEST_F(LevelSelectTest, ARefusedMapShowsItsMessageAndAnAcceptedOneIsWalked)
     EXPECT_EQ("10001", enter.field("uid"));
     EXPECT_EQ("1", enter.field("diff"));
     EXPECT_EQ("10103", enter.field("mapid"));
+    EXPECT_EQ("uid=10001&diff=1&mapid=10103", enter.body);
 
     m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString("4"));
     ASSERT_TRUE(screens.tap("btnEnter", choice));

@@ -96,6 +96,15 @@ std::string rankingsAnswer(const std::string& result, int rewards, int glory, in
     return body + "</PvPRankingsResult>";
 }
 
+// A result-1 rankings answer around a list document as it stands.
+std::string rankingsAnswerWithList(const std::string& list)
+{
+    std::string body = rankingsAnswer("1", 2, 50, 1, {});
+    const std::string end = "</PvPRankingsResult>";
+    return body.insert(body.size() - end.size(),
+                       "<rankings>" + FakeWebService::xmlEscape(list) + "</rankings>");
+}
+
 std::vector<Ranked> players(int count)
 {
     std::vector<Ranked> out;
@@ -345,6 +354,17 @@ TEST_F(PvPSceneTest, TheRankingsAnswerFillsAtMostFiveRowsAndOnlyOnResultOne)
          {"1", "5"},
          "2",
          true},
+        {"elements of other names after the first RankingData",
+         rankingsAnswerWithList(
+             "<Rankings><Header ranking=\"9\" uid=\"29999\" uname=\"H\"/>"
+             "<RankingData ranking=\"0\" uid=\"20001\" uname=\"A\" point=\"1\" lv=\"2\"/>"
+             "<Player ranking=\"1\" uid=\"20002\" uname=\"B\" point=\"1\" lv=\"2\"/><Note/>"
+             "<RankingData ranking=\"2\" uid=\"20003\" uname=\"C\" point=\"1\" lv=\"2\"/>"
+             "</Rankings>"),
+         {true, true, true, false, false},
+         {"1", "2", "3"},
+         "2",
+         true},
         {"no rankings element", rankingsAnswer("1", 2, 50, 1, {}), none, {}, "2", true},
         {"result 0", rankingsAnswer("0", 2, 50, 1, players(3)), none, {}, "0", true},
         {"no result", rankingsAnswer("", 2, 50, 1, players(3)), none, {}, "0", true},
@@ -405,6 +425,15 @@ TEST_F(PvPSceneTest, RankingRewardsArePaidQueuedAndCounted)
          {GameRes::resGetUIMessage("TaskDoneError-1")}},
         {"no result", 1, rewardAnswer("", three), true, "1", 0, {}},
         {"none waiting", 0, rewardAnswer("1", three), false, "0", 0, {}},
+        // Anything before the first reward is not one; every element after it is.
+        {"elements of other names",
+         1,
+         rewardAnswer("1", "<note RewardType=\"2\" RewardId=\"0\" RewardValue=\"7\"/>" + three +
+                               "<bonus RewardType=\"2\" RewardId=\"0\" RewardValue=\"50\"/>"),
+         true,
+         "-3",
+         150,
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -777,6 +806,16 @@ TEST_F(PvPSceneTest, TheTutorialMovesOnOnlyFromItsStep)
             Tutorial::current()->removeFromParentAndCleanup(true);
         }
         close();
+        // Back on the hub, step 52 goes on to 53, which has no pages: its
+        // empty overlay takes one touch.
+        if (c.step == 52)
+        {
+            ASSERT_NE(nullptr, Tutorial::current());
+            EXPECT_EQ(53, Tutorial::getTutorialStep());
+            driver.tap(engine::Point(5, 5));
+            driver.frame();
+        }
+        EXPECT_EQ(nullptr, Tutorial::current());
     }
 }
 

@@ -228,13 +228,9 @@ void Tutorial::onSetTutorial(engine::Node* node, int step)
     // An overlay taken off with its screen never ended its step's pages.
     s_page = 0;
     overlay->setTutorial(step);
+    // A step without pages ends here with nothing shown; the empty overlay
+    // still goes up and closes at the first touch.
     overlay->setTutorialStepNextPage();
-    if (s_current != overlay)
-    {
-        // A step without pages ended at once; an empty overlay would take
-        // every touch.
-        return;
-    }
     popupplacement::centre(overlay);
     popupplacement::attach(overlay, node, true);
 }
@@ -447,9 +443,9 @@ void Tutorial::onTutorialClosed()
 {
     // The step-8 walk's requests hold this overlay after it has left.
     retain();
-    forget();
     if (getParent() != nullptr)
     {
+        forget();
         popupplacement::close(this);
     }
     if (s_step == LEVEL2_STEP)

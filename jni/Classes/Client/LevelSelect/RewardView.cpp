@@ -135,6 +135,7 @@ RewardView* RewardView::create()
 
 RewardView* RewardView::Load()
 {
+    layoutbound::registerLoader("RewardView", RewardViewLoader::loader());
     RewardView* view = layoutbound::load<RewardView>(LAYOUT);
     if (view != nullptr)
     {

@@ -174,9 +174,10 @@ void PvPScene::fillRows(const std::string& rankings)
     {
         return;
     }
+    // The first "RankingData" element and every element after it.
     int i = 0;
     for (TiXmlElement* data = list.RootElement()->FirstChildElement("RankingData");
-         data != nullptr && i < ROWS; data = data->NextSiblingElement("RankingData"))
+         data != nullptr && i < ROWS; data = data->NextSiblingElement())
     {
         // A player without a uid or a whole rank from 0 up cannot be shown
         // or challenged; the next one takes the row.
@@ -314,14 +315,15 @@ void PvPScene::onGetRewardResult(engine::Node*, engine::HttpResponse* response)
     {
         if (result == kRewardsGiven)
         {
-            // The rewards come as a fragment: one or more top-level elements.
+            // The rewards come as a fragment: the first top-level "reward"
+            // element and every element after it.
             TiXmlDocument fragment;
             fragment.Parse(WebCall::elementText(root, "reward").c_str(), nullptr,
                            TIXML_ENCODING_LEGACY);
             ClientLogicPtr session = GameApp::DC();
             int received = 0;
             for (TiXmlElement* e = fragment.FirstChildElement("reward"); e != nullptr;
-                 e = e->NextSiblingElement("reward"), ++received)
+                 e = e->NextSiblingElement(), ++received)
             {
                 RewardPtr reward = boost::make_shared<Reward>();
                 reward->fromLocalXml(e);
