@@ -631,8 +631,13 @@ TEST_F(DaylySignTest, SigningPastTheCalendarOrWithThePageClosedEndsNothing)
     EXPECT_EQ(std::vector<bool>(7, true), stamped(*page));
 
     // The page closed while its sign-in is under way: only the count rises.
+    // Its back button is under the wait overlay until that closes.
     page->getSignButton()->setEnabled(true);
     ASSERT_TRUE(screens.tap("btnSign", page));
+    ASSERT_TRUE(screens.tap("btnBack", page));
+    driver.frame();
+    EXPECT_EQ(page, hub->getDaylyPage());
+    Transferring::onTransferringClosed();
     ASSERT_TRUE(screens.tap("btnBack", page));
     driver.frame();
     EXPECT_EQ(nullptr, hub->getDaylyPage());

@@ -244,6 +244,11 @@ TEST_F(LevelSelectTest, ARefusedMapShowsItsMessageAndAnAcceptedOneIsWalked)
     EXPECT_EQ("10103", enter.field("mapid"));
 
     m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString("4"));
+    // Under the message box the button does nothing.
+    ASSERT_TRUE(screens.tap("btnEnter", choice));
+    EXPECT_EQ(1u, m_web.requests().size());
+    ASSERT_TRUE(screens.tap("ok"));
+    driver.frame();
     ASSERT_TRUE(screens.tap("btnEnter", choice));
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(4, session().m_sceneRecord.totalStep);

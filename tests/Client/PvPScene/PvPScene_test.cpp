@@ -445,6 +445,12 @@ TEST_F(PvPSceneTest, RankingRewardsArePaidQueuedAndCounted)
             driver.frame();
         }
         ASSERT_EQ(nullptr, RewardItem::current());
+        // The close button is under the message box until it is closed.
+        if (!c.boxes.empty())
+        {
+            ASSERT_TRUE(screens.tap("ok"));
+            driver.frame();
+        }
         close();
     }
 }
