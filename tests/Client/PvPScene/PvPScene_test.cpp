@@ -755,7 +755,21 @@ TEST_F(PvPSceneTest, SearchingOpensTheMatchmakingBoxOverTheScreen)
     driver.frame();
     ASSERT_NE(nullptr, PvP::current());
     EXPECT_EQ(screen, PvP::current()->getParent());
-    PvP::current()->removeFromParentAndCleanup(true);
+    // Under the box the screen's search and close buttons take nothing;
+    // the box's cancel still answers.
+    m_web.clearRequests();
+    driver.tap(kSearching);
+    driver.tap(kClose);
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<PvP>().size());
+    EXPECT_EQ(1u, screens.shown<PvPScene>().size());
+    ASSERT_TRUE(screens.tap("pvpCancel"));
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(1u, requestsOf("leavePvP").size());
+    if (PvP::current() != nullptr)
+    {
+        PvP::current()->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(PvPSceneTest, TheTutorialMovesOnOnlyFromItsStep)
