@@ -246,6 +246,7 @@ TEST_F(LevelSelectTest, ARefusedMapShowsItsMessageAndAnAcceptedOneIsWalked)
     m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString("4"));
     // Under the message box the button does nothing.
     ASSERT_TRUE(screens.tap("btnEnter", choice));
+    ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(1u, m_web.requests().size());
     ASSERT_TRUE(screens.tap("ok"));
     driver.frame();
