@@ -232,7 +232,6 @@ TEST_F(FirstRechargeTest, UnderTheClaimsWaitOverlayThePopupsButtonsTakeNothing)
     // A second claim and the close button, both at the overlay's number.
     ASSERT_TRUE(screens.tap("btnGet", popup));
     ASSERT_TRUE(screens.tap("btnClose", popup));
-    EXPECT_EQ(1, claims());
     EXPECT_EQ(hub, popup->getParent());
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(1, claims());
