@@ -316,6 +316,29 @@ TEST_F(CardDrawTest, OkSendsThePendingKindAndCancelSendsNothing)
     EXPECT_EQ(CardChashaponPage::NO_KIND, page->getPendingKind());
 }
 
+TEST_F(CardDrawTest, UnderTheConfirmationTheMenusTabsAndTheModesTakeNothing)
+{
+    wallet(0, 10 * price(kSilver));
+    CardChashaponPage* page = openDraw();
+    ASSERT_NE(nullptr, page);
+    chooseTen();
+    press(kSilver, true);
+    ASSERT_NE(nullptr, confirmation());
+    // A page tab of the card menu and the page's single-draw mode, both
+    // engine menu items.
+    driver.tapNode(m_menu->getPageButton(CardMenuScene::PAGE_EQUIP));
+    ASSERT_TRUE(screens.tap("turn_1"));
+    driver.frames(2);
+    EXPECT_EQ(CardMenuScene::PAGE_DRAW, m_menu->getNowPage());
+    EXPECT_EQ(page, m_menu->getPage());
+    ASSERT_NE(nullptr, confirmation());
+    driver.tapNode(confirmation()->getOk());
+    driver.frames(2);
+    const std::vector<FakeWebService::Request> sent = draws();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("uid=10001&ticketId=2&type=10", sent[0].body);
+}
+
 TEST_F(CardDrawTest, TenTicketsDrawTenAtOnce)
 {
     for (int count : {10, 12})

@@ -711,14 +711,39 @@ TEST_F(DaylySignTest, SigningPastTheCalendarOrWithThePageClosedEndsNothing)
     EXPECT_EQ(std::vector<bool>(7, true), stamped(*page));
 
     // The page closed while its sign-in is under way: only the count rises.
+    // Its back button is under the wait overlay until that closes.
     page->getSignButton()->setEnabled(true);
     ASSERT_TRUE(screens.tap("btnSign", page));
+    ASSERT_TRUE(screens.tap("btnBack", page));
+    driver.frame();
+    EXPECT_NE(nullptr, hub->getDaylyPage());
+    Transferring::onTransferringClosed();
     ASSERT_TRUE(screens.tap("btnBack", page));
     driver.frame();
     EXPECT_EQ(nullptr, hub->getDaylyPage());
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(2, sign->m_times);
     EXPECT_EQ(std::vector<std::string>(2, "1"), posts());
+}
+
+TEST_F(DaylySignTest, UnderTheOpenPageTheHubsButtonsTakeNothing)
+{
+    signIn(3, 0);
+    MainScene* hub = nullptr;
+    DaylySign* page = openPage(hub);
+    ASSERT_NE(nullptr, page);
+    engine::Director& director = engine::Director::getInstance();
+    ASSERT_TRUE(screens.tap("btnShopView", hub));
+    driver.frame();
+    EXPECT_EQ(1u, director.getSceneStack().size());
+    EXPECT_NE(nullptr, hub->getDaylyPage());
+    // The page's own button still answers; then the hub's shop opens.
+    ASSERT_TRUE(screens.tap("btnBack", page));
+    driver.frame();
+    EXPECT_EQ(nullptr, hub->getDaylyPage());
+    ASSERT_TRUE(screens.tap("btnShopView", hub));
+    driver.frame();
+    EXPECT_EQ(2u, director.getSceneStack().size());
 }
 
 } // namespace

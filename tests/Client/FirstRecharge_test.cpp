@@ -222,6 +222,23 @@ TEST_F(FirstRechargeTest, AClaimedItemIsAddedShownAndTheClaimIsDone)
     EXPECT_EQ(hub, popup->getParent());
 }
 
+TEST_F(FirstRechargeTest, UnderTheClaimsWaitOverlayThePopupsButtonsTakeNothing)
+{
+    FirstRecharge* popup = open(1);
+    ASSERT_NE(nullptr, popup);
+    const int potions = session().getLocalRole()->m_itemManager->findItemNum(1);
+    ASSERT_TRUE(screens.tap("btnGet", popup));
+    ASSERT_NE(nullptr, Transferring::current());
+    // A second claim and the close button, both at the overlay's number.
+    ASSERT_TRUE(screens.tap("btnGet", popup));
+    ASSERT_TRUE(screens.tap("btnClose", popup));
+    EXPECT_EQ(hub, popup->getParent());
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(1, claims());
+    EXPECT_EQ(potions + 5, session().getLocalRole()->m_itemManager->findItemNum(1));
+    EXPECT_EQ(hub, popup->getParent());
+}
+
 TEST_F(FirstRechargeTest, AGoldRewardIsAppliedWithoutTheRewardPopup)
 {
     m_web.setGameAnswer(

@@ -576,20 +576,25 @@ TEST_F(MainSceneTest, ADailyIconTakesTheTapsThatNoButtonClaims)
     ASSERT_TRUE(icon.containsPoint(overlap));
     ASSERT_TRUE(button.containsPoint(overlap));
 
+    // Over the button: the button takes the tap and opens the picker.
+    driver.tap(overlap);
+    driver.frame();
+    EXPECT_NE(nullptr, hub->m_diffcultyChose);
+    ASSERT_TRUE(screens.tap("btnDiffView"));
+    driver.frame();
+    EXPECT_EQ(nullptr, hub->m_diffcultyChose);
+
     hub->ShowDaylyPage(DaylySign::create());
     ASSERT_NE(nullptr, hub->getDaylyPage());
     EXPECT_EQ(hub, hub->getDaylyPage()->getParent());
     EXPECT_FLOAT_EQ(480, hub->getDaylyPage()->getPosition().x);
     EXPECT_FLOAT_EQ(320, hub->getDaylyPage()->getPosition().y);
 
-    // Over the button: the button takes the tap and opens the picker.
+    // Under the open page the button takes nothing.
     driver.tap(overlap);
     driver.frame();
-    EXPECT_NE(nullptr, hub->m_diffcultyChose);
-    EXPECT_NE(nullptr, hub->getDaylyPage());
-    ASSERT_TRUE(screens.tap("btnDiffView"));
-    driver.frame();
     EXPECT_EQ(nullptr, hub->m_diffcultyChose);
+    EXPECT_NE(nullptr, hub->getDaylyPage());
 
     // Beside every icon and button: nothing.
     driver.tap(engine::Point(480, 600));

@@ -10,6 +10,7 @@
 #include "Skill.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -415,6 +416,42 @@ TEST_F(SkillSceneTest, ACellTapIsCancelledByAVerticalMoveOnly)
     cell->resetMask(5);
     cell->clearSkill();
     EXPECT_EQ(0, cell->getSkillId());
+}
+
+TEST_F(SkillSceneTest, TheCellsButtonAnswersAheadOfTheCellUnderIt)
+{
+    SkillScene* skills = openScreen();
+    ASSERT_NE(nullptr, skills);
+    SkillItem* cell = SkillItem::create();
+    ASSERT_NE(nullptr, cell);
+    cell->setContentSize(engine::Size(200, 200));
+    cell->setPosition(engine::Point(480, 200));
+    // The button as the layout binds it: registered before the cell at the
+    // cell's priority.
+    engine::ControlButton* button = engine::ControlButton::create();
+    button->setContentSize(engine::Size(100, 60));
+    button->setPosition(engine::Point(100, 150));
+    ASSERT_TRUE(cell->onAssignMember(cell, "skillActiveBtn", button));
+    button->addTargetWithActionForControlEvents(
+        cell, cell->onResolveControlSelector(cell, "skillSelected"),
+        engine::ControlButton::EVENT_TOUCH_UP_INSIDE);
+    cell->addChild(button);
+    cell->onNodeLoaded(cell, nullptr);
+    skills->addChild(cell);
+    Skill skill;
+    skill.import(GameRes::resFindSkillData(101));
+    cell->setSkill(skill, 0, skills);
+    driver.frame();
+    EXPECT_EQ(10, engine::TouchDispatcher::getInstance().getPriority(button));
+
+    engine::AudioEngine::getInstance().clear();
+    driver.tapNode(button);
+    driver.frame();
+    // The button's click, which a tap taken by the cell would not play.
+    const std::vector<std::string> played = engine::AudioEngine::getInstance().getPlayedEffects();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ("soundeff/soundeff_0001.wav", played[0]);
+    EXPECT_NE(nullptr, skills->getDesc());
 }
 
 // The screen.

@@ -49,22 +49,38 @@ TouchDispatcher::Handler* TouchDispatcher::find(const TouchDelegate* delegate) c
 
 void TouchDispatcher::sort()
 {
+    for (Handler* h : m_handlers)
+    {
+        h->rank = h->priority;
+        if (h->cover != TouchCover::YIELDS)
+            continue;
+        for (const Handler* above : m_handlers)
+            if (above->cover == TouchCover::COVERS && !above->removed && above->order > h->order)
+                h->rank = std::max(h->rank, above->priority);
+    }
     std::stable_sort(m_handlers.begin(), m_handlers.end(),
                      [](const Handler* a, const Handler* b)
                      {
-                         if (a->priority != b->priority)
-                             return a->priority < b->priority;
+                         if (a->rank != b->rank)
+                             return a->rank < b->rank;
+                         bool aCovers = a->cover == TouchCover::COVERS;
+                         bool bCovers = b->cover == TouchCover::COVERS;
+                         if (aCovers != bCovers)
+                             return aCovers;
+                         if (aCovers)
+                             return a->order > b->order;
                          return a->order < b->order;
                      });
 }
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
-                                          bool swallowsTouches)
+                                          bool swallowsTouches, TouchCover cover)
 {
     assert(delegate != nullptr);
     if (find(delegate))
         return;
-    Handler* h = new Handler{delegate, priority, swallowsTouches, m_nextOrder++, false, {}};
+    Handler* h =
+        new Handler{delegate, priority, swallowsTouches, cover, priority, m_nextOrder++, false, {}};
     if (m_locked)
         m_toAdd.push_back(h);
     else

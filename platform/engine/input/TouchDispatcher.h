@@ -11,9 +11,24 @@ class Touch;
 class TouchDelegate;
 class TouchEvent;
 
+// How a delegate is ordered against the delegates registered before it.
+enum class TouchCover
+{
+    // Equal priorities in the order of registration.
+    NONE,
+    // A popup that covers what was registered before it: it goes ahead of
+    // the delegates of its own priority registered before it. Of two such
+    // delegates of one priority the later goes first.
+    COVERS,
+    // Gives way to every covering delegate registered after it: it is
+    // offered a touch only after that delegate, whatever their priorities.
+    YIELDS
+};
+
 // Hands touches to targeted delegates in increasing order of priority
-// number; equal priorities go in the order of registration. A delegate that
-// swallows and claims a touch keeps it from every delegate after it.
+// number; equal priorities go in the order of registration, except where a
+// covering delegate changes it (see TouchCover). A delegate that swallows
+// and claims a touch keeps it from every delegate after it.
 // Delegates added during a dispatch get touches from the next dispatch on;
 // delegates removed during a dispatch get nothing more, not even the rest of
 // that dispatch. The dispatcher holds no reference on its delegates.
@@ -23,7 +38,8 @@ public:
     static TouchDispatcher& getInstance();
 
     // A delegate that is already registered keeps its place.
-    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches,
+                             TouchCover cover = TouchCover::NONE);
     void removeDelegate(TouchDelegate* delegate);
     void removeAllDelegates();
     void setPriority(int priority, TouchDelegate* delegate);
@@ -52,6 +68,10 @@ private:
         TouchDelegate* delegate;
         int priority;
         bool swallows;
+        TouchCover cover;
+        // The priority it is ordered by: a yielding delegate's is raised to
+        // that of the covering delegates registered after it.
+        int rank;
         unsigned long order;
         bool removed;
         std::set<Touch*> claimed;

@@ -61,7 +61,8 @@ void Menu::alignItemsVertically(float padding)
 
 void Menu::registerWithTouchDispatcher()
 {
-    TouchDispatcher::getInstance().addTargetedDelegate(this, getTouchPriority(), true);
+    TouchDispatcher::getInstance().addTargetedDelegate(this, getTouchPriority(), true,
+                                                       TouchCover::YIELDS);
 }
 
 MenuItem* Menu::itemForTouch(Touch* touch) const

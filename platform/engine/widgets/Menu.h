@@ -9,7 +9,8 @@ namespace engine
 
 class MenuItem;
 
-// A layer of menu items. It takes touches at priority -128, swallowing:
+// A layer of menu items. It takes touches at priority -128, swallowing,
+// and gives way to a covering popup shown after it (TouchCover::YIELDS):
 // a touch that begins on a visible, enabled item selects it; moving
 // selects the item under the touch; ending on the item activates it.
 class Menu : public Layer

@@ -31,10 +31,11 @@ TEST_F(PopupTest, TheOverlayTakesEveryTouchAndItsSymbolTurns)
     ASSERT_NE(nullptr, overlay);
     EXPECT_EQ(screen, overlay->getParent());
     EXPECT_EQ(touchpriority::kOverlay, engine::TouchDispatcher::getInstance().getPriority(overlay));
-    // Even the box's button, at the same number but registered earlier,
-    // goes first; the box's own delegate is behind the overlay.
+    // The box's button, at the same number but registered earlier, is
+    // behind the overlay too.
     driver.tap(engine::Point(5, 5));
     driver.tap(engine::Point(900, 600));
+    ASSERT_TRUE(screens.tap("ok"));
     EXPECT_EQ(0, screen->touches);
     EXPECT_EQ(1u, screens.messageBoxes().size());
 

@@ -434,6 +434,12 @@ TEST_F(LevelSceneTest, TooLittleEnergySaysSoAndTheNextPressWalksOn)
     EXPECT_FALSE(walk->isFightPending());
     m_web.clearRequests();
     m_web.setGameAnswer("userMove", stepAnswer(2, 0, 3));
+    // Under the message box the button does nothing; once it is closed the
+    // press walks on.
+    go(walk);
+    EXPECT_TRUE(methods().empty());
+    ASSERT_TRUE(screens.tap("ok"));
+    driver.frame();
     go(walk);
     EXPECT_EQ((std::vector<std::string>{"userMove"}), methods());
 }

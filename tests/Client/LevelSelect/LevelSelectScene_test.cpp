@@ -245,6 +245,12 @@ TEST_F(LevelSelectTest, ARefusedMapShowsItsMessageAndAnAcceptedOneIsWalked)
     EXPECT_EQ("uid=10001&diff=1&mapid=10103", enter.body);
 
     m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString("4"));
+    // Under the message box the button does nothing.
+    ASSERT_TRUE(screens.tap("btnEnter", choice));
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(1u, m_web.requests().size());
+    ASSERT_TRUE(screens.tap("ok"));
+    driver.frame();
     ASSERT_TRUE(screens.tap("btnEnter", choice));
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(4, session().m_sceneRecord.totalStep);

@@ -474,6 +474,12 @@ TEST_F(PvPSceneTest, RankingRewardsArePaidQueuedAndCounted)
             driver.frame();
         }
         ASSERT_EQ(nullptr, RewardItem::current());
+        // The close button is under the message box until it is closed.
+        if (!c.boxes.empty())
+        {
+            ASSERT_TRUE(screens.tap("ok"));
+            driver.frame();
+        }
         close();
     }
 }
@@ -778,7 +784,21 @@ TEST_F(PvPSceneTest, SearchingOpensTheMatchmakingBoxOverTheScreen)
     driver.frame();
     ASSERT_NE(nullptr, PvP::current());
     EXPECT_EQ(screen, PvP::current()->getParent());
-    PvP::current()->removeFromParentAndCleanup(true);
+    // Under the box the screen's search and close buttons take nothing;
+    // the box's cancel still answers.
+    m_web.clearRequests();
+    driver.tap(kSearching);
+    driver.tap(kClose);
+    driver.frame();
+    EXPECT_EQ(1u, screens.shown<PvP>().size());
+    EXPECT_EQ(1u, screens.shown<PvPScene>().size());
+    ASSERT_TRUE(screens.tap("pvpCancel"));
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(1u, requestsOf("leavePvP").size());
+    if (PvP::current() != nullptr)
+    {
+        PvP::current()->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(PvPSceneTest, TheTutorialMovesOnOnlyFromItsStep)

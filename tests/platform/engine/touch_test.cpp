@@ -147,6 +147,90 @@ TEST_F(TouchTest, SecondRegistrationKeepsTheFirst)
     EXPECT_EQ(0, dispatcher().getPriority(&a));
 }
 
+TEST_F(TouchTest, ACoveringDelegateGoesAheadOfWhatWasRegisteredBeforeIt)
+{
+    // Every probe declines, so each dispatch logs the whole order.
+    Probe button(&m_log, "button", false), menu(&m_log, "menu", false), box(&m_log, "box", false),
+        boxButton(&m_log, "boxButton", false), later(&m_log, "later", false),
+        overlay(&m_log, "overlay", false), topMenu(&m_log, "topMenu", false),
+        screen(&m_log, "screen", false);
+    dispatcher().addTargetedDelegate(&screen, 10, true);
+    dispatcher().addTargetedDelegate(&button, 1, true);
+    dispatcher().addTargetedDelegate(&menu, -128, true, TouchCover::YIELDS);
+    dispatcher().addTargetedDelegate(&boxButton, 0, true);
+    dispatcher().addTargetedDelegate(&box, 1, true, TouchCover::COVERS);
+    dispatcher().addTargetedDelegate(&later, 1, true);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        // The box passes the button of its number registered before it, and
+        // the yielding menu waits behind it among the box's number; the rest
+        // keep the order of registration.
+        {"a box", {"boxButton", "box", "button", "menu", "later", "screen"}},
+        // The overlay passes the box's button of its number; a menu
+        // registered after every cover keeps its own number.
+        {"an overlay over it",
+         {"topMenu", "overlay", "boxButton", "box", "button", "menu", "later", "screen"}},
+        {"the box gone", {"topMenu", "overlay", "menu", "button", "later", "screen"}},
+        {"the overlay gone", {"menu", "topMenu", "button", "later", "screen"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what = c.what;
+        if (what == "an overlay over it")
+        {
+            dispatcher().addTargetedDelegate(&overlay, 0, true, TouchCover::COVERS);
+            dispatcher().addTargetedDelegate(&topMenu, -128, true, TouchCover::YIELDS);
+        }
+        else if (what == "the box gone")
+        {
+            dispatcher().removeDelegate(&box);
+            dispatcher().removeDelegate(&boxButton);
+        }
+        else if (what == "the overlay gone")
+        {
+            dispatcher().removeDelegate(&overlay);
+        }
+        m_log.clear();
+        m_driver.touchBegan(Point(5, 5));
+        m_driver.touchEnded(Point(5, 5));
+        std::vector<std::string> expected;
+        for (const std::string& name : c.order)
+        {
+            expected.push_back(name + " began");
+        }
+        EXPECT_EQ(expected, m_log) << what;
+    }
+    // The order the dispatcher reports is the order it offers touches in.
+    EXPECT_EQ((std::vector<TouchDelegate*>{&menu, &topMenu, &button, &later, &screen}),
+              dispatcher().getDelegates());
+}
+
+TEST_F(TouchTest, OfTwoCoveringDelegatesTheLaterClaimsAndTheMenuBelowGetsNothing)
+{
+    Probe menu(&m_log, "menu"), box(&m_log, "box"), button(&m_log, "button"),
+        second(&m_log, "second");
+    dispatcher().addTargetedDelegate(&menu, -128, true, TouchCover::YIELDS);
+    dispatcher().addTargetedDelegate(&button, 0, true);
+    dispatcher().addTargetedDelegate(&box, 1, true, TouchCover::COVERS);
+    dispatcher().addTargetedDelegate(&second, 1, true, TouchCover::COVERS);
+    m_driver.touchBegan(Point(5, 5));
+    m_driver.touchEnded(Point(5, 5));
+    button.m_claims = false;
+    m_driver.touchBegan(Point(5, 5));
+    m_driver.touchEnded(Point(5, 5));
+    dispatcher().removeDelegate(&second);
+    m_driver.touchBegan(Point(5, 5));
+    m_driver.touchEnded(Point(5, 5));
+    EXPECT_EQ(
+        (std::vector<std::string>{"button began", "button ended", "button began", "second began",
+                                  "second ended", "button began", "box began", "box ended"}),
+        m_log);
+}
+
 // A layer with touches and the back key, counting what it gets.
 class Screen : public Layer
 {

@@ -74,8 +74,8 @@ void ExitBox::close()
 void ExitBox::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
-                                                               true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void ExitBox::onExit()

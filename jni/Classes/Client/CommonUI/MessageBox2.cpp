@@ -52,8 +52,8 @@ void MessageBox2::onSetMessage(const char* text, engine::Node* node, bool flag, 
 void MessageBox2::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
-                                                               true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void MessageBox2::onExit()

@@ -69,8 +69,8 @@ engine::Size MessageBox3::ReSizeTTF(engine::Label* label)
 void MessageBox3::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
-                                                               true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void MessageBox3::onExit()

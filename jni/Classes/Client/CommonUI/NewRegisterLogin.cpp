@@ -19,7 +19,8 @@ NewRegisterLogin* NewRegisterLogin::Load()
 void NewRegisterLogin::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void NewRegisterLogin::onExit()

@@ -143,8 +143,8 @@ void PvP::onEnter()
 {
     engine::Layer::onEnter();
     s_current = this;
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
-                                                               true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void PvP::onExit()

@@ -354,7 +354,8 @@ void RewardItem::rewardItemCloseRewardView(RewardView* view)
 void RewardItem::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void RewardItem::onExit()

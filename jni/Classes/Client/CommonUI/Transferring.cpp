@@ -99,7 +99,8 @@ void Transferring::outOfTransferring(float)
 void Transferring::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void Transferring::onExit()

@@ -552,7 +552,8 @@ void Tutorial::onBattleBegin()
 void Tutorial::onEnter()
 {
     engine::Layer::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kOverlay, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void Tutorial::onExit()

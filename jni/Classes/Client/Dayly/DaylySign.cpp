@@ -58,8 +58,8 @@ DaylySign* DaylySign::Load()
 void DaylySign::onEnter()
 {
     engine::Sprite::onEnter();
-    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox,
-                                                               true);
+    engine::TouchDispatcher::getInstance().addTargetedDelegate(this, touchpriority::kModalBox, true,
+                                                               engine::TouchCover::COVERS);
 }
 
 void DaylySign::onExit()
