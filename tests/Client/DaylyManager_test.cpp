@@ -610,7 +610,6 @@ TEST_F(DaylySignTest, SigningStampsExactlyTheNextDay)
     driver.frame();
     EXPECT_EQ(page, hub->getDaylyPage());
     ASSERT_TRUE(screens.tap("btnSign", page));
-    driver.frame();
     EXPECT_NE(nullptr, Transferring::current());
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(std::vector<std::string>{"1"}, posts());
