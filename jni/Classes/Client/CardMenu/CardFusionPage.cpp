@@ -74,7 +74,7 @@ void setText(engine::Label* label, const std::string& text)
 } // namespace
 
 CardFusionPage::CardFusionPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_cardFU()
     , m_cardFUR(nullptr)
     , m_costBK(nullptr)
@@ -155,7 +155,7 @@ void CardFusionPage::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 
 engine::Node* CardFusionPage::boxNode()
 {
-    return m_menu != nullptr ? static_cast<engine::Node*>(m_menu) : this;
+    return m_menu ? static_cast<engine::Node*>(m_menu.get()) : this;
 }
 
 int CardFusionPage::FindPuttedCard(int cardId) const
@@ -200,11 +200,11 @@ int CardFusionPage::getPlayFusionStone() const
 
 void CardFusionPage::showPopup(CreatureCard* card, const char* captionKey)
 {
-    if (m_menu == nullptr)
+    if (!m_menu)
     {
         return;
     }
-    CardInfo::_onShow(m_menu, m_menu->getCardInfo(), card,
+    CardInfo::_onShow(m_menu.get(), m_menu->getCardInfo(), card,
                       engine::CallFunc::create(this, CALLFUNC_SEL(CardFusionPage::CardBeTouchedOk)),
                       captionKey);
 }
@@ -280,7 +280,7 @@ CreatureCard* CardFusionPage::place(const CardDataPtr& card, int slot)
 void CardFusionPage::CardBeTouchedOk()
 {
     // An action left from a page the menu no longer shows.
-    if (m_menu == nullptr || getParent() == nullptr)
+    if (!m_menu || getParent() == nullptr)
     {
         return;
     }
@@ -361,7 +361,7 @@ bool CardFusionPage::UnLoadCard(int slot)
     {
         return true;
     }
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(idOf(m_slots[slot]), false);
     }
@@ -508,7 +508,7 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
                             this, CALLFUNCND_SEL(CardFusionPage::removeChildCallBack), effect)));
                 }
             }
-            if (m_menu != nullptr)
+            if (m_menu)
             {
                 m_menu->UpdateMoney();
             }
@@ -524,7 +524,7 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
         }
     }
     CostRefush();
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->GetLocalCards();
     }

@@ -40,7 +40,7 @@ int slotOf(const CreatureCard* card)
 } // namespace
 
 CardSellPage::CardSellPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_slots()
     , m_getGoldLB(nullptr)
     , m_count(0)
@@ -155,7 +155,7 @@ void CardSellPage::choose(const CardDataPtr& card)
     }
     m_slotCards[m_count] = widget;
     CardMenuScene::PosCardOnBack(m_slots[m_count], widget);
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(card->slot, true);
     }
@@ -168,7 +168,7 @@ void CardSellPage::takeOff(int position)
     {
         return;
     }
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(slotOf(m_slotCards[position]), false);
     }
@@ -300,7 +300,7 @@ void CardSellPage::onCardSellResult(engine::Node*, engine::HttpResponse* respons
         {
             role->m_money = WebCall::readNumber(WebCall::elementText(root, "gold"));
         }
-        if (m_menu != nullptr)
+        if (m_menu)
         {
             m_menu->UpdateMoney();
         }
@@ -315,7 +315,7 @@ void CardSellPage::onCardSellResult(engine::Node*, engine::HttpResponse* respons
         }
     }
     updateGold();
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->GetLocalCards();
     }

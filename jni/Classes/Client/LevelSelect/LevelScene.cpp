@@ -259,6 +259,10 @@ void LevelScene::onGoResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     if (!showEnemy())
     {
         return;
@@ -382,6 +386,10 @@ void LevelScene::onUpdateEquipCardRecord(engine::Node*, engine::HttpResponse* re
             WebCall::elementText(doc.RootElement(), numbered("card%d", slot + 1).c_str()));
         role->SetEquipCard(slot, session->GetCardManager()->FindLocalCard(cardSlot));
     }
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     startBattleEnegy();
 }
 
@@ -421,6 +429,10 @@ void LevelScene::startBattleEnegyResult(engine::Node*, engine::HttpResponse* res
         {
             role->m_enegy = energy;
         }
+    }
+    if (!WebCall::onStage(this))
+    {
+        return;
     }
     if (result == kEnergySpent)
     {
@@ -464,6 +476,10 @@ void LevelScene::onExitMapResult(engine::Node*, engine::HttpResponse* response)
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) ||
         text != kLeftOver)
+    {
+        return;
+    }
+    if (!WebCall::onStage(this))
     {
         return;
     }
