@@ -8,7 +8,13 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/Transferring.h"
+#include "Equipment.h"
 #include "ItemManager.h"
+#include "ItemScene/ItemBuySlotCheck.h"
+#include "ItemScene/ItemScene.h"
+#include "LevelSelect/LevelItem.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "MainScene/MainScene.h"
 #include "PvPScene/PvPRankingItem.h"
@@ -158,10 +164,12 @@ protected:
         this->m_web.holdAnswers(false);
         ASSERT_TRUE(this->screens.deliverAnswers());
         this->driver.frames(2);
+        std::size_t added = 0;
         for (engine::Node* node : onStage())
         {
-            EXPECT_EQ(1u, before.count(node)) << "a node was added to the screen now up";
+            added += before.count(node) == 0 ? 1 : 0;
         }
+        EXPECT_EQ(0u, added) << "nodes put on the screen now up";
         EXPECT_TRUE(this->screens.messageBoxes().empty());
         EXPECT_TRUE(this->screens.template shown<MessageBox3>().empty());
         EXPECT_EQ(nullptr, Transferring::current());
@@ -256,6 +264,56 @@ protected:
 
     static constexpr int kGold = 20000;
     static constexpr int kDiamonds = 200;
+    // The service's answers: the level-up's and the slot purchase's money,
+    // the skill points a reset gives.
+    static constexpr int kGoldAfterLevelUp = 640;
+    // The equipment piece the level-up answer names.
+    static constexpr int kLifePiece = 1;
+    static constexpr int kGoldAfterSlot = 1000;
+    static constexpr int kDiamondsAfterSlot = 8;
+    static constexpr int kPointsAfterReset = 40;
+    static constexpr int kEnergyAfterFight = 90;
+    // The steps the level entry answers; the monster of the first step.
+    static constexpr int kMapSteps = 4;
+    static constexpr int kFirstMonster = 2;
+
+    // The first level of scene 1 chosen; its map entered when asked.
+    LevelSelectScene* levelChoice()
+    {
+        session().m_difficulty = 1;
+        session().m_sceneRecord.normalFinished = 0;
+        EXPECT_TRUE(screens.tap("scene1", m_hub));
+        driver.frame();
+        const std::vector<LevelSelectScene*> shown = screens.shown<LevelSelectScene>();
+        EXPECT_EQ(1u, shown.size());
+        if (shown.size() != 1)
+        {
+            return nullptr;
+        }
+        driver.tapNode(shown[0]->getLevelItem(1));
+        driver.frame();
+        return shown[0];
+    }
+
+    LevelScene* mapWalk()
+    {
+        if (levelChoice() == nullptr)
+        {
+            return nullptr;
+        }
+        EXPECT_TRUE(screens.tap("btnEnter"));
+        EXPECT_TRUE(screens.deliverAnswers());
+        driver.advance(kWalkFade);
+        const std::vector<LevelScene*> shown = screens.shown<LevelScene>();
+        EXPECT_EQ(1u, shown.size());
+        return shown.size() == 1 ? shown[0] : nullptr;
+    }
+
+    // Leaves a replacing screen for the hub, as its back button does.
+    static void backToHub() { engine::Director::getInstance().replaceScene(MainScene::scene()); }
+
+    // Longer than the cross-fade into the map walk.
+    static constexpr float kWalkFade = 1.1f;
 
     MainScene* m_hub = nullptr;
 };
@@ -424,12 +482,21 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
         {"equipment level-up",
          [this]
          {
+             if (role().m_equipments.count(kLifePiece) == 0)
+             {
+                 role().m_equipments[kLifePiece] = boost::make_shared<Equipment>();
+             }
              fromHub("btnEquipmentView");
+             m_web.setGameAnswer("levelUpEquipMent",
+                                 "<EquipmentUpResult><result>0</result><part>1</part><level>4"
+                                 "</level><gold>" +
+                                     std::to_string(kGoldAfterLevelUp) +
+                                     "</gold></EquipmentUpResult>");
              m_web.holdAnswers(true);
              ASSERT_TRUE(screens.tap("btnUpgrade"));
              driver.frame();
          },
-         [] {},
+         [this] { EXPECT_EQ(kGoldAfterLevelUp, role().m_money); },
          true},
         {"skill learning",
          [this]
@@ -444,6 +511,36 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              driver.frame();
          },
          [] {},
+         true},
+        {"skill reset",
+         [this]
+         {
+             fromHub("btnSkillView");
+             const std::vector<SkillScene*> shown = screens.shown<SkillScene>();
+             ASSERT_EQ(1u, shown.size());
+             m_web.holdAnswers(true);
+             shown[0]->onResetSkill(nullptr, 0);
+         },
+         [this]
+         {
+             EXPECT_EQ(kPointsAfterReset, role().m_skillPoint);
+             EXPECT_TRUE(role().m_skills.empty());
+         },
+         true},
+        {"bag slot purchase",
+         [this]
+         {
+             fromHub("btnItemView");
+             const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
+             ASSERT_EQ(1u, shown.size());
+             m_web.holdAnswers(true);
+             shown[0]->getBuySlotCheck()->onBuySlotCheck(nullptr, 0);
+         },
+         [this]
+         {
+             EXPECT_EQ(kGoldAfterSlot, role().m_money);
+             EXPECT_EQ(kDiamondsAfterSlot, role().m_diamond);
+         },
          true},
         {"rankings",
          [this]
@@ -549,6 +646,70 @@ TEST_F(LateLoginAnswersTest, LoginAnswersOpenNothingAfterTheLoginScreenHasGone)
          // Dropped off its screen: the role is not read again.
          [this] { EXPECT_EQ(0, asked("getUserData")); },
          false},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
+{
+    const std::vector<Row> rows = {
+        {"level entry",
+         [this]
+         {
+             ASSERT_NE(nullptr, levelChoice());
+             m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString(std::to_string(kMapSteps)));
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnEnter"));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(kMapSteps, session().m_sceneRecord.totalStep);
+             EXPECT_EQ(1, session().m_levelId);
+             EXPECT_TRUE(screens.shown<LevelScene>().empty());
+         },
+         true, &LateAnswersTest::backToHub},
+        {"map step",
+         [this]
+         {
+             ASSERT_NE(nullptr, mapWalk());
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             driver.frame();
+         },
+         [this] { EXPECT_EQ(kFirstMonster, session().m_sceneRecord.stepEvent.EventID); },
+         true, &LateAnswersTest::backToHub},
+        {"fight",
+         [this]
+         {
+             LevelScene* walk = mapWalk();
+             ASSERT_NE(nullptr, walk);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             ASSERT_TRUE(screens.deliverAnswers());
+             ASSERT_TRUE(walk->isFightPending());
+             m_web.clearRequests();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             driver.frame();
+         },
+         // The energy is spent; no battle starts off the map.
+         [this]
+         {
+             EXPECT_EQ(std::vector<std::string>{"startBattleEnegy"}, methods());
+             EXPECT_EQ(kEnergyAfterFight, role().m_enegy);
+             EXPECT_TRUE(screens.shown<BattleScene>().empty());
+         },
+         true, &LateAnswersTest::backToHub},
+        {"leaving the map",
+         [this]
+         {
+             LevelScene* walk = mapWalk();
+             ASSERT_NE(nullptr, walk);
+             m_web.holdAnswers(true);
+             walk->onExitMap(nullptr, 0);
+         },
+         [] {},
+         true, &LateAnswersTest::backToHub},
     };
     runAll(rows);
 }
