@@ -8,7 +8,10 @@
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
 #include "CommonUI/Transferring.h"
+#include "Dayly/DaylyData.h"
+#include "Dayly/DaylyManager.h"
 #include "Equipment.h"
+#include "GameRes.h"
 #include "ItemManager.h"
 #include "ItemScene/ItemBuySlotCheck.h"
 #include "ItemScene/ItemScene.h"
@@ -316,6 +319,7 @@ protected:
     static constexpr float kWalkFade = 1.1f;
 
     MainScene* m_hub = nullptr;
+    DaylyDataPtr m_sign;
 };
 
 // The login screen's requests, from a fresh login screen.
@@ -542,6 +546,37 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              EXPECT_EQ(kDiamondsAfterSlot, role().m_diamond);
          },
          true},
+        {"daily sign-in",
+         [this]
+         {
+             DaylyManagerPtr manager = boost::make_shared<DaylyManager>();
+             TiXmlElement* rules = GameRes::resFindDaylyData(DaylyManager::SIGN);
+             ASSERT_NE(nullptr, rules);
+             m_sign = DaylyManager::CreateDaylyDataByRule(
+                 DaylyManager::SIGN, rules->FirstChildElement("Rules"), nullptr);
+             ASSERT_TRUE(m_sign);
+             m_sign->m_times = 0;
+             m_sign->m_baseTime = 1;
+             manager->m_daylys.push_back(m_sign);
+             session().m_daylyManager = manager;
+             start();
+             ASSERT_FALSE(m_hub->getDaylyIcons().empty());
+             driver.tapNode(m_hub->getDaylyIcons()[0]);
+             driver.frame();
+             ASSERT_NE(nullptr, m_hub->getDaylyPage());
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnSign", m_hub->getDaylyPage()));
+             driver.frame();
+         },
+         // The service's answer: no money left.
+         [this]
+         {
+             EXPECT_EQ(1, m_sign->m_times);
+             EXPECT_EQ(0, role().m_money);
+             EXPECT_EQ(0, role().m_diamond);
+         },
+         // Its answer goes to the hub, which stays up when the page closes.
+         false},
         {"rankings",
          [this]
          {
