@@ -546,6 +546,17 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              EXPECT_EQ(kDiamondsAfterSlot, role().m_diamond);
          },
          true},
+        {"notice board",
+         [this]
+         {
+             session().m_noticeShown = false;
+             m_web.holdAnswers(true);
+             engine::Director::getInstance().replaceScene(MainScene::scene());
+             driver.frame();
+         },
+         // Never shown: the next hub asks again.
+         [this] { EXPECT_FALSE(session().m_noticeShown); },
+         false},
         {"daily sign-in",
          [this]
          {
