@@ -1,9 +1,8 @@
+#include "BattleScene.h"
 #include "CardMenu/CardCashaponPage.h"
 #include "CardMenu/CardEquipPage.h"
 #include "CardMenu/CardMenuScene.h"
 #include "CardPageFixture.h"
-#include "LoginFixture.h"
-#include "BattleScene.h"
 #include "CommonUI/FirstRecharge.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
@@ -18,6 +17,7 @@
 #include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "LoginFixture.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "MainScene/MainScene.h"
 #include "PvPScene/PvPRankingItem.h"
@@ -25,12 +25,12 @@
 #include "Role.h"
 #include "ShopScene/OrderManager.h"
 #include "ShopScene/ShopScene.h"
-#include "skillScene/LearnItem.h"
-#include "skillScene/SkillScene.h"
 #include "engine/app/Director.h"
 #include "engine/http/HttpClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
+#include "skillScene/LearnItem.h"
+#include "skillScene/SkillScene.h"
 
 #include <gtest/gtest.h>
 
@@ -449,8 +449,7 @@ TEST_F(LateAnswersTest, TheShopAppliesItsAnswersAfterItHasGone)
              ASSERT_TRUE(screens.tap("btnShopView", m_hub));
              driver.frame();
          },
-         [] {},
-         true},
+         [] {}, true},
         {"buy",
          [this]
          {
@@ -481,8 +480,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              ASSERT_TRUE(screens.tap("btnTaskView", m_hub));
              driver.frame();
          },
-         [] {},
-         true},
+         [] {}, true},
         {"equipment level-up",
          [this]
          {
@@ -500,8 +498,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              ASSERT_TRUE(screens.tap("btnUpgrade"));
              driver.frame();
          },
-         [this] { EXPECT_EQ(kGoldAfterLevelUp, role().m_money); },
-         true},
+         [this] { EXPECT_EQ(kGoldAfterLevelUp, role().m_money); }, true},
         {"skill learning",
          [this]
          {
@@ -514,8 +511,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              ASSERT_TRUE(screens.tap("btnLearn"));
              driver.frame();
          },
-         [] {},
-         true},
+         [] {}, true},
         {"skill reset",
          [this]
          {
@@ -555,8 +551,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              driver.frame();
          },
          // Never shown: the next hub asks again.
-         [this] { EXPECT_FALSE(session().m_noticeShown); },
-         false},
+         [this] { EXPECT_FALSE(session().m_noticeShown); }, false},
         {"daily sign-in",
          [this]
          {
@@ -595,8 +590,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              ASSERT_TRUE(screens.tap("btnBattleView", m_hub));
              driver.frame();
          },
-         [] {},
-         true},
+         [] {}, true},
         {"challenge",
          [this]
          {
@@ -607,8 +601,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              ASSERT_TRUE(screens.tap("btnChallenge", shown[0]->getRow(1)));
              driver.frame();
          },
-         [this] { EXPECT_TRUE(screens.shown<BattleScene>().empty()); },
-         true},
+         [this] { EXPECT_TRUE(screens.shown<BattleScene>().empty()); }, true},
         {"first recharge reward",
          [this]
          {
@@ -655,8 +648,7 @@ TEST_F(LateLoginAnswersTest, LoginAnswersOpenNothingAfterTheLoginScreenHasGone)
              EXPECT_EQ("10001", session().m_uid);
              EXPECT_EQ(0, asked("getUserData"));
          },
-         true,
-         [this] { toRegistration(); }},
+         true, [this] { toRegistration(); }},
         {"register",
          [this]
          {
@@ -674,8 +666,7 @@ TEST_F(LateLoginAnswersTest, LoginAnswersOpenNothingAfterTheLoginScreenHasGone)
              EXPECT_EQ(0, asked("login"));
              EXPECT_EQ(0, asked("getUserData"));
          },
-         true,
-         [this] { toAccount(); }},
+         true, [this] { toAccount(); }},
         {"role creation",
          [this]
          {
@@ -690,8 +681,7 @@ TEST_F(LateLoginAnswersTest, LoginAnswersOpenNothingAfterTheLoginScreenHasGone)
              driver.frame();
          },
          // Dropped off its screen: the role is not read again.
-         [this] { EXPECT_EQ(0, asked("getUserData")); },
-         false},
+         [this] { EXPECT_EQ(0, asked("getUserData")); }, false},
     };
     runAll(rows);
 }
@@ -703,7 +693,8 @@ TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
          [this]
          {
              ASSERT_NE(nullptr, levelChoice());
-             m_web.setGameAnswer("userEnterMap", FakeWebService::xmlString(std::to_string(kMapSteps)));
+             m_web.setGameAnswer("userEnterMap",
+                                 FakeWebService::xmlString(std::to_string(kMapSteps)));
              m_web.holdAnswers(true);
              ASSERT_TRUE(screens.tap("btnEnter"));
              driver.frame();
@@ -723,8 +714,8 @@ TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
              ASSERT_TRUE(screens.tap("onGoBtn"));
              driver.frame();
          },
-         [this] { EXPECT_EQ(kFirstMonster, session().m_sceneRecord.stepEvent.EventID); },
-         true, &LateAnswersTest::backToHub},
+         [this] { EXPECT_EQ(kFirstMonster, session().m_sceneRecord.stepEvent.EventID); }, true,
+         &LateAnswersTest::backToHub},
         {"fight",
          [this]
          {
@@ -754,8 +745,7 @@ TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
              m_web.holdAnswers(true);
              walk->onExitMap(nullptr, 0);
          },
-         [] {},
-         true, &LateAnswersTest::backToHub},
+         [] {}, true, &LateAnswersTest::backToHub},
     };
     runAll(rows);
 }

@@ -320,8 +320,8 @@ void CardEquipPage::CardBeTouchedOk()
         const int sum = m_leaderSum - costOf(m_slotCards[m_nowSelect]) + costOf(shown);
         if (!role || role->m_leader < sum)
         {
-            MessageBox2::onSetMessage(GameRes::resGetUIMessage("OverLeadership").c_str(), m_menu.get(),
-                                      true, std::string());
+            MessageBox2::onSetMessage(GameRes::resGetUIMessage("OverLeadership").c_str(),
+                                      m_menu.get(), true, std::string());
             return;
         }
     }
