@@ -49,6 +49,9 @@ const int kClaimableFirstRecharge = 1;
 const int kClaimedFirstRecharge = 2;
 // The potions (item 1) of the first top-up reward.
 const int kFirstRechargePotions = 5;
+// The rankings' reward button and the gold the service's reward pays.
+const engine::Point kRankingReward(650, 60);
+const int kRankingRewardGold = 100;
 // The white school's row on the skill screen.
 const int kWhiteSchool = 1;
 
@@ -591,6 +594,17 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              driver.frame();
          },
          [] {}, true},
+        {"ranking reward",
+         [this]
+         {
+             fromHub("btnBattleView");
+             ASSERT_EQ(1u, screens.shown<PvPScene>().size());
+             m_web.holdAnswers(true);
+             driver.tap(kRankingReward);
+             driver.frame();
+         },
+         [this] { EXPECT_EQ(kGold + kRankingRewardGold, role().m_money); },
+         true},
         {"challenge",
          [this]
          {
