@@ -603,8 +603,7 @@ TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
              driver.tap(kRankingReward);
              driver.frame();
          },
-         [this] { EXPECT_EQ(kGold + kRankingRewardGold, role().m_money); },
-         true},
+         [this] { EXPECT_EQ(kGold + kRankingRewardGold, role().m_money); }, true},
         {"challenge",
          [this]
          {
