@@ -747,6 +747,7 @@ FakeWebService::FakeWebService()
     , m_failTransfer(false)
     , m_slow(0)
     , m_malformed(false)
+    , m_held(false)
     , m_entranceHostSet(false)
     , m_pvpRoomCount(0)
 {
@@ -977,6 +978,15 @@ void FakeWebService::setMalformedBody(bool on)
     m_malformed = on;
 }
 
+void FakeWebService::holdAnswers(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = on;
+    }
+    m_stopWake.notify_all();
+}
+
 FakeWebService::Answer FakeWebService::answer(const Request& request)
 {
     Handler handler;
@@ -1016,6 +1026,7 @@ void FakeWebService::waitSlow()
     {
         m_stopWake.wait_for(lock, m_slow, [this] { return m_stopping; });
     }
+    m_stopWake.wait(lock, [this] { return m_stopping || !m_held; });
 }
 
 std::string FakeWebService::xmlEscape(const std::string& text)

@@ -121,6 +121,9 @@ public:
     void setSlowAnswer(std::chrono::milliseconds delay);
     // Every routed answer's body is replaced by text that is not well-formed XML.
     void setMalformedBody(bool on);
+    // While held, every answer waits before it is sent; releasing lets the
+    // waiting ones go.
+    void holdAnswers(bool on);
 
     // An ASP.NET-style single-value answer: <string>text</string>, escaped.
     static std::string xmlString(const std::string& text);
@@ -148,6 +151,7 @@ private:
     bool m_failTransfer;
     std::chrono::milliseconds m_slow;
     bool m_malformed;
+    bool m_held;
     std::vector<std::pair<std::string, std::string>> m_dataList;
     bool m_entranceHostSet;
     std::string m_entranceHost;

@@ -1784,7 +1784,10 @@ void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse*
         result != kLeaveDone)
     {
         session->m_localMode = true;
-        toHub();
+        if (WebCall::onStage(this))
+        {
+            toHub();
+        }
         return;
     }
     const int point = WebCall::readNumber(WebCall::elementText(leave, "point"));
@@ -1792,6 +1795,10 @@ void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse*
     if (GameApp* app = GameApp::App())
     {
         app->useLocalNetWork();
+    }
+    if (!WebCall::onStage(this))
+    {
+        return;
     }
     if (!session->m_battleWon)
     {

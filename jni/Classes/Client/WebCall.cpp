@@ -8,6 +8,7 @@
 #include "engine/http/HttpForm.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
+#include "engine/nodes/Node.h"
 
 #include <cctype>
 #include <climits>
@@ -340,8 +341,17 @@ int WebCall::readNumber(const std::string& text)
     return readSigned(text, at, value) ? value : 0;
 }
 
+bool WebCall::onStage(const engine::Node* node)
+{
+    return node != nullptr && node->isRunning();
+}
+
 void WebCall::showResult(const std::string& key, engine::Node* node)
 {
+    if (!onStage(node))
+    {
+        return;
+    }
     MessageBox2::onSetMessage(GameRes::resGetUIMessage(key).c_str(), node, true, std::string());
 }
 

@@ -74,7 +74,12 @@ public:
     // out-of-range values saturate.
     static int readNumber(const std::string& text);
 
-    // The interface text of key in a one-button message box over node.
+    // The node is on the running stage. An answer that comes after its
+    // screen has left still updates the session's records but no node, and
+    // opens nothing over whatever screen is up now.
+    static bool onStage(const engine::Node* node);
+    // The interface text of key in a one-button message box over node;
+    // nothing when node is not on stage.
     static void showResult(const std::string& key, engine::Node* node);
 
     // A host of the game service as the entrance names it: a host name or

@@ -137,7 +137,7 @@ std::vector<TiXmlElement*> cardsFrom(TiXmlElement* first)
 } // namespace
 
 CardChashaponPage::CardChashaponPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_pendingKind(NO_KIND)
     , m_drawMode(MODE_SINGLE)
     , m_revealDelay(kRevealDelay)
@@ -280,11 +280,11 @@ void CardChashaponPage::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 
 bool CardChashaponPage::CardBeTouched(CreatureCard* card)
 {
-    if (card == nullptr || m_menu == nullptr)
+    if (card == nullptr || !m_menu)
     {
         return false;
     }
-    CardInfo::_onShow(m_menu, m_menu->getCardInfo(), card, nullptr, std::string());
+    CardInfo::_onShow(m_menu.get(), m_menu->getCardInfo(), card, nullptr, std::string());
     return true;
 }
 
@@ -463,7 +463,7 @@ void CardChashaponPage::onUpdateCashaponRecord(engine::Node*, engine::HttpRespon
         role->m_diamond = diamond;
     }
     UpdateNumbers();
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->UpdateMoney();
     }
@@ -490,7 +490,7 @@ void CardChashaponPage::onUpdateCashaponRecord(engine::Node*, engine::HttpRespon
         {
             showNew10Card(first);
         }
-        if (m_menu != nullptr)
+        if (m_menu)
         {
             m_menu->GetLocalCards();
         }

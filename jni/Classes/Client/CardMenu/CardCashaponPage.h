@@ -2,6 +2,7 @@
 #define GAME_CLIENT_CARDMENU_CARDCASHAPONPAGE_H
 
 #include "CommonUI/LayoutBound.h"
+#include "engine/base/WeakLink.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -97,7 +98,7 @@ public:
     void RemoveNewCard();
 
     void setCardMenu(CardMenuScene* menu) { m_menu = menu; }
-    CardMenuScene* getCardMenu() const { return m_menu; }
+    CardMenuScene* getCardMenu() const { return m_menu.get(); }
     int getDrawMode() const { return m_drawMode; }
     int getPendingKind() const { return m_pendingKind; }
     engine::Sprite* getPanel() const { return m_bkPageSpr; }
@@ -136,7 +137,7 @@ private:
     static void revealBoard(CreatureCard* card, float delay);
 
     // Not owned: the menu holds the page.
-    CardMenuScene* m_menu;
+    engine::WeakLink<CardMenuScene> m_menu;
     int m_pendingKind;
     int m_drawMode;
     float m_revealDelay;

@@ -64,7 +64,7 @@ CardDataPtr equippedAt(const RolePtr& role, int position)
 } // namespace
 
 CardEquipPage::CardEquipPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_slots()
     , m_leadership(nullptr)
     , m_highlight(nullptr)
@@ -207,7 +207,7 @@ void CardEquipPage::updateLeadership()
 
 void CardEquipPage::UpdateMarks()
 {
-    if (m_menu == nullptr)
+    if (!m_menu)
     {
         return;
     }
@@ -243,7 +243,7 @@ bool CardEquipPage::CheckPageEqCardChanged() const
 
 void CardEquipPage::showPopup(CreatureCard* card, bool takingOff)
 {
-    if (m_menu == nullptr)
+    if (!m_menu)
     {
         return;
     }
@@ -303,7 +303,7 @@ void CardEquipPage::CardBeTouched(CreatureCard* card)
 void CardEquipPage::CardBeTouchedOk()
 {
     // An action left from a page the menu no longer shows.
-    if (m_menu == nullptr || getParent() == nullptr)
+    if (!m_menu || getParent() == nullptr)
     {
         return;
     }
@@ -313,15 +313,15 @@ void CardEquipPage::CardBeTouchedOk()
     {
         return;
     }
-    Tutorial::advance(m_menu, kStepConfirmed, kStepConfirmed + 1);
+    Tutorial::advance(m_menu.get(), kStepConfirmed, kStepConfirmed + 1);
     const RolePtr role = localRole();
     if (!m_takingOff)
     {
         const int sum = m_leaderSum - costOf(m_slotCards[m_nowSelect]) + costOf(shown);
         if (!role || role->m_leader < sum)
         {
-            MessageBox2::onSetMessage(GameRes::resGetUIMessage("OverLeadership").c_str(), m_menu,
-                                      true, std::string());
+            MessageBox2::onSetMessage(GameRes::resGetUIMessage("OverLeadership").c_str(),
+                                      m_menu.get(), true, std::string());
             return;
         }
     }
@@ -336,7 +336,7 @@ void CardEquipPage::CardBeTouchedOk()
             m_slotCards[m_nowSelect] = manager->CreateCreCardByData(shown->getCardData(), false);
             CardMenuScene::PosCardOnBack(m_slots[m_nowSelect], m_slotCards[m_nowSelect]);
         }
-        Tutorial::advance(m_menu, kStepPlaced, kStepPlaced + 1);
+        Tutorial::advance(m_menu.get(), kStepPlaced, kStepPlaced + 1);
     }
     for (int i = 0; i < SLOTS; ++i)
     {
@@ -381,7 +381,7 @@ void CardEquipPage::onCardEquipSaveResult(engine::Node*, engine::HttpResponse* r
     const TiXmlElement* root = answer.RootElement();
     int result = 0;
     const bool hasResult = WebCall::readField(root, "result", result);
-    engine::Node* boxOn = m_menu != nullptr ? static_cast<engine::Node*>(m_menu) : this;
+    engine::Node* boxOn = m_menu ? static_cast<engine::Node*>(m_menu.get()) : this;
     if (hasResult && result == kSaved)
     {
         ClientLogicPtr session = DC();
@@ -397,13 +397,11 @@ void CardEquipPage::onCardEquipSaveResult(engine::Node*, engine::HttpResponse* r
     }
     else if (hasResult && result == kRefused)
     {
-        MessageBox2::onSetMessage(GameRes::resGetUIMessage("TaskDoneError-1").c_str(), boxOn, true,
-                                  std::string());
+        WebCall::showResult("TaskDoneError-1", boxOn);
     }
     else if (hasResult && result == kOverLeadership)
     {
-        MessageBox2::onSetMessage(GameRes::resGetUIMessage("OverLeadership").c_str(), boxOn, true,
-                                  std::string());
+        WebCall::showResult("OverLeadership", boxOn);
     }
     fillFromRole();
     updateLeadership();

@@ -2,6 +2,7 @@
 #define GAME_CLIENT_CARDMENU_CARDEQUIPPAGE_H
 
 #include "CommonUI/LayoutBound.h"
+#include "engine/base/WeakLink.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -56,7 +57,7 @@ public:
     void onCardEquipSaveResult(engine::Node* node, engine::HttpResponse* response);
 
     void setCardMenu(CardMenuScene* menu) { m_menu = menu; }
-    CardMenuScene* getCardMenu() const { return m_menu; }
+    CardMenuScene* getCardMenu() const { return m_menu.get(); }
     // The widget in a slot, or null.
     CreatureCard* getSlotCard(int slot) const;
     engine::Sprite* getSlotSprite(int slot) const;
@@ -83,7 +84,7 @@ private:
     static int costOf(const CreatureCard* card);
 
     // Not owned: the menu holds the page.
-    CardMenuScene* m_menu;
+    engine::WeakLink<CardMenuScene> m_menu;
     engine::Sprite* m_slots[SLOTS];
     engine::Label* m_leadership;
     // One reference held.

@@ -87,7 +87,7 @@ void unequip(Role& role, int cardId)
 } // namespace
 
 CardFusionPage::CardFusionPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_cardFU()
     , m_cardFUR(nullptr)
     , m_costBK(nullptr)
@@ -168,7 +168,7 @@ void CardFusionPage::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 
 engine::Node* CardFusionPage::boxNode()
 {
-    return m_menu != nullptr ? static_cast<engine::Node*>(m_menu) : this;
+    return m_menu ? static_cast<engine::Node*>(m_menu.get()) : this;
 }
 
 int CardFusionPage::FindPuttedCard(int cardId) const
@@ -213,11 +213,11 @@ int CardFusionPage::getPlayFusionStone() const
 
 void CardFusionPage::showPopup(CreatureCard* card, const char* captionKey)
 {
-    if (m_menu == nullptr)
+    if (!m_menu)
     {
         return;
     }
-    CardInfo::_onShow(m_menu, m_menu->getCardInfo(), card,
+    CardInfo::_onShow(m_menu.get(), m_menu->getCardInfo(), card,
                       engine::CallFunc::create(this, CALLFUNC_SEL(CardFusionPage::CardBeTouchedOk)),
                       captionKey);
 }
@@ -293,7 +293,7 @@ CreatureCard* CardFusionPage::place(const CardDataPtr& card, int slot)
 void CardFusionPage::CardBeTouchedOk()
 {
     // An action left from a page the menu no longer shows.
-    if (m_menu == nullptr || getParent() == nullptr)
+    if (!m_menu || getParent() == nullptr)
     {
         return;
     }
@@ -374,7 +374,7 @@ bool CardFusionPage::UnLoadCard(int slot)
     {
         return true;
     }
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(idOf(m_slots[slot]), false);
     }
@@ -525,7 +525,7 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
                             this, CALLFUNCND_SEL(CardFusionPage::removeChildCallBack), effect)));
                 }
             }
-            if (m_menu != nullptr)
+            if (m_menu)
             {
                 m_menu->UpdateMoney();
             }
@@ -541,7 +541,7 @@ void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* r
         }
     }
     CostRefush();
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->GetLocalCards();
     }

@@ -3,6 +3,7 @@
 
 #include "CardData.h"
 #include "CommonUI/LayoutBound.h"
+#include "engine/base/WeakLink.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -72,7 +73,7 @@ public:
     void removeChildCallBack(engine::Node* node, void* data);
 
     void setCardMenu(CardMenuScene* menu) { m_menu = menu; }
-    CardMenuScene* getCardMenu() const { return m_menu; }
+    CardMenuScene* getCardMenu() const { return m_menu.get(); }
     CreatureCard* getSlotCard(int slot) const;
     CreatureCard* getPreview() const { return m_preview; }
     int getPartner() const { return m_partner; }
@@ -100,7 +101,7 @@ private:
     engine::Node* boxNode();
 
     // Not owned: the menu holds the page.
-    CardMenuScene* m_menu;
+    engine::WeakLink<CardMenuScene> m_menu;
     engine::Sprite* m_cardFU[FUSION_SLOTS];
     engine::Sprite* m_cardFUR;
     engine::Sprite* m_costBK;

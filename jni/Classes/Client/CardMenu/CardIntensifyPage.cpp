@@ -103,7 +103,7 @@ void setText(engine::Label* label, const std::string& text)
 } // namespace
 
 CardIntensifyPage::CardIntensifyPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_cardZero(nullptr)
     , m_cardIN()
     , m_cardInfoBK(nullptr)
@@ -224,7 +224,7 @@ void CardIntensifyPage::onNodeLoaded(engine::Node*, engine::NodeLoader*)
 
 engine::Node* CardIntensifyPage::boxNode()
 {
-    return m_menu != nullptr ? static_cast<engine::Node*>(m_menu) : this;
+    return m_menu ? static_cast<engine::Node*>(m_menu.get()) : this;
 }
 
 void CardIntensifyPage::SetNowSelectCard(int slot)
@@ -246,7 +246,7 @@ void CardIntensifyPage::SetNowSelectCard(int slot)
     if (slot != m_nowSelect)
     {
         m_nowSelect = slot;
-        if (m_menu != nullptr)
+        if (m_menu)
         {
             m_menu->UpdateCardMarkType();
         }
@@ -284,7 +284,7 @@ bool CardIntensifyPage::UnLoadCard(int slot)
     {
         return true;
     }
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(idOf(*held), false);
     }
@@ -381,12 +381,12 @@ void CardIntensifyPage::CardInfoRefresh()
 
 void CardIntensifyPage::showPopup(CreatureCard* card, const char* captionKey)
 {
-    if (m_menu == nullptr)
+    if (!m_menu)
     {
         return;
     }
     CardInfo::_onShow(
-        m_menu, m_menu->getCardInfo(), card,
+        m_menu.get(), m_menu->getCardInfo(), card,
         engine::CallFunc::create(this, CALLFUNC_SEL(CardIntensifyPage::CardBeTouchedOk)),
         captionKey);
 }
@@ -470,7 +470,7 @@ bool CardIntensifyPage::place(const CardDataPtr& card, int slot)
     {
         m_fodder[slot] = widget;
     }
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(card->slot, true);
     }
@@ -480,7 +480,7 @@ bool CardIntensifyPage::place(const CardDataPtr& card, int slot)
 void CardIntensifyPage::CardBeTouchedOk()
 {
     // An action left from a page the menu no longer shows.
-    if (m_menu == nullptr || getParent() == nullptr)
+    if (!m_menu || getParent() == nullptr)
     {
         return;
     }
@@ -623,7 +623,7 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
             {
                 WebCall::readField(root, "gold", role->m_money);
             }
-            if (m_menu != nullptr)
+            if (m_menu)
             {
                 m_menu->UpdateMoney();
             }
@@ -668,7 +668,7 @@ void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpRespo
         }
     }
     CardInfoRefresh();
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         // The strip's widgets are reused in collection order: the target's
         // mark goes with its card, not with its old place.

@@ -3,6 +3,7 @@
 
 #include "CardData.h"
 #include "CommonUI/LayoutBound.h"
+#include "engine/base/WeakLink.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -76,7 +77,7 @@ public:
     void onQuickSelect(engine::Object* sender, unsigned int event);
 
     void setCardMenu(CardMenuScene* menu) { m_menu = menu; }
-    CardMenuScene* getCardMenu() const { return m_menu; }
+    CardMenuScene* getCardMenu() const { return m_menu.get(); }
     // The widget on a slot 0..6, or null.
     CreatureCard* getSlotCard(int slot) const;
     engine::Sprite* getSlotSprite(int slot) const;
@@ -107,7 +108,7 @@ private:
     engine::Node* boxNode();
 
     // Not owned: the menu holds the page.
-    CardMenuScene* m_menu;
+    engine::WeakLink<CardMenuScene> m_menu;
     engine::Sprite* m_cardZero;
     engine::Sprite* m_cardIN[FODDER_SLOTS];
     engine::Sprite* m_cardInfoBK;

@@ -41,7 +41,7 @@ int slotOf(const CreatureCard* card)
 } // namespace
 
 CardSellPage::CardSellPage()
-    : m_menu(nullptr)
+    : m_menu()
     , m_slots()
     , m_getGoldLB(nullptr)
     , m_count(0)
@@ -157,7 +157,7 @@ void CardSellPage::choose(const CardDataPtr& card)
     }
     m_slotCards[m_count] = widget;
     CardMenuScene::PosCardOnBack(m_slots[m_count], widget);
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(card->slot, true);
     }
@@ -170,7 +170,7 @@ void CardSellPage::takeOff(int position)
     {
         return;
     }
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->SetCardSelected(slotOf(m_slotCards[position]), false);
     }
@@ -302,7 +302,7 @@ void CardSellPage::onCardSellResult(engine::Node*, engine::HttpResponse* respons
         {
             role->m_money = WebCall::readNumber(WebCall::elementText(root, "gold"));
         }
-        if (m_menu != nullptr)
+        if (m_menu)
         {
             m_menu->UpdateMoney();
         }
@@ -317,7 +317,7 @@ void CardSellPage::onCardSellResult(engine::Node*, engine::HttpResponse* respons
         }
     }
     updateGold();
-    if (m_menu != nullptr)
+    if (m_menu)
     {
         m_menu->GetLocalCards();
     }

@@ -3,6 +3,7 @@
 
 #include "CombatTypes.h"
 #include "CommonUI/LayoutBound.h"
+#include "engine/base/WeakLink.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -53,7 +54,7 @@ public:
     void onCardSellResult(engine::Node* node, engine::HttpResponse* response);
 
     void setCardMenu(CardMenuScene* menu) { m_menu = menu; }
-    CardMenuScene* getCardMenu() const { return m_menu; }
+    CardMenuScene* getCardMenu() const { return m_menu.get(); }
     int getChosenCount() const { return m_count; }
     CreatureCard* getSlotCard(int slot) const;
     engine::Sprite* getSlotSprite(int slot) const;
@@ -77,7 +78,7 @@ private:
     int positionOf(int slot) const;
 
     // Not owned: the menu holds the page.
-    CardMenuScene* m_menu;
+    engine::WeakLink<CardMenuScene> m_menu;
     engine::Sprite* m_slots[SLOTS];
     engine::Label* m_getGoldLB;
     int m_count;

@@ -195,14 +195,15 @@ void FirstRecharge::onGetFstRechageRewardResult(engine::Node*, engine::HttpRespo
     if (session)
     {
         session->getRewardUpdate(reward);
+        session->m_fstRecharge = kClaimed;
+    }
+    if (!WebCall::onStage(this))
+    {
+        return;
     }
     if (reward->RewardType == kItemReward && getParent() != nullptr)
     {
         RewardItem::onSetRewardItem(getParent(), reward, true);
-    }
-    if (session)
-    {
-        session->m_fstRecharge = kClaimed;
     }
     if (m_btnGet != nullptr)
     {

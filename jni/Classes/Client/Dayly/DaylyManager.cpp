@@ -288,8 +288,10 @@ void DaylyManager::onDaylyPostRequest(engine::Node*, engine::HttpResponse* respo
                 rewards.push_back(reward);
             }
         }
-        PostFinish(hub);
-        ShowReward(hub, rewards);
+        // Off stage the hub takes the records only.
+        MainScene* shown = WebCall::onStage(hub) ? hub : nullptr;
+        PostFinish(shown);
+        ShowReward(shown, rewards);
         return;
     }
     for (const ResultMessage& m : kResultMessages)

@@ -260,6 +260,10 @@ void LevelScene::onGoResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     if (!showEnemy())
     {
         return;
@@ -383,6 +387,10 @@ void LevelScene::onUpdateEquipCardRecord(engine::Node*, engine::HttpResponse* re
             WebCall::elementText(doc.RootElement(), numbered("card%d", slot + 1).c_str()));
         role->SetEquipCard(slot, session->GetCardManager()->FindLocalCard(cardSlot));
     }
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     startBattleEnegy();
 }
 
@@ -422,6 +430,10 @@ void LevelScene::startBattleEnegyResult(engine::Node*, engine::HttpResponse* res
         {
             role->m_enegy = energy;
         }
+    }
+    if (!WebCall::onStage(this))
+    {
+        return;
     }
     if (result == kEnergySpent)
     {
@@ -465,6 +477,10 @@ void LevelScene::onExitMapResult(engine::Node*, engine::HttpResponse* response)
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) ||
         text != kLeftOver)
+    {
+        return;
+    }
+    if (!WebCall::onStage(this))
     {
         return;
     }

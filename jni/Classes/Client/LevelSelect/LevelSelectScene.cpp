@@ -325,6 +325,10 @@ void LevelSelectScene::onEnterLevelResult(engine::Node*, engine::HttpResponse* r
     }
     session->m_sceneRecord.totalStep = steps;
     session->m_levelId = m_selectedLevel;
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     if (engine::Scene* walk = LevelScene::scene())
     {
         engine::Director::getInstance().replaceScene(walk, engine::TransitionType::CROSS_FADE,

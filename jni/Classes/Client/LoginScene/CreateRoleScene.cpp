@@ -321,6 +321,10 @@ void CreateRoleScene::onTutorialCreateRoleToLevelResult(engine::Node*,
     }
     session->m_sceneRecord.totalStep = totalStep;
     session->m_levelId = kTutorialLevel;
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     onTutorialLevelToGo();
 }
 
@@ -336,7 +340,7 @@ void CreateRoleScene::onTutorialLevelToGo()
 
 void CreateRoleScene::onTutorialLevelToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (ClientLogic::readStepMove(response))
+    if (ClientLogic::readStepMove(response) && WebCall::onStage(this))
     {
         onBattleBegin();
     }

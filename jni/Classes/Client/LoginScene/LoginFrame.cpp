@@ -121,6 +121,10 @@ void LoginFrame::onLoginResult(engine::Node*, engine::HttpResponse* response)
         return;
     }
     session->m_uid = uid;
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     session->updateRole();
     session->updateDayly();
     session->updateSceneRecord();

@@ -138,7 +138,7 @@ void LoginRegister::confirmRegisterResult(engine::Node*, engine::HttpResponse* r
     {
         return;
     }
-    if (result == kRegistered)
+    if (result == kRegistered && WebCall::onStage(this))
     {
         onRegisterToLogin();
     }
@@ -176,6 +176,10 @@ void LoginRegister::onRegisterToLoginResult(engine::Node*, engine::HttpResponse*
         return;
     }
     session->m_uid = uid;
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     // The daily data follows once the hero has been created.
     session->updateRole();
     session->updateSceneRecord();

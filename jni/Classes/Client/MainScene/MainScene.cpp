@@ -515,6 +515,11 @@ void MainScene::onGetOperationNoticeRecord(engine::Node*, engine::HttpResponse* 
     {
         return;
     }
+    // Not shown off stage: the next hub asks again.
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     TiXmlDocument notice;
     WebCall::parseAnswer(response, notice);
     // The board sets the session's notice-shown flag; a document without a

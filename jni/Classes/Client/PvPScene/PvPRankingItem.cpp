@@ -195,6 +195,10 @@ void PvPRankingItem::onChallengeResult(engine::Node*, engine::HttpResponse* resp
     {
         return;
     }
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     RolePtr enemy = boost::make_shared<Role>();
     ClientLogic::readRole(table, enemy, boost::make_shared<CardManager>());
     REQ_SelectRolePtr select = boost::make_shared<REQ_SelectRole>();

@@ -246,9 +246,10 @@ void ShopItemCheck::onCheckResult(engine::Node*, engine::HttpResponse* response)
                 role->m_itemManager->fillData(bag.RootElement());
             }
         }
+        // No parent: the shop has gone before its answer came.
         ShopScene* shop = dynamic_cast<ShopScene*>(getParent());
-        assert(shop != nullptr);
-        if (shop != nullptr)
+        assert(getParent() == nullptr || shop != nullptr);
+        if (WebCall::onStage(shop))
         {
             shop->setMoney(gold, diamond);
         }

@@ -511,6 +511,10 @@ void TaskScene::gotoTaskResult(engine::Node*, engine::HttpResponse* response)
             session->m_sceneRecord.totalStep = steps;
             session->m_levelId = level;
             session->m_sceneId = scene;
+            if (!WebCall::onStage(this))
+            {
+                return;
+            }
             if (engine::Scene* walk = LevelScene::scene())
             {
                 engine::Director::getInstance().replaceScene(

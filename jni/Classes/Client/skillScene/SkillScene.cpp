@@ -664,6 +664,10 @@ void SkillScene::onAddAttributeResult(engine::Node*, engine::HttpResponse* respo
         WebCall::readField(root, kLevelElements[s], *schoolLevel(*role, s + 1));
     }
     WebCall::readField(root, "sp", role->m_skillPoint);
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     resetRole();
     const int step = Tutorial::getTutorialStep();
     if (step == kFirstLessonLearned || step == kSecondLessonLearned)
@@ -713,6 +717,10 @@ void SkillScene::onResetSkillResult(engine::Node*, engine::HttpResponse* respons
         *schoolLevel(*role, s) = 0;
     }
     role->m_skills.clear();
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     resetRole();
     ResetSkillView();
 }
@@ -878,6 +886,10 @@ void SkillScene::onTutorialSkillSceneToLevel3Result(engine::Node*, engine::HttpR
     }
     s->m_sceneRecord.totalStep = totalStep;
     s->m_levelId = kTutorialLevel;
+    if (!WebCall::onStage(this))
+    {
+        return;
+    }
     onLevel3ToGo();
 }
 
@@ -892,7 +904,7 @@ void SkillScene::onLevel3ToGo()
 
 void SkillScene::onLevel3ToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (ClientLogic::readStepMove(response))
+    if (ClientLogic::readStepMove(response) && WebCall::onStage(this))
     {
         onBattleBegin();
     }

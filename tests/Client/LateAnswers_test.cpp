@@ -1,0 +1,764 @@
+#include "BattleScene.h"
+#include "CardMenu/CardCashaponPage.h"
+#include "CardMenu/CardEquipPage.h"
+#include "CardMenu/CardMenuScene.h"
+#include "CardPageFixture.h"
+#include "CommonUI/FirstRecharge.h"
+#include "CommonUI/MessageBox2.h"
+#include "CommonUI/MessageBox3.h"
+#include "CommonUI/Transferring.h"
+#include "Dayly/DaylyData.h"
+#include "Dayly/DaylyManager.h"
+#include "Equipment.h"
+#include "GameRes.h"
+#include "ItemManager.h"
+#include "ItemScene/ItemBuySlotCheck.h"
+#include "ItemScene/ItemScene.h"
+#include "LevelSelect/LevelItem.h"
+#include "LevelSelect/LevelScene.h"
+#include "LevelSelect/LevelSelectScene.h"
+#include "LoginFixture.h"
+#include "LoginScene/CreateRoleScene.h"
+#include "MainScene/MainScene.h"
+#include "PvPScene/PvPRankingItem.h"
+#include "PvPScene/PvPSceneManager.h"
+#include "Role.h"
+#include "ShopScene/OrderManager.h"
+#include "ShopScene/ShopScene.h"
+#include "engine/app/Director.h"
+#include "engine/http/HttpClient.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "skillScene/LearnItem.h"
+#include "skillScene/SkillScene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The shop's buy button on its dialog.
+const engine::Point kShopBuy(358, 180);
+// The session's first top-up states: topped up, reward claimed.
+const int kClaimableFirstRecharge = 1;
+const int kClaimedFirstRecharge = 2;
+// The potions (item 1) of the first top-up reward.
+const int kFirstRechargePotions = 5;
+// The rankings' reward button and the gold the service's reward pays.
+const engine::Point kRankingReward(650, 60);
+const int kRankingRewardGold = 100;
+// The white school's row on the skill screen.
+const int kWhiteSchool = 1;
+
+// How the player leaves the screen while its answer is on the way.
+enum class Leave
+{
+    // The host logs out: the running scene is replaced.
+    LOG_OUT,
+    // The wait overlay times out and the player closes the screen.
+    TIME_OUT_AND_CLOSE,
+};
+
+const char* nameOf(Leave leave)
+{
+    return leave == Leave::LOG_OUT ? "log-out" : "time-out and close";
+}
+
+} // namespace
+
+// Sends a screen's request with its answer held back by the service, takes
+// the screen away, then lets the answer in: nothing breaks, the session's
+// records follow the answer and the screen now up gets nothing new.
+template <typename Fixture> class LateAnswers : public Fixture
+{
+protected:
+    struct Row
+    {
+        const char* what;
+        // Opens the screen by taps and sends the request, holding answers
+        // from just before it.
+        std::function<void()> send;
+        // The session's records after the answer.
+        std::function<void()> applied;
+        // The request shows the wait overlay and the screen can be closed
+        // under it.
+        bool overlay;
+        // Closes the screen as the player would; the pushed screen is
+        // popped when there is none.
+        std::function<void()> close = nullptr;
+    };
+
+    void TearDown() override
+    {
+        this->m_web.holdAnswers(false);
+        Fixture::TearDown();
+    }
+
+    // Before each row: the screen the row starts from.
+    virtual void start() = 0;
+
+    // Every node on the running scene.
+    static std::set<engine::Node*> onStage()
+    {
+        std::set<engine::Node*> out;
+        collect(engine::Director::getInstance().getRunningScene(), out);
+        return out;
+    }
+    static void collect(engine::Node* node, std::set<engine::Node*>& out)
+    {
+        if (node == nullptr)
+        {
+            return;
+        }
+        out.insert(node);
+        for (engine::Node* child : node->getChildren())
+        {
+            collect(child, out);
+        }
+    }
+
+    void leave(const Row& row, Leave how)
+    {
+        engine::Director& director = engine::Director::getInstance();
+        if (how == Leave::LOG_OUT)
+        {
+            engine::Scene* other = engine::Scene::create();
+            other->addChild(engine::Layer::create());
+            director.replaceScene(other);
+            this->driver.frame();
+            return;
+        }
+        this->driver.advance(Transferring::TIME_OUT);
+        EXPECT_EQ(nullptr, Transferring::current());
+        for (MessageBox2* box : this->screens.template shown<MessageBox2>())
+        {
+            box->removeFromParentAndCleanup(true);
+        }
+        if (row.close)
+        {
+            row.close();
+        }
+        else
+        {
+            director.popScene();
+        }
+        this->driver.frame();
+    }
+
+    void run(const Row& row, Leave how)
+    {
+        SCOPED_TRACE(std::string(row.what) + ", " + nameOf(how));
+        this->m_web.holdAnswers(false);
+        start();
+        if (this->HasFatalFailure())
+        {
+            return;
+        }
+        row.send();
+        if (this->HasFatalFailure())
+        {
+            return;
+        }
+        ASSERT_GT(engine::HttpClient::getInstance().pending(), 0u);
+        leave(row, how);
+        const std::set<engine::Node*> before = onStage();
+        this->m_web.holdAnswers(false);
+        ASSERT_TRUE(this->screens.deliverAnswers());
+        this->driver.frames(2);
+        std::size_t added = 0;
+        for (engine::Node* node : onStage())
+        {
+            added += before.count(node) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(0u, added) << "nodes put on the screen now up";
+        EXPECT_TRUE(this->screens.messageBoxes().empty());
+        EXPECT_TRUE(this->screens.template shown<MessageBox3>().empty());
+        EXPECT_EQ(nullptr, Transferring::current());
+        row.applied();
+    }
+
+    void runAll(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows)
+        {
+            for (Leave how : {Leave::LOG_OUT, Leave::TIME_OUT_AND_CLOSE})
+            {
+                if (how == Leave::TIME_OUT_AND_CLOSE && !row.overlay)
+                {
+                    continue;
+                }
+                run(row, how);
+            }
+        }
+    }
+};
+
+// The hub's screens, from a hero past the tutorial with set money.
+class LateAnswersTest : public LateAnswers<CardPageFixture>
+{
+protected:
+    void SetUp() override
+    {
+        LateAnswers<CardPageFixture>::SetUp();
+        session().m_noticeShown = true;
+        OrderManager::getInstance().clear();
+        ShopScene::setPage(1);
+    }
+
+    void TearDown() override
+    {
+        ShopScene::setPage(1);
+        OrderManager::getInstance().clear();
+        LateAnswers<CardPageFixture>::TearDown();
+    }
+
+    // A fresh hero and the hub as the only scene, its own answers in.
+    void start() override
+    {
+        // A menu replaced with its scene leaves its flag set.
+        session().m_cardMenuOpen = false;
+        session().m_cardManager = boost::make_shared<CardManager>();
+        role().m_money = kGold;
+        role().m_diamond = kDiamonds;
+        role().m_equipCards.clear();
+        role().m_itemManager = boost::make_shared<ItemManager>();
+        engine::Scene* s = MainScene::scene();
+        ASSERT_NE(nullptr, s);
+        m_hub = dynamic_cast<MainScene*>(s->getChildren()[0]);
+        engine::Director::getInstance().replaceScene(s);
+        driver.frame();
+        ASSERT_TRUE(screens.deliverAnswers());
+        m_web.clearRequests();
+    }
+
+    // A screen pushed by the hub's button, with its first answers in.
+    void fromHub(const std::string& button)
+    {
+        ASSERT_TRUE(screens.tap(button, m_hub)) << button;
+        driver.frame();
+        ASSERT_TRUE(screens.deliverAnswers());
+    }
+
+    CardMenuScene* cardMenu(int page)
+    {
+        fromHub("btnCardMenuView");
+        const std::vector<CardMenuScene*> menus = screens.shown<CardMenuScene>();
+        EXPECT_EQ(1u, menus.size());
+        if (menus.size() != 1)
+        {
+            return nullptr;
+        }
+        if (menus[0]->getNowPage() != page)
+        {
+            driver.tapNode(menus[0]->getPageButton(page));
+            driver.frame();
+        }
+        EXPECT_EQ(page, menus[0]->getNowPage());
+        return menus[0];
+    }
+
+    ShopScene* shop()
+    {
+        const std::vector<ShopScene*> shown = screens.shown<ShopScene>();
+        return shown.empty() ? nullptr : shown.back();
+    }
+
+    static constexpr int kGold = 20000;
+    static constexpr int kDiamonds = 200;
+    // The service's answers: the level-up's and the slot purchase's money,
+    // the skill points a reset gives.
+    static constexpr int kGoldAfterLevelUp = 640;
+    // The equipment piece the level-up answer names.
+    static constexpr int kLifePiece = 1;
+    static constexpr int kGoldAfterSlot = 1000;
+    static constexpr int kDiamondsAfterSlot = 8;
+    static constexpr int kPointsAfterReset = 40;
+    static constexpr int kEnergyAfterFight = 90;
+    // The steps the level entry answers; the monster of the first step.
+    static constexpr int kMapSteps = 4;
+    static constexpr int kFirstMonster = 2;
+
+    // The first level of scene 1 chosen; its map entered when asked.
+    LevelSelectScene* levelChoice()
+    {
+        session().m_difficulty = 1;
+        session().m_sceneRecord.normalFinished = 0;
+        EXPECT_TRUE(screens.tap("scene1", m_hub));
+        driver.frame();
+        const std::vector<LevelSelectScene*> shown = screens.shown<LevelSelectScene>();
+        EXPECT_EQ(1u, shown.size());
+        if (shown.size() != 1)
+        {
+            return nullptr;
+        }
+        driver.tapNode(shown[0]->getLevelItem(1));
+        driver.frame();
+        return shown[0];
+    }
+
+    LevelScene* mapWalk()
+    {
+        if (levelChoice() == nullptr)
+        {
+            return nullptr;
+        }
+        EXPECT_TRUE(screens.tap("btnEnter"));
+        EXPECT_TRUE(screens.deliverAnswers());
+        driver.advance(kWalkFade);
+        const std::vector<LevelScene*> shown = screens.shown<LevelScene>();
+        EXPECT_EQ(1u, shown.size());
+        return shown.size() == 1 ? shown[0] : nullptr;
+    }
+
+    // Leaves a replacing screen for the hub, as its back button does.
+    static void backToHub() { engine::Director::getInstance().replaceScene(MainScene::scene()); }
+
+    // Longer than the cross-fade into the map walk.
+    static constexpr float kWalkFade = 1.1f;
+
+    MainScene* m_hub = nullptr;
+    DaylyDataPtr m_sign;
+};
+
+// The login screen's requests, from a fresh login screen.
+class LateLoginAnswersTest : public LateAnswers<LoginFixture>
+{
+protected:
+    void start() override
+    {
+        session().m_uid.clear();
+        openLogin();
+    }
+
+    int asked(const std::string& method) const
+    {
+        return static_cast<int>(requestsOf(method).size());
+    }
+};
+
+TEST_F(LateAnswersTest, CardPagesApplyTheirAnswersAfterTheMenuHasGone)
+{
+    const std::vector<Row> rows = {
+        {"sell",
+         [this]
+         {
+             addCard(1, kFootman);
+             addCard(2, kFootman);
+             CardMenuScene* menu = cardMenu(CardMenuScene::PAGE_SELL);
+             ASSERT_NE(nullptr, menu);
+             tapCard(*menu, 1);
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Sell"));
+         },
+         [this]
+         {
+             EXPECT_EQ(1500, role().m_money);
+             EXPECT_EQ(nullptr, cards().FindLocalCard(1));
+             EXPECT_NE(nullptr, cards().FindLocalCard(2));
+         },
+         true},
+        {"equip save",
+         [this]
+         {
+             addCard(1, kFootman);
+             CardMenuScene* menu = cardMenu(CardMenuScene::PAGE_EQUIP);
+             ASSERT_NE(nullptr, menu);
+             CardEquipPage* page = pageOf<CardEquipPage>(menu);
+             ASSERT_NE(nullptr, page);
+             driver.tapNode(page->getSlotSprite(0));
+             driver.frame();
+             choose(*menu, 1);
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Save"));
+         },
+         [this]
+         {
+             ASSERT_TRUE(role().m_equipCards[0]);
+             EXPECT_EQ(1, role().m_equipCards[0]->slot);
+         },
+         true},
+        {"draw",
+         [this]
+         {
+             role().m_itemManager->SetItemNum(
+                 CardChashaponPage::ticketOf(CardChashaponPage::KIND_GOLDEN), 1);
+             ASSERT_NE(nullptr, cardMenu(CardMenuScene::PAGE_DRAW));
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnG"));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(5000, role().m_money);
+             EXPECT_EQ(100, role().m_diamond);
+             EXPECT_NE(nullptr, cards().FindLocalCard(501));
+         },
+         true},
+        {"intensify",
+         [this]
+         {
+             addCard(1, kFootman);
+             addCard(2, kFootman);
+             CardMenuScene* menu = cardMenu(CardMenuScene::PAGE_INTENSIFY);
+             ASSERT_NE(nullptr, menu);
+             choose(*menu, 1);
+             choose(*menu, 2);
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Intensify"));
+         },
+         [this]
+         {
+             EXPECT_EQ(500, role().m_money);
+             ASSERT_NE(nullptr, cards().FindLocalCard(1));
+             EXPECT_EQ(3, cards().FindLocalCard(1)->level);
+             EXPECT_EQ(nullptr, cards().FindLocalCard(2));
+         },
+         true},
+        {"fusion",
+         [this]
+         {
+             addCard(1, kFootman, 1, 10, 4);
+             addCard(2, kFootman, 1, 10, 4);
+             CardMenuScene* menu = cardMenu(CardMenuScene::PAGE_FUSION);
+             ASSERT_NE(nullptr, menu);
+             choose(*menu, 1);
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Fuse"));
+         },
+         [this]
+         {
+             EXPECT_EQ(2000, role().m_money);
+             ASSERT_NE(nullptr, cards().FindLocalCard(1));
+             EXPECT_EQ(2, cards().FindLocalCard(1)->start);
+             EXPECT_EQ(nullptr, cards().FindLocalCard(2));
+         },
+         true},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheShopAppliesItsAnswersAfterItHasGone)
+{
+    const std::vector<Row> rows = {
+        {"product list",
+         [this]
+         {
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnShopView", m_hub));
+             driver.frame();
+         },
+         [] {}, true},
+        {"buy",
+         [this]
+         {
+             fromHub("btnShopView");
+             ASSERT_NE(nullptr, shop());
+             ASSERT_TRUE(screens.tap("shopItem4", shop()));
+             m_web.holdAnswers(true);
+             driver.tap(kShopBuy);
+         },
+         [this]
+         {
+             EXPECT_EQ(4700, role().m_money);
+             EXPECT_EQ(15, role().m_diamond);
+             EXPECT_EQ(1, role().m_itemManager->findItemNum(1));
+         },
+         true},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, HubScreensApplyTheirAnswersAfterTheyHaveGone)
+{
+    const std::vector<Row> rows = {
+        {"quest list",
+         [this]
+         {
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnTaskView", m_hub));
+             driver.frame();
+         },
+         [] {}, true},
+        {"equipment level-up",
+         [this]
+         {
+             if (role().m_equipments.count(kLifePiece) == 0)
+             {
+                 role().m_equipments[kLifePiece] = boost::make_shared<Equipment>();
+             }
+             fromHub("btnEquipmentView");
+             m_web.setGameAnswer("levelUpEquipMent",
+                                 "<EquipmentUpResult><result>0</result><part>1</part><level>4"
+                                 "</level><gold>" +
+                                     std::to_string(kGoldAfterLevelUp) +
+                                     "</gold></EquipmentUpResult>");
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnUpgrade"));
+             driver.frame();
+         },
+         [this] { EXPECT_EQ(kGoldAfterLevelUp, role().m_money); }, true},
+        {"skill learning",
+         [this]
+         {
+             fromHub("btnSkillView");
+             const std::vector<SkillScene*> shown = screens.shown<SkillScene>();
+             ASSERT_EQ(1u, shown.size());
+             ASSERT_TRUE(screens.tap("learnBtnAddClick", shown[0]->GetLearnItem(kWhiteSchool)));
+             driver.frame();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnLearn"));
+             driver.frame();
+         },
+         [] {}, true},
+        {"skill reset",
+         [this]
+         {
+             fromHub("btnSkillView");
+             const std::vector<SkillScene*> shown = screens.shown<SkillScene>();
+             ASSERT_EQ(1u, shown.size());
+             m_web.holdAnswers(true);
+             shown[0]->onResetSkill(nullptr, 0);
+         },
+         [this]
+         {
+             EXPECT_EQ(kPointsAfterReset, role().m_skillPoint);
+             EXPECT_TRUE(role().m_skills.empty());
+         },
+         true},
+        {"bag slot purchase",
+         [this]
+         {
+             fromHub("btnItemView");
+             const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
+             ASSERT_EQ(1u, shown.size());
+             m_web.holdAnswers(true);
+             shown[0]->getBuySlotCheck()->onBuySlotCheck(nullptr, 0);
+         },
+         [this]
+         {
+             EXPECT_EQ(kGoldAfterSlot, role().m_money);
+             EXPECT_EQ(kDiamondsAfterSlot, role().m_diamond);
+         },
+         true},
+        {"notice board",
+         [this]
+         {
+             session().m_noticeShown = false;
+             m_web.holdAnswers(true);
+             engine::Director::getInstance().replaceScene(MainScene::scene());
+             driver.frame();
+         },
+         // Never shown: the next hub asks again.
+         [this] { EXPECT_FALSE(session().m_noticeShown); }, false},
+        {"daily sign-in",
+         [this]
+         {
+             DaylyManagerPtr manager = boost::make_shared<DaylyManager>();
+             TiXmlElement* rules = GameRes::resFindDaylyData(DaylyManager::SIGN);
+             ASSERT_NE(nullptr, rules);
+             m_sign = DaylyManager::CreateDaylyDataByRule(
+                 DaylyManager::SIGN, rules->FirstChildElement("Rules"), nullptr);
+             ASSERT_TRUE(m_sign);
+             m_sign->m_times = 0;
+             m_sign->m_baseTime = 1;
+             manager->m_daylys.push_back(m_sign);
+             session().m_daylyManager = manager;
+             start();
+             ASSERT_FALSE(m_hub->getDaylyIcons().empty());
+             driver.tapNode(m_hub->getDaylyIcons()[0]);
+             driver.frame();
+             ASSERT_NE(nullptr, m_hub->getDaylyPage());
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnSign", m_hub->getDaylyPage()));
+             driver.frame();
+         },
+         // The service's answer: no money left.
+         [this]
+         {
+             EXPECT_EQ(1, m_sign->m_times);
+             EXPECT_EQ(0, role().m_money);
+             EXPECT_EQ(0, role().m_diamond);
+         },
+         // Its answer goes to the hub, which stays up when the page closes.
+         false},
+        {"rankings",
+         [this]
+         {
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnBattleView", m_hub));
+             driver.frame();
+         },
+         [] {}, true},
+        {"ranking reward",
+         [this]
+         {
+             fromHub("btnBattleView");
+             ASSERT_EQ(1u, screens.shown<PvPScene>().size());
+             m_web.holdAnswers(true);
+             driver.tap(kRankingReward);
+             driver.frame();
+         },
+         [this] { EXPECT_EQ(kGold + kRankingRewardGold, role().m_money); }, true},
+        {"challenge",
+         [this]
+         {
+             fromHub("btnBattleView");
+             const std::vector<PvPScene*> shown = screens.shown<PvPScene>();
+             ASSERT_EQ(1u, shown.size());
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnChallenge", shown[0]->getRow(1)));
+             driver.frame();
+         },
+         [this] { EXPECT_TRUE(screens.shown<BattleScene>().empty()); }, true},
+        {"first recharge reward",
+         [this]
+         {
+             session().m_fstRecharge = kClaimableFirstRecharge;
+             ASSERT_TRUE(screens.tap("btnFirstRecharge", m_hub));
+             driver.frame();
+             const std::vector<FirstRecharge*> shown = screens.shown<FirstRecharge>();
+             ASSERT_EQ(1u, shown.size());
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnGet", shown[0]));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(kClaimedFirstRecharge, session().m_fstRecharge);
+             EXPECT_EQ(kFirstRechargePotions, role().m_itemManager->findItemNum(1));
+         },
+         true,
+         [this]
+         {
+             for (FirstRecharge* popup : screens.shown<FirstRecharge>())
+             {
+                 popup->removeFromParentAndCleanup(true);
+             }
+         }},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateLoginAnswersTest, LoginAnswersOpenNothingAfterTheLoginScreenHasGone)
+{
+    const std::vector<Row> rows = {
+        {"log in",
+         [this]
+         {
+             frame()->getAccountBox()->setText("player");
+             frame()->getPasswordBox()->setText("secret");
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(press(frame(), "Log in"));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ("10001", session().m_uid);
+             EXPECT_EQ(0, asked("getUserData"));
+         },
+         true, [this] { toRegistration(); }},
+        {"register",
+         [this]
+         {
+             toRegistration();
+             registration()->getAccountBox()->setText("player");
+             registration()->getPasswordBox()->setText("secret");
+             registration()->getPassword2Box()->setText("secret");
+             registration()->getEmailBox()->setText("player@example.com");
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(press(registration(), "Register"));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(0, asked("login"));
+             EXPECT_EQ(0, asked("getUserData"));
+         },
+         true, [this] { toAccount(); }},
+        {"role creation",
+         [this]
+         {
+             logIn("player", "secret");
+             driver.frame();
+             const std::vector<CreateRoleScene*> shown = screens.shown<CreateRoleScene>();
+             ASSERT_EQ(1u, shown.size());
+             shown[0]->getNameBox()->setText("Hero");
+             m_web.clearRequests();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnCreateRole", shown[0]));
+             driver.frame();
+         },
+         // Dropped off its screen: the role is not read again.
+         [this] { EXPECT_EQ(0, asked("getUserData")); }, false},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
+{
+    const std::vector<Row> rows = {
+        {"level entry",
+         [this]
+         {
+             ASSERT_NE(nullptr, levelChoice());
+             m_web.setGameAnswer("userEnterMap",
+                                 FakeWebService::xmlString(std::to_string(kMapSteps)));
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnEnter"));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(kMapSteps, session().m_sceneRecord.totalStep);
+             EXPECT_EQ(1, session().m_levelId);
+             EXPECT_TRUE(screens.shown<LevelScene>().empty());
+         },
+         true, &LateAnswersTest::backToHub},
+        {"map step",
+         [this]
+         {
+             ASSERT_NE(nullptr, mapWalk());
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             driver.frame();
+         },
+         [this] { EXPECT_EQ(kFirstMonster, session().m_sceneRecord.stepEvent.EventID); }, true,
+         &LateAnswersTest::backToHub},
+        {"fight",
+         [this]
+         {
+             LevelScene* walk = mapWalk();
+             ASSERT_NE(nullptr, walk);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             ASSERT_TRUE(screens.deliverAnswers());
+             ASSERT_TRUE(walk->isFightPending());
+             m_web.clearRequests();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             driver.frame();
+         },
+         // The energy is spent; no battle starts off the map.
+         [this]
+         {
+             EXPECT_EQ(std::vector<std::string>{"startBattleEnegy"}, methods());
+             EXPECT_EQ(kEnergyAfterFight, role().m_enegy);
+             EXPECT_TRUE(screens.shown<BattleScene>().empty());
+         },
+         true, &LateAnswersTest::backToHub},
+        {"leaving the map",
+         [this]
+         {
+             LevelScene* walk = mapWalk();
+             ASSERT_NE(nullptr, walk);
+             m_web.holdAnswers(true);
+             walk->onExitMap(nullptr, 0);
+         },
+         [] {}, true, &LateAnswersTest::backToHub},
+    };
+    runAll(rows);
+}
