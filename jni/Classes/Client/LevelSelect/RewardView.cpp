@@ -24,6 +24,7 @@
 #include "engine/widgets/ControlButton.h"
 #include "skillScene/SkillScene.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -148,13 +149,21 @@ RewardView* RewardView::current()
     return s_current;
 }
 
+void RewardView::forgetCurrent()
+{
+    RewardView* view = s_current;
+    s_current = nullptr;
+    if (view != nullptr)
+    {
+        view->release();
+    }
+}
+
 RewardViewNotify* RewardView::notifyOf(engine::Node* parent)
 {
+    // Only a screen that hears the close may open the popup.
     RewardViewNotify* notify = dynamic_cast<RewardViewNotify*>(parent);
-    if (notify == nullptr)
-    {
-        engine::logError("battle result: pRewardViewNotify");
-    }
+    assert(notify != nullptr && "pRewardViewNotify");
     return notify;
 }
 
@@ -176,10 +185,6 @@ void RewardView::onSetReward(const RewardPtr& reward, engine::Node* parent, bool
                              int glory)
 {
     RewardViewNotify* notify = notifyOf(parent);
-    if (notify == nullptr)
-    {
-        return;
-    }
     RewardView* view = s_current;
     if (view == nullptr)
     {
@@ -196,7 +201,7 @@ void RewardView::onSetReward(const RewardPtr& reward, engine::Node* parent, bool
 void RewardView::onSetFailed(engine::Node* parent, bool win)
 {
     RewardViewNotify* notify = notifyOf(parent);
-    if (notify == nullptr || s_current != nullptr)
+    if (s_current != nullptr)
     {
         return;
     }
@@ -329,16 +334,18 @@ void RewardView::onLevelUp()
 
 void RewardView::ExitScene()
 {
-    // The opener removes the popup; the process's reference goes last.
+    // The opener removes the popup, which leaving the stage forgets: held
+    // here until the call is over.
+    retain();
     if (m_notify != nullptr)
     {
         m_notify->onRewardViewClosed(this);
     }
     if (s_current == this)
     {
-        s_current = nullptr;
-        release();
+        forgetCurrent();
     }
+    release();
 }
 
 void RewardView::onGetReward(engine::Object*, unsigned int)
@@ -420,6 +427,12 @@ void RewardView::onEnter()
 void RewardView::onExit()
 {
     engine::TouchDispatcher::getInstance().removeDelegate(this);
+    // Off the stage it can never be closed: the next result opens anew. Its
+    // parent still holds it.
+    if (s_current == this)
+    {
+        forgetCurrent();
+    }
     engine::Layer::onExit();
 }
 
