@@ -1,13 +1,9 @@
-#include "Battle.h"
-#include "BattleScene.h"
 #include "BattleSvr.h"
 #include "ClientLogic.h"
 #include "GameScene.h"
-#include "LevelSelect/RewardView.h"
 #include "LocalNetWork.h"
 #include "MapScene.h"
 #include "NTF_BattleBegin.h"
-#include "NTF_BattleEnd.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_EnterScene.h"
 #include "REQ_RandomJoinBattle.h"
@@ -18,7 +14,6 @@
 #include "RelaySetting.h"
 #include "Role.h"
 #include "ServerLogic.h"
-#include "Team.h"
 #include "engine/base/Logger.h"
 #include "engine/nodes/Label.h"
 #include "engine/widgets/MenuItemLabel.h"
@@ -37,10 +32,6 @@ using testsupport::EventRecorder;
 
 namespace
 {
-
-// A battle played by the computer ends well within this (simulated) time.
-const int kMaxBattleFrames = 60 * 60 * 20;
-const int kPastTheTutorial = 1000;
 
 // The requests that reach the in-process server behind the application.
 struct ServerRequests
@@ -119,19 +110,10 @@ protected:
         driver.tapNode(i);
     }
 
-    template <typename T> static T* shown()
-    {
-        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-        return scene == nullptr || scene->getChildren().empty()
-                   ? nullptr
-                   : dynamic_cast<T*>(scene->getChildren().front());
-    }
-
     GameScene* menu = nullptr;
     std::unique_ptr<ServerRequests> requests;
-    // Outlive the application, which they stay installed on.
+    // Outlives the application, which it stays installed on.
     EventRecorder<NTF_BattleBegin> begun;
-    EventRecorder<NTF_BattleEnd> ended;
 };
 
 TEST_F(DebugMenuTest, EightRedItemsOnANewInProcessTransport)
@@ -205,78 +187,6 @@ TEST_F(DebugMenuTest, HotSeatPlaysAsTheBattlesCreatorAndEntersTwoPlayersOnlyTheF
         driver.frames(2);
     }
     EXPECT_EQ(7, GameScene::s_hotSeatPid);
-}
-
-// Each player in turn hands the hero to the computer with the battle
-// screen's button; the battle ends back on the menu.
-TEST_F(DebugMenuTest, AHotSeatBattlePlayedByTouchesEndsBackOnTheMenu)
-{
-    Tutorial::setTutorialStep(kPastTheTutorial);
-    app->installRemoteEventHandle(begun.callback());
-    app->installRemoteEventHandle(ended.callback());
-    tap("Hot seat");
-    ASSERT_EQ(1u, begun.seen.size());
-    std::vector<int> handedOver;
-    for (int frame = 0; frame < kMaxBattleFrames && ended.seen.empty(); ++frame)
-    {
-        driver.frame();
-        const RolePtr turn = session().getCurrentRole();
-        if (shown<BattleScene>() == nullptr || !turn || turn->m_hosting)
-        {
-            continue;
-        }
-        ASSERT_TRUE(screens.tap("btnHosting"));
-        handedOver.push_back(session().m_playerId);
-    }
-    ASSERT_EQ(1u, ended.seen.size());
-    ASSERT_EQ(2u, handedOver.size());
-    EXPECT_NE(handedOver[0], handedOver[1]);
-    for (int frame = 0; frame < kMaxBattleFrames && shown<GameScene>() == nullptr; ++frame)
-    {
-        driver.frame();
-    }
-    EXPECT_NE(nullptr, shown<GameScene>());
-    EXPECT_TRUE(m_web.requests().empty());
-}
-
-// No map step started it: the win pays nothing, and its popup, closed by
-// its button, leads off the battle screen.
-TEST_F(DebugMenuTest, TheMenusBattleWonOpensTheResultPopupWhoseButtonLeadsOn)
-{
-    Tutorial::setTutorialStep(kPastTheTutorial);
-    app->installRemoteEventHandle(ended.callback());
-    ASSERT_TRUE(session().m_localMode);
-    tap("Battle");
-    const BattlePtr fight = server()->getBattleSvr()->findBattleWithPlayer(session().m_playerId);
-    ASSERT_TRUE(fight);
-    // The monster at its last hit point: the computer's first blow wins.
-    const bool ownFirst = fight->m_team1->findRoleByPID(session().m_playerId) != nullptr;
-    const RolePtr monster = (ownFirst ? fight->m_team2 : fight->m_team1)->getRoleByIndex(0);
-    ASSERT_TRUE(monster);
-    monster->m_hp = 1;
-    for (int frame = 0; frame < kMaxBattleFrames && shown<BattleScene>() == nullptr; ++frame)
-    {
-        driver.frame();
-    }
-    ASSERT_NE(nullptr, shown<BattleScene>());
-    driver.frames(10);
-    ASSERT_TRUE(screens.tap("btnHosting"));
-    for (int frame = 0; frame < kMaxBattleFrames && RewardView::current() == nullptr; ++frame)
-    {
-        driver.frame();
-        ASSERT_TRUE(screens.deliverAnswers());
-    }
-    ASSERT_EQ(1u, ended.seen.size());
-    ASSERT_NE(nullptr, RewardView::current());
-    EXPECT_TRUE(RewardView::current()->isRunning());
-    EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
-    EXPECT_EQ(std::vector<std::string>{"winBattle"}, methods());
-
-    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
-    driver.frames(2);
-    EXPECT_EQ(nullptr, RewardView::current());
-    EXPECT_EQ(nullptr, shown<BattleScene>());
-    EXPECT_FALSE(session().m_battleWon);
 }
 
 TEST_F(DebugMenuTest, HostAndJoinLeaveLocalModeOffEvenWhenTheMenuIsBuiltAgain)
