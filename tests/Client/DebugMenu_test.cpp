@@ -1,5 +1,8 @@
 #include "BattleSvr.h"
+#include "BattleScene.h"
 #include "ClientLogic.h"
+#include "LevelSelect/RewardView.h"
+#include "NTF_BattleEnd.h"
 #include "GameScene.h"
 #include "LocalNetWork.h"
 #include "MapScene.h"
@@ -32,6 +35,10 @@ using testsupport::EventRecorder;
 
 namespace
 {
+
+// Frames of 16 ms within which a screen shows or an answer arrives.
+const int kMaxFrames = 1000;
+const int kPastTheTutorial = 1000;
 
 // The requests that reach the in-process server behind the application.
 struct ServerRequests
@@ -108,6 +115,14 @@ protected:
         engine::MenuItemLabel* i = item(text);
         ASSERT_NE(nullptr, i) << text;
         driver.tapNode(i);
+    }
+
+    template <typename T> static T* shown()
+    {
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        return scene == nullptr || scene->getChildren().empty()
+                   ? nullptr
+                   : dynamic_cast<T*>(scene->getChildren().front());
     }
 
     GameScene* menu = nullptr;
@@ -187,6 +202,43 @@ TEST_F(DebugMenuTest, HotSeatPlaysAsTheBattlesCreatorAndEntersTwoPlayersOnlyTheF
         driver.frames(2);
     }
     EXPECT_EQ(7, GameScene::s_hotSeatPid);
+}
+
+// No map step started it: the win pays nothing, and its popup, closed by
+// its button, leads off the battle screen.
+TEST_F(DebugMenuTest, TheMenusBattleWonOpensTheResultPopupWhoseButtonLeadsOn)
+{
+    Tutorial::setTutorialStep(kPastTheTutorial);
+    ASSERT_TRUE(session().m_localMode);
+    tap("Battle");
+    for (int frame = 0; frame < kMaxFrames && shown<BattleScene>() == nullptr; ++frame)
+    {
+        driver.frame();
+    }
+    BattleScene* layer = shown<BattleScene>();
+    ASSERT_NE(nullptr, layer);
+    ASSERT_TRUE(session().getCurrentRole());
+    m_web.clearRequests();
+    NTF_BattleEnd notice;
+    notice.winnerOid = session().getCurrentRole()->m_oid;
+    notice.m_playerId = session().m_playerId;
+    app->receiveServerEvent(&notice);
+    for (int frame = 0; frame < kMaxFrames && RewardView::current() == nullptr; ++frame)
+    {
+        driver.frame();
+        ASSERT_TRUE(screens.deliverAnswers());
+    }
+    EXPECT_TRUE(session().m_battleWon);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(layer, RewardView::current()->getParent());
+    EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
+    EXPECT_EQ(std::vector<std::string>{"winBattle"}, methods());
+
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    driver.frames(2);
+    EXPECT_EQ(nullptr, RewardView::current());
+    EXPECT_EQ(nullptr, shown<BattleScene>());
+    EXPECT_FALSE(session().m_battleWon);
 }
 
 TEST_F(DebugMenuTest, HostAndJoinLeaveLocalModeOffEvenWhenTheMenuIsBuiltAgain)

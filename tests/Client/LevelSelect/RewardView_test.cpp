@@ -172,6 +172,18 @@ TEST_F(RewardViewTest, APopupOffTheStageIsForgottenAndTheNextResultOpensAnew)
     EXPECT_EQ(1, next->closed);
     EXPECT_EQ(nullptr, RewardView::current());
 
+    // Opened off the stage (a late answer's), then a result on the shown
+    // screen: that one shows.
+    ResultOpener* gone = ResultOpener::create();
+    RewardView::onSetFailed(gone, false);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_FALSE(RewardView::current()->isRunning());
+    RewardView::onSetFailed(next, false);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(next, RewardView::current()->getParent());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    EXPECT_EQ(2, next->closed);
+
     // Forgotten on the stage, as at a log-out: still closed once by its
     // button.
     RewardView::onSetReward(reward(2, 1), next, true, -1, -1);
@@ -180,7 +192,7 @@ TEST_F(RewardViewTest, APopupOffTheStageIsForgottenAndTheNextResultOpensAnew)
     EXPECT_EQ(nullptr, RewardView::current());
     ASSERT_EQ(next, kept->getParent());
     ASSERT_TRUE(screens.tap("rewardGet", kept));
-    EXPECT_EQ(2, next->closed);
+    EXPECT_EQ(3, next->closed);
 }
 
 TEST_F(RewardViewTest, AParentThatHearsNoCloseIsAProgrammingError)

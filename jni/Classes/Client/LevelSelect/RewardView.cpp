@@ -167,6 +167,18 @@ RewardViewNotify* RewardView::notifyOf(engine::Node* parent)
     return notify;
 }
 
+RewardView* RewardView::openOn(engine::Node* parent)
+{
+    // One opened off the stage of another parent (a late answer's) never
+    // shows and can never be closed: the result opens anew.
+    if (s_current != nullptr && !s_current->isRunning() && s_current->getParent() != parent)
+    {
+        engine::logWarning("battle result: the popup off the stage is forgotten");
+        forgetCurrent();
+    }
+    return s_current;
+}
+
 RewardView* RewardView::open(engine::Node* parent)
 {
     RewardView* view = Load();
@@ -185,7 +197,7 @@ void RewardView::onSetReward(const RewardPtr& reward, engine::Node* parent, bool
                              int glory)
 {
     RewardViewNotify* notify = notifyOf(parent);
-    RewardView* view = s_current;
+    RewardView* view = openOn(parent);
     if (view == nullptr)
     {
         view = open(parent);
@@ -201,7 +213,7 @@ void RewardView::onSetReward(const RewardPtr& reward, engine::Node* parent, bool
 void RewardView::onSetFailed(engine::Node* parent, bool win)
 {
     RewardViewNotify* notify = notifyOf(parent);
-    if (s_current != nullptr)
+    if (openOn(parent) != nullptr)
     {
         return;
     }

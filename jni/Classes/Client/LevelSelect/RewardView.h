@@ -102,6 +102,8 @@ private:
     RewardView();
 
     static RewardViewNotify* notifyOf(engine::Node* parent);
+    // The popup open for a result on parent, or null.
+    static RewardView* openOn(engine::Node* parent);
     static RewardView* open(engine::Node* parent);
     void showPvP(bool shown);
     void showWinRows(bool shown);
