@@ -1,7 +1,12 @@
+#include "BattleSvr.h"
+#include "BattleScene.h"
 #include "ClientLogic.h"
+#include "LevelSelect/RewardView.h"
+#include "NTF_BattleEnd.h"
 #include "GameScene.h"
 #include "LocalNetWork.h"
 #include "MapScene.h"
+#include "NTF_BattleBegin.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_EnterScene.h"
 #include "REQ_RandomJoinBattle.h"
@@ -30,6 +35,10 @@ using testsupport::EventRecorder;
 
 namespace
 {
+
+// Frames of 16 ms within which a screen shows or an answer arrives.
+const int kMaxFrames = 1000;
+const int kPastTheTutorial = 1000;
 
 // The requests that reach the in-process server behind the application.
 struct ServerRequests
@@ -108,8 +117,18 @@ protected:
         driver.tapNode(i);
     }
 
+    template <typename T> static T* shown()
+    {
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        return scene == nullptr || scene->getChildren().empty()
+                   ? nullptr
+                   : dynamic_cast<T*>(scene->getChildren().front());
+    }
+
     GameScene* menu = nullptr;
     std::unique_ptr<ServerRequests> requests;
+    // Outlives the application, which it stays installed on.
+    EventRecorder<NTF_BattleBegin> begun;
 };
 
 TEST_F(DebugMenuTest, EightRedItemsOnANewInProcessTransport)
@@ -150,8 +169,9 @@ TEST_F(DebugMenuTest, BattleSendsOnlyTheStartOutsideLocalMode)
     EXPECT_EQ(1u, requests->start.seen.size());
 }
 
-TEST_F(DebugMenuTest, HotSeatTakesOddPlayerIdsAndEntersTwoPlayersOnlyTheFirstTime)
+TEST_F(DebugMenuTest, HotSeatPlaysAsTheBattlesCreatorAndEntersTwoPlayersOnlyTheFirstTime)
 {
+    app->installRemoteEventHandle(begun.callback());
     const struct
     {
         int pid;
@@ -160,15 +180,65 @@ TEST_F(DebugMenuTest, HotSeatTakesOddPlayerIdsAndEntersTwoPlayersOnlyTheFirstTim
     for (const auto& c : cases)
     {
         openMenu();
+        begun.seen.clear();
         tap("Hot seat");
-        EXPECT_EQ(c.pid, session().m_playerId);
         EXPECT_TRUE(session().m_playerIdFilter);
         ASSERT_TRUE(server());
         EXPECT_EQ(c.players, server()->getPlayers().size()) << c.pid;
+        // The ids count on over the servers of the run: the session takes
+        // the one its new server gave the battle's creator.
+        std::vector<int> ids;
+        for (const auto& player : server()->getPlayers())
+        {
+            ids.push_back(player.first);
+        }
+        ASSERT_EQ(c.players, ids.size());
+        EXPECT_EQ(ids[ids.size() - 2], session().m_playerId) << c.pid;
+        EXPECT_TRUE(server()->getBattleSvr()->findBattleWithPlayer(session().m_playerId));
+        ASSERT_EQ(1u, begun.seen.size()) << c.pid;
+        EXPECT_EQ(session().m_playerId, begun.seen[0].m_playerId);
+        EXPECT_TRUE(session().m_battle);
         session().m_playerIdFilter = false;
         driver.frames(2);
     }
     EXPECT_EQ(7, GameScene::s_hotSeatPid);
+}
+
+// No map step started it: the win pays nothing, and its popup, closed by
+// its button, leads off the battle screen.
+TEST_F(DebugMenuTest, TheMenusBattleWonOpensTheResultPopupWhoseButtonLeadsOn)
+{
+    Tutorial::setTutorialStep(kPastTheTutorial);
+    ASSERT_TRUE(session().m_localMode);
+    tap("Battle");
+    for (int frame = 0; frame < kMaxFrames && shown<BattleScene>() == nullptr; ++frame)
+    {
+        driver.frame();
+    }
+    BattleScene* layer = shown<BattleScene>();
+    ASSERT_NE(nullptr, layer);
+    ASSERT_TRUE(session().getCurrentRole());
+    m_web.clearRequests();
+    NTF_BattleEnd notice;
+    notice.winnerOid = session().getCurrentRole()->m_oid;
+    notice.m_playerId = session().m_playerId;
+    app->receiveServerEvent(&notice);
+    for (int frame = 0; frame < kMaxFrames && RewardView::current() == nullptr; ++frame)
+    {
+        driver.frame();
+        ASSERT_TRUE(screens.deliverAnswers());
+    }
+    EXPECT_TRUE(session().m_battleWon);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(layer, RewardView::current()->getParent());
+    EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
+    EXPECT_EQ(std::vector<std::string>{"winBattle"}, methods());
+
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    driver.frames(2);
+    EXPECT_EQ(nullptr, RewardView::current());
+    EXPECT_EQ(nullptr, shown<BattleScene>());
+    EXPECT_FALSE(session().m_battleWon);
 }
 
 TEST_F(DebugMenuTest, HostAndJoinLeaveLocalModeOffEvenWhenTheMenuIsBuiltAgain)

@@ -1221,10 +1221,11 @@ void BattleScene::runChangeTurn(int roleId)
     }
     m_nTurnRoleId = roleId;
     const ClientLogicPtr session = DC();
-    // Hot-seat play: each request goes out as the hero whose move it is.
+    // Hot-seat play: each request goes out as the player of the hero whose
+    // move it is, by the id the server handed out.
     if (session && session->m_playerIdFilter)
     {
-        session->m_playerId = roleId;
+        session->m_playerId = hero->m_playerId;
     }
     if (ActiveSelection* locked = m_selectControl.getLockedSelection())
     {

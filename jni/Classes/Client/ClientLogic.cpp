@@ -413,6 +413,11 @@ void ClientLogic::enemyLostConnect()
         PvP::resetPvP();
         return;
     }
+    showZeroRewards(screen);
+}
+
+void ClientLogic::showZeroRewards(BattleScene* screen)
+{
     // Only shown: nothing is added to the player's data.
     RewardPtr gold = boost::make_shared<Reward>();
     gold->RewardType = kRewardGold;
@@ -724,6 +729,10 @@ void ClientLogic::logOut()
     // Not waited for: its answer only changes the transport back.
     onLogOutPvPLeave();
     Tutorial::retTutorialStep();
+    // The result popups stay with the screen that goes; the next battle's
+    // open anew.
+    RewardItem::forgetCurrent();
+    RewardView::forgetCurrent();
     // The user id and the cached data stay: the next login overwrites them.
     engine::Scene* fresh = LoginScene::scene();
     if (fresh != nullptr)
@@ -1602,6 +1611,17 @@ void ClientLogic::ongetRewardRolesult(engine::Node* /*node*/, engine::HttpRespon
         return;
     }
     Transferring::onTransferringClosed();
+    readRewardAnswer(response, screen);
+    // A win that paid nothing still ends in its popup, the one way off the
+    // battle screen.
+    if (RewardView::current() == nullptr)
+    {
+        showZeroRewards(screen);
+    }
+}
+
+void ClientLogic::readRewardAnswer(engine::HttpResponse* response, BattleScene* screen)
+{
     TiXmlDocument doc;
     if (!WebCall::parseAnswer(response, doc))
     {
@@ -1616,16 +1636,14 @@ void ClientLogic::ongetRewardRolesult(engine::Node* /*node*/, engine::HttpRespon
     {
         return;
     }
-    // Only a pending battle step pays, once.
+    // Only a pending battle step pays, once, what the answer lists: without
+    // "m_ev" nothing.
     StepEvent& step = m_sceneRecord.stepEvent;
     if (step.EventType != StepEvent::BATTLE)
     {
         return;
     }
-    if (TiXmlElement* event = answer->FirstChildElement("m_ev"))
-    {
-        step.fromXml(event);
-    }
+    step.fromXml(answer->FirstChildElement("m_ev"));
     for (const RewardPtr& reward : step.Rewards)
     {
         if (!reward)

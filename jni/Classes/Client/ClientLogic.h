@@ -214,6 +214,7 @@ public:
     // The reward of a won map step, with the wait overlay on the running
     // scene; the answer pays the step's rewards once, into the result popup
     // over the battle screen, and raises the finished value of the level.
+    // An answer that pays nothing opens the popup with zero rows.
     void getReward();
     void ongetRewardRolesult(engine::Node* node, engine::HttpResponse* response);
 
@@ -292,6 +293,11 @@ public:
     static std::string s_myDomain;
 
 private:
+    // Pays what a reward answer lists into the result popup over screen.
+    void readRewardAnswer(engine::HttpResponse* response, BattleScene* screen);
+    // The result popup over screen with zero gold and experience rows.
+    void showZeroRewards(BattleScene* screen);
+
     ClientLogic(const ClientLogic&) = delete;
     ClientLogic& operator=(const ClientLogic&) = delete;
 };

@@ -348,12 +348,15 @@ void GameScene::menuHotSeatCallback(engine::Object*)
     {
         enterPlayer();
     }
+    // The player ids count on across servers: the battle's creator is the
+    // player this server handed out last.
+    const int creator = session->m_playerId;
     sendSelectRole(boost::make_shared<Role>());
     sendCreateBattle(BattleMode_Player, kOpponentRoleData);
     enterPlayer();
     sendSelectRole(boost::make_shared<Role>());
     send(boost::make_shared<REQ_RandomJoinBattle>());
-    session->m_playerId = s_hotSeatPid;
+    session->m_playerId = creator;
     session->m_playerIdFilter = true;
     send(boost::make_shared<REQ_StartBattle>());
     s_hotSeatPid += kHotSeatStep;

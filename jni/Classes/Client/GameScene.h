@@ -38,7 +38,8 @@ public:
     virtual void menuSceneTest(engine::Object* sender);
     virtual void onEnterScene(RSP_EnterScene* event);
 
-    // The player id of the next hot-seat battle: 1, then 3, 5, 7...
+    // 1 before the first hot-seat battle, then 3, 5, 7...: after the first,
+    // one more player enters the new server before the battle's creator.
     static int s_hotSeatPid;
     // How long "Join" waits for the relay's connection and the admission,
     // in ms of real time (10 s; tests shorten it).

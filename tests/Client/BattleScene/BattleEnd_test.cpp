@@ -6,15 +6,19 @@
 #include "CommonUI/Transferring.h"
 #include "EV_Attack.h"
 #include "EV_ReceiveRoleData.h"
+#include "CommonUI/RewardItem.h"
 #include "GameScene.h"
+#include "HostHandOff.h"
 #include "ItemManager.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
 #include "LevelSelect/RewardView.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "NTF_BattleBegin.h"
 #include "NTF_BattleEnd.h"
 #include "Role.h"
+#include "StepEvent.h"
 #include "Team.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/Label.h"
@@ -263,6 +267,93 @@ TEST_F(BattleEndTest, WhatARewardAnswerPaysByStepScreenAndDocument)
     m_web.setFailTransfer(false);
     EXPECT_NE(nullptr, Transferring::current());
     EXPECT_EQ(1, session().m_sceneRecord.stepEvent.EventType);
+}
+
+TEST_F(BattleEndTest, AWinThatPaysNothingOpensItsPopupWhoseButtonLeadsOn)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    struct Case
+    {
+        const char* what;
+        int stepType;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"no map step, rewards listed", 0, rewardAnswer(reward(2, 0, 50), "10305")},
+        {"a step without rewards", 1, rewardAnswer("", "10305")},
+        {"no step event", 1, head + "<getStepRewardResult><levelID>10305</levelID></getStepRewardResult>"},
+        {"another document", 1, head + "<other/>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        begin();
+        // The step as the map walk's answer left it, with its rewards.
+        StepEvent& step = session().m_sceneRecord.stepEvent;
+        step = StepEvent();
+        step.EventType = c.stepType;
+        RewardPtr cached = boost::make_shared<Reward>();
+        cached->RewardType = 2;
+        cached->RewardValue = 50;
+        step.Rewards.push_back(cached);
+        roleData.seen.clear();
+        const int gold = own()->m_money;
+        m_web.setGameAnswer("winBattle", c.answer);
+        end(own()->m_oid);
+        ASSERT_TRUE(screens.deliverAnswers());
+        EXPECT_EQ(gold, own()->m_money);
+        EXPECT_TRUE(roleData.seen.empty());
+        EXPECT_EQ(nullptr, Transferring::current());
+        ASSERT_NE(nullptr, RewardView::current());
+        EXPECT_EQ(layer, RewardView::current()->getParent());
+        EXPECT_TRUE(RewardView::current()->getMoneyValue()->isVisible());
+        EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
+        EXPECT_EQ("0", RewardView::current()->getExpValue()->getString());
+        ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+        driver.frames(90);
+        EXPECT_EQ(nullptr, RewardView::current());
+        EXPECT_NE(nullptr, shown<LevelSelectScene>());
+        EXPECT_FALSE(session().m_battleWon);
+    }
+}
+
+TEST_F(BattleEndTest, ALogOutDuringThePopupLeavesTheNextBattlesPopupToShow)
+{
+    begin();
+    m_web.setGameAnswer("winBattle", rewardAnswer(reward(2, 0, 50) + reward(3, 13, 2), "10305"));
+    end(own()->m_oid);
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_NE(nullptr, RewardView::current());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    ASSERT_NE(nullptr, RewardItem::current());
+
+    HostHandOff::getInstance().postLogOut();
+    driver.frames(2);
+    ASSERT_TRUE(screens.deliverAnswers());
+    driver.frames(2);
+    EXPECT_NE(nullptr, shown<LoginScene>());
+    EXPECT_EQ(nullptr, RewardView::current());
+    EXPECT_EQ(nullptr, RewardItem::current());
+
+    // Back in, the next won step.
+    tutorialAt(kQuietTutorial);
+    session().m_sceneRecord.stepEvent.EventType = 1;
+    begin();
+    m_web.setGameAnswer("winBattle", rewardAnswer(reward(3, 13, 1), "10305"));
+    end(own()->m_oid);
+    ASSERT_TRUE(screens.deliverAnswers());
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(layer, RewardView::current()->getParent());
+    EXPECT_TRUE(RewardView::current()->isRunning());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    ASSERT_NE(nullptr, RewardItem::current());
+    EXPECT_TRUE(RewardItem::current()->isRunning());
+    EXPECT_EQ(1, RewardItem::shownCount());
+    driver.tap(engine::Point(100, 100));
+    driver.frames(90);
+    EXPECT_EQ(nullptr, RewardItem::current());
+    EXPECT_EQ(nullptr, RewardView::current());
+    EXPECT_NE(nullptr, shown<LevelSelectScene>());
 }
 
 TEST_F(BattleEndTest, ARewardAnswerOnAnotherScreenPaysNothing)

@@ -178,11 +178,15 @@ TEST_F(CombatAnimationsTest, AChangeOfTurnMovesTheLightRestartsTheCountdownAndPl
 
 TEST_F(CombatAnimationsTest, InHotSeatPlayEachChangeOfTurnSetsThePlayerId)
 {
+    // Player ids count on over the servers of a run: not the heroes' ids.
+    const int other = session().m_playerId + hero->m_oid + enemy->m_oid;
+    enemy->m_playerId = other;
     session().m_playerIdFilter = true;
     for (const RolePtr& role : {enemy, hero, enemy})
     {
         layer->runChangeTurn(role->m_oid);
-        EXPECT_EQ(role->m_oid, session().m_playerId);
+        EXPECT_EQ(role->m_playerId, session().m_playerId);
+        EXPECT_NE(role->m_oid, session().m_playerId);
     }
     session().m_playerIdFilter = false;
 }

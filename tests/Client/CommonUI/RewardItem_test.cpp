@@ -242,8 +242,8 @@ TEST_F(RewardItemTest, ADefeatPopupClosesOnCollectWithNothingQueued)
     EXPECT_EQ(1, opener->closed);
     EXPECT_EQ(nullptr, RewardView::current());
     EXPECT_EQ(nullptr, popup());
-    // A parent that is no opener gets no popup.
-    RewardView::onSetFailed(screen, false);
+    // A parent that is no opener is a programming error.
+    EXPECT_DEATH(RewardView::onSetFailed(screen, false), "pRewardViewNotify");
     EXPECT_EQ(nullptr, RewardView::current());
 }
 

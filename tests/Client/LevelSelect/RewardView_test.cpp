@@ -144,6 +144,66 @@ TEST_F(RewardViewTest, AWinWithoutItemsClosesAtOnce)
     EXPECT_EQ(nullptr, RewardItem::current());
 }
 
+TEST_F(RewardViewTest, APopupOffTheStageIsForgottenAndTheNextResultOpensAnew)
+{
+    RewardView::onSetReward(reward(3, 1, 13), opener, true, -1, -1);
+    ASSERT_NE(nullptr, RewardView::current());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    ASSERT_NE(nullptr, RewardItem::current());
+    // The screen goes with both popups on it.
+    opener->retain();
+    opener->removeFromParentAndCleanup(true);
+    EXPECT_EQ(nullptr, RewardView::current());
+    EXPECT_EQ(nullptr, RewardItem::current());
+    EXPECT_EQ(0, RewardItem::shownCount());
+    EXPECT_EQ(0, opener->closed);
+    opener->release();
+
+    ResultOpener* next = ResultOpener::create();
+    screen->addChild(next);
+    RewardView::onSetReward(reward(3, 1, 13), next, true, -1, -1);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(next, RewardView::current()->getParent());
+    EXPECT_TRUE(RewardView::current()->isRunning());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    ASSERT_NE(nullptr, RewardItem::current());
+    EXPECT_EQ(RewardView::current(), RewardItem::current()->getParent());
+    touch();
+    EXPECT_EQ(1, next->closed);
+    EXPECT_EQ(nullptr, RewardView::current());
+
+    // Opened off the stage (a late answer's), then a result on the shown
+    // screen: that one shows.
+    ResultOpener* gone = ResultOpener::create();
+    RewardView::onSetFailed(gone, false);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_FALSE(RewardView::current()->isRunning());
+    RewardView::onSetFailed(next, false);
+    ASSERT_NE(nullptr, RewardView::current());
+    EXPECT_EQ(next, RewardView::current()->getParent());
+    ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
+    EXPECT_EQ(2, next->closed);
+
+    // Forgotten on the stage, as at a log-out: still closed once by its
+    // button.
+    RewardView::onSetReward(reward(2, 1), next, true, -1, -1);
+    RewardView* kept = RewardView::current();
+    RewardView::forgetCurrent();
+    EXPECT_EQ(nullptr, RewardView::current());
+    ASSERT_EQ(next, kept->getParent());
+    ASSERT_TRUE(screens.tap("rewardGet", kept));
+    EXPECT_EQ(3, next->closed);
+}
+
+TEST_F(RewardViewTest, AParentThatHearsNoCloseIsAProgrammingError)
+{
+    engine::Layer* plain = engine::Layer::create();
+    screen->addChild(plain);
+    EXPECT_DEATH(RewardView::onSetReward(reward(2, 1), plain, true, -1, -1), "pRewardViewNotify");
+    EXPECT_DEATH(RewardView::onSetFailed(plain, false), "pRewardViewNotify");
+    EXPECT_EQ(nullptr, RewardView::current());
+}
+
 TEST_F(RewardViewTest, PvPRowsOnlyForAWinWithPoints)
 {
     struct Case

@@ -91,6 +91,12 @@ RewardItem* RewardItem::current()
     return s_current;
 }
 
+void RewardItem::forgetCurrent()
+{
+    s_current = nullptr;
+    s_shown = 0;
+}
+
 int RewardItem::shownCount()
 {
     return s_shown;
@@ -361,6 +367,11 @@ void RewardItem::onEnter()
 void RewardItem::onExit()
 {
     engine::TouchDispatcher::getInstance().removeDelegate(this);
+    // Off the stage no touch reaches it: later rewards open a new popup.
+    if (s_current == this)
+    {
+        forgetCurrent();
+    }
     engine::Layer::onExit();
 }
 

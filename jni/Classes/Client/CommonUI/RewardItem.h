@@ -30,7 +30,8 @@ struct RewardItemData
 // The reward popup ("ccb/rewardItem.ccbi"): shows the queued items, then the
 // queued cards, one per touch; the touch after the last closes it, and the
 // battle-result popup under it too. At most one is open; the process
-// remembers it without a reference.
+// remembers it without a reference until it closes, leaves the stage or the
+// session logs out.
 class RewardItem : public engine::Layer,
                    public engine::SelectorResolver,
                    public engine::MemberVariableAssigner,
@@ -57,6 +58,8 @@ public:
     static CreatureCard* onCreateCreCard(const RewardPtr& reward);
     // The popup open, or null.
     static RewardItem* current();
+    // No popup is open any more; the one that was stays with its parent.
+    static void forgetCurrent();
     // How many entries of the open popup have been shown.
     static int shownCount();
     // An item has been shown since start-up: later items grow from 0.83.

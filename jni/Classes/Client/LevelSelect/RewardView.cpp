@@ -24,6 +24,7 @@
 #include "engine/widgets/ControlButton.h"
 #include "skillScene/SkillScene.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -149,14 +150,34 @@ RewardView* RewardView::current()
     return s_current;
 }
 
+void RewardView::forgetCurrent()
+{
+    RewardView* view = s_current;
+    s_current = nullptr;
+    if (view != nullptr)
+    {
+        view->release();
+    }
+}
+
 RewardViewNotify* RewardView::notifyOf(engine::Node* parent)
 {
+    // Only a screen that hears the close may open the popup.
     RewardViewNotify* notify = dynamic_cast<RewardViewNotify*>(parent);
-    if (notify == nullptr)
-    {
-        engine::logError("battle result: pRewardViewNotify");
-    }
+    assert(notify != nullptr && "pRewardViewNotify");
     return notify;
+}
+
+RewardView* RewardView::openOn(engine::Node* parent)
+{
+    // One opened off the stage of another parent (a late answer's) never
+    // shows and can never be closed: the result opens anew.
+    if (s_current != nullptr && !s_current->isRunning() && s_current->getParent() != parent)
+    {
+        engine::logWarning("battle result: the popup off the stage is forgotten");
+        forgetCurrent();
+    }
+    return s_current;
 }
 
 RewardView* RewardView::open(engine::Node* parent)
@@ -177,11 +198,7 @@ void RewardView::onSetReward(const RewardPtr& reward, engine::Node* parent, bool
                              int glory)
 {
     RewardViewNotify* notify = notifyOf(parent);
-    if (notify == nullptr)
-    {
-        return;
-    }
-    RewardView* view = s_current;
+    RewardView* view = openOn(parent);
     if (view == nullptr)
     {
         view = open(parent);
@@ -197,7 +214,7 @@ void RewardView::onSetReward(const RewardPtr& reward, engine::Node* parent, bool
 void RewardView::onSetFailed(engine::Node* parent, bool win)
 {
     RewardViewNotify* notify = notifyOf(parent);
-    if (notify == nullptr || s_current != nullptr)
+    if (openOn(parent) != nullptr)
     {
         return;
     }
@@ -330,16 +347,18 @@ void RewardView::onLevelUp()
 
 void RewardView::ExitScene()
 {
-    // The opener removes the popup; the process's reference goes last.
+    // The opener removes the popup, which leaving the stage forgets: held
+    // here until the call is over.
+    retain();
     if (m_notify != nullptr)
     {
         m_notify->onRewardViewClosed(this);
     }
     if (s_current == this)
     {
-        s_current = nullptr;
-        release();
+        forgetCurrent();
     }
+    release();
 }
 
 void RewardView::onGetReward(engine::Object*, unsigned int)
@@ -421,6 +440,12 @@ void RewardView::onEnter()
 void RewardView::onExit()
 {
     engine::TouchDispatcher::getInstance().removeDelegate(this);
+    // Off the stage it can never be closed: the next result opens anew. Its
+    // parent still holds it.
+    if (s_current == this)
+    {
+        forgetCurrent();
+    }
     engine::Layer::onExit();
 }
 

@@ -24,7 +24,8 @@ class RewardViewNotify;
 // The battle-result popup ("ccb/reward.ccbi"): rows for a win (experience,
 // level, gold), a defeat or a PvP win (points and glory); it queues the item
 // and card rewards, which its collect button hands to the reward popup. One
-// at a time, held by the process until it closes.
+// at a time, held by the process until it closes, leaves the stage or the
+// session logs out.
 class RewardView : public engine::Layer,
                    public engine::SelectorResolver,
                    public engine::MemberVariableAssigner,
@@ -39,7 +40,7 @@ public:
     static RewardView* Load();
 
     // Feeds a reward to the open popup, or to a new one on parent, which
-    // must be a RewardViewNotify; then the level-up check. pvpPoint and
+    // must be a RewardViewNotify (asserted); then the level-up check. pvpPoint and
     // glory are -1 outside PvP results.
     static void onSetReward(const RewardPtr& reward, engine::Node* parent, bool win, int pvpPoint,
                             int glory);
@@ -47,6 +48,9 @@ public:
     static void onSetFailed(engine::Node* parent, bool win);
     // The popup open, or null.
     static RewardView* current();
+    // Drops the process's reference to the open popup, which stays with its
+    // parent.
+    static void forgetCurrent();
 
     ~RewardView() override;
 
@@ -98,6 +102,8 @@ private:
     RewardView();
 
     static RewardViewNotify* notifyOf(engine::Node* parent);
+    // The popup open for a result on parent, or null.
+    static RewardView* openOn(engine::Node* parent);
     static RewardView* open(engine::Node* parent);
     void showPvP(bool shown);
     void showWinRows(bool shown);
