@@ -19,6 +19,7 @@
 #include "LevelSelect/LevelSelectScene.h"
 #include "LoginFixture.h"
 #include "LoginScene/CreateRoleScene.h"
+#include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
 #include "PvPScene/PvPRankingItem.h"
 #include "PvPScene/PvPSceneManager.h"
@@ -31,6 +32,7 @@
 #include "engine/nodes/Scene.h"
 #include "skillScene/LearnItem.h"
 #include "skillScene/SkillScene.h"
+#include "support/UserDataAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,8 @@ const engine::Point kRankingReward(650, 60);
 const int kRankingRewardGold = 100;
 // The white school's row on the skill screen.
 const int kWhiteSchool = 1;
+// A little past the end of a cross-fade.
+const float kPastFade = 0.1f;
 
 // How the player leaves the screen while its answer is on the way.
 enum class Leave
@@ -127,9 +131,7 @@ protected:
         engine::Director& director = engine::Director::getInstance();
         if (how == Leave::LOG_OUT)
         {
-            engine::Scene* other = engine::Scene::create();
-            other->addChild(engine::Layer::create());
-            director.replaceScene(other);
+            this->session().logOut();
             this->driver.frame();
             return;
         }
@@ -166,6 +168,8 @@ protected:
         }
         ASSERT_GT(engine::HttpClient::getInstance().pending(), 0u);
         leave(row, how);
+        // The login screen's own overlay waits for its own answers.
+        Transferring* const overlay = Transferring::current();
         const std::set<engine::Node*> before = onStage();
         this->m_web.holdAnswers(false);
         ASSERT_TRUE(this->screens.deliverAnswers());
@@ -178,7 +182,7 @@ protected:
         EXPECT_EQ(0u, added) << "nodes put on the screen now up";
         EXPECT_TRUE(this->screens.messageBoxes().empty());
         EXPECT_TRUE(this->screens.template shown<MessageBox3>().empty());
-        EXPECT_EQ(nullptr, Transferring::current());
+        EXPECT_EQ(overlay, Transferring::current()) << "the wait overlay of the screen now up";
         row.applied();
     }
 
@@ -220,8 +224,6 @@ protected:
     // A fresh hero and the hub as the only scene, its own answers in.
     void start() override
     {
-        // A menu replaced with its scene leaves its flag set.
-        session().m_cardMenuOpen = false;
         session().m_cardManager = boost::make_shared<CardManager>();
         role().m_money = kGold;
         role().m_diamond = kDiamonds;
@@ -313,6 +315,21 @@ protected:
         const std::vector<LevelScene*> shown = screens.shown<LevelScene>();
         EXPECT_EQ(1u, shown.size());
         return shown.size() == 1 ? shown[0] : nullptr;
+    }
+
+    // The methods asked since the requests were cleared, but the log-out's
+    // own leave of a PvP match.
+    std::vector<std::string> screenMethods() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& method : methods())
+        {
+            if (method != "leavePvP")
+            {
+                out.push_back(method);
+            }
+        }
+        return out;
     }
 
     // Leaves a replacing screen for the hub, as its back button does.
@@ -745,7 +762,7 @@ TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
          // The energy is spent; no battle starts off the map.
          [this]
          {
-             EXPECT_EQ(std::vector<std::string>{"startBattleEnegy"}, methods());
+             EXPECT_EQ(std::vector<std::string>{"startBattleEnegy"}, screenMethods());
              EXPECT_EQ(kEnergyAfterFight, role().m_enegy);
              EXPECT_TRUE(screens.shown<BattleScene>().empty());
          },
@@ -761,4 +778,31 @@ TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
          [] {}, true, &LateAnswersTest::backToHub},
     };
     runAll(rows);
+}
+
+TEST_F(LateLoginAnswersTest, TheHubOpensTheCardMenuAgainAfterALogOutWithTheMenuOpen)
+{
+    m_web.setGameAnswer("getUserData", UserDataAnswer::hero().xml());
+    sceneRecordAt(0);
+    session().m_showWelcome = false;
+    session().m_noticeShown = true;
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        logIn("player", "secret");
+        driver.advance(LoginScene::LEAVE_SECONDS + kPastFade);
+        const std::vector<MainScene*> hubs = screens.shown<MainScene>();
+        ASSERT_EQ(1u, hubs.size());
+        ASSERT_TRUE(screens.tap("btnCardMenuView", hubs[0]));
+        driver.frame();
+        ASSERT_EQ(1u, screens.shown<CardMenuScene>().size());
+        session().logOut();
+        driver.frame();
+        ASSERT_TRUE(screens.deliverAnswers());
+        ASSERT_EQ(1u, screens.shown<LoginScene>().size());
+        login = screens.shown<LoginScene>()[0];
+        // The entrance answer's close of the login screen's wait.
+        Transferring::onTransferringClosed();
+        driver.frame();
+    }
 }

@@ -1759,7 +1759,7 @@ void BattleScene::onBattleEndPvPLeave()
 
 void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     // A failed transfer keeps the player here; the back key still works.
     if (!WebCall::answerArrived(response))
     {

@@ -842,13 +842,13 @@ void ClientLogic::beginStepBattle()
     app->sentToServer(start);
 }
 
-bool ClientLogic::readStepMove(engine::HttpResponse* response)
+bool ClientLogic::readStepMove(engine::HttpResponse* response, const engine::Node* answering)
 {
     if (!WebCall::answerArrived(response))
     {
         return false;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(answering);
     TiXmlDocument doc;
     ClientLogicPtr session = GameApp::DC();
     if (!session || !WebCall::parseAnswer(response, doc))

@@ -240,7 +240,7 @@ void TaskScene::getQuestDataResult(engine::Node*, engine::HttpResponse* response
         }
         updateQuest();
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
 }
 
 void TaskScene::finishTask(int questId)
@@ -343,7 +343,7 @@ void TaskScene::onGetTaskRewardResult(engine::Node*, engine::HttpResponse* respo
             }
         }
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     RolePtr role = session ? session->getLocalRole() : RolePtr();
     if (Tutorial::getTutorialStep() == kTutorialClaim && role)
     {
@@ -486,7 +486,7 @@ void TaskScene::gotoTaskResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text))
