@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -805,4 +806,34 @@ TEST_F(LateLoginAnswersTest, TheHubOpensTheCardMenuAgainAfterALogOutWithTheMenuO
         Transferring::onTransferringClosed();
         driver.frame();
     }
+}
+
+TEST_F(LateAnswersTest, ALateAnswerLeavesTheWaitOverlayOfTheScreenNowUp)
+{
+    const std::chrono::milliseconds wait(20000);
+    start();
+    m_web.holdAnswers(true);
+    ASSERT_TRUE(screens.tap("btnShopView", m_hub));
+    driver.frame();
+    ASSERT_TRUE(m_web.waitForHeld(1, wait));
+    leave(Row{"product list", [] {}, [] {}, true}, Leave::TIME_OUT_AND_CLOSE);
+    ASSERT_TRUE(screens.shown<ShopScene>().empty());
+
+    // The quest list's own request waits behind the shop's.
+    ASSERT_TRUE(screens.tap("btnTaskView", m_hub));
+    driver.frame();
+    Transferring* const overlay = Transferring::current();
+    ASSERT_NE(nullptr, overlay);
+    engine::HttpClient& http = engine::HttpClient::getInstance();
+    const std::size_t pending = http.pending();
+    m_web.releaseHeld();
+    // The next request reaches the service once the shop's answer is in.
+    ASSERT_TRUE(m_web.waitForHeld(1, wait));
+    driver.frame();
+    ASSERT_EQ(pending - 1, http.pending());
+    EXPECT_EQ(overlay, Transferring::current());
+
+    m_web.holdAnswers(false);
+    ASSERT_TRUE(screens.deliverAnswers());
+    EXPECT_EQ(nullptr, Transferring::current());
 }
