@@ -6,14 +6,22 @@
 #include "CommonUI/FirstRecharge.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
+#include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
 #include "Dayly/DaylyData.h"
 #include "Dayly/DaylyManager.h"
 #include "Equipment.h"
+#include "EquipmentScene/EquipmentGemReplace.h"
+#include "EquipmentScene/EquipmentGemSingle.h"
+#include "EquipmentScene/EquipmentScene.h"
 #include "GameRes.h"
+#include "GemScene/GemScene.h"
+#include "GemScene/GemSingle.h"
+#include "GemScene/GemView.h"
 #include "ItemManager.h"
 #include "ItemScene/ItemBuySlotCheck.h"
 #include "ItemScene/ItemScene.h"
+#include "ItemScene/ItemSingle.h"
 #include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
@@ -285,6 +293,20 @@ protected:
     // The steps the level entry answers; the monster of the first step.
     static constexpr int kMapSteps = 4;
     static constexpr int kFirstMonster = 2;
+    // The bag's items: a potion, ore, a lucky box, rubies and the sapphire
+    // two rubies make, a gem to set.
+    static constexpr int kPotion = 1;
+    static constexpr int kOre = 4;
+    static constexpr int kLuckyBox = 9;
+    static constexpr int kRuby = 201;
+    static constexpr int kSapphire = 203;
+    static constexpr int kGem = 1;
+    // The service's answers: the power a smithing gives, the money after a
+    // composition, a sale and a box.
+    static constexpr int kSmithedPower = 3;
+    static constexpr int kGoldAfterComposition = 900;
+    static constexpr int kGoldAfterSale = 1200;
+    static constexpr int kGoldAfterBox = 1000;
 
     // The first level of scene 1 chosen; its map entered when asked.
     LevelSelectScene* levelChoice()
@@ -836,4 +858,133 @@ TEST_F(LateAnswersTest, ALateAnswerLeavesTheWaitOverlayOfTheScreenNowUp)
     m_web.holdAnswers(false);
     ASSERT_TRUE(screens.deliverAnswers());
     EXPECT_EQ(nullptr, Transferring::current());
+}
+
+TEST_F(LateAnswersTest, EquipmentGemAndBagScreensApplyTheirAnswersAfterTheyHaveGone)
+{
+    const std::vector<Row> rows = {
+        {"smithing",
+         [this]
+         {
+             if (role().m_equipments.count(kLifePiece) == 0)
+             {
+                 role().m_equipments[kLifePiece] = boost::make_shared<Equipment>();
+             }
+             fromHub("btnEquipmentView");
+             m_web.setGameAnswer("powerUpEquipMent",
+                                 "<EquipmentUpResult><result>0</result><part>1</part><power>" +
+                                     std::to_string(kSmithedPower) +
+                                     "</power></EquipmentUpResult>");
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("btnSmithing"));
+             driver.frame();
+         },
+         [this] { EXPECT_EQ(kSmithedPower, role().m_equipments[kLifePiece]->power); }, true},
+        {"gem replace",
+         [this]
+         {
+             if (role().m_equipments.count(kLifePiece) == 0)
+             {
+                 role().m_equipments[kLifePiece] = boost::make_shared<Equipment>();
+             }
+             role().m_itemManager->addItem(kGem, 1);
+             role().m_itemManager->findItem(kGem)->m_gemEffects[1] = 1;
+             fromHub("btnEquipmentView");
+             ASSERT_TRUE(screens.tap("menuItem4"));
+             driver.frame();
+             const std::vector<EquipmentScene*> shown = screens.shown<EquipmentScene>();
+             ASSERT_EQ(1u, shown.size());
+             EquipmentGemSingle* gem = nullptr;
+             for (int n = 1; n <= EquipmentScene::GEM_CELLS && gem == nullptr; ++n)
+             {
+                 EquipmentGemSingle* cell = shown[0]->getGemSingle(n);
+                 gem = cell != nullptr && cell->getItemId() == kGem ? cell : nullptr;
+             }
+             ASSERT_NE(nullptr, gem);
+             driver.tapNode(gem);
+             driver.frame();
+             const std::vector<EquipmentGemReplace*> boxes =
+                 screens.shown<EquipmentGemReplace>();
+             ASSERT_EQ(1u, boxes.size());
+             m_web.setGameAnswer("replaceGem", "<ReplaceGemResult><result>0</result><part>1"
+                                               "</part><slot>1</slot><gemid>" +
+                                                   std::to_string(kGem) +
+                                                   "</gemid></ReplaceGemResult>");
+             m_web.holdAnswers(true);
+             boxes[0]->onReplace(nullptr, 0);
+         },
+         [this]
+         {
+             EXPECT_EQ(role().m_itemManager->findItem(kGem),
+                       role().m_equipments[kLifePiece]->m_gems[0]);
+         },
+         true},
+        {"gem composition",
+         [this]
+         {
+             role().m_itemManager->addItem(kRuby, 2);
+             role().m_itemManager->addItem(kOre, 3);
+             engine::Scene* gems = GemScene::scene();
+             ASSERT_NE(nullptr, gems);
+             engine::Director::getInstance().pushScene(gems);
+             driver.frame();
+             const std::vector<GemScene*> shown = screens.shown<GemScene>();
+             ASSERT_EQ(1u, shown.size());
+             GemSingle* sapphire = nullptr;
+             for (GemSingle* row : shown[0]->getGemView()->getRows())
+             {
+                 sapphire = row->getItemId() == kSapphire ? row : sapphire;
+             }
+             ASSERT_NE(nullptr, sapphire);
+             driver.tapNode(sapphire);
+             driver.frame();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Compose"));
+         },
+         [this]
+         {
+             EXPECT_EQ(kGoldAfterComposition, role().m_money);
+             EXPECT_EQ(1, role().m_itemManager->findItemNum(kSapphire));
+         },
+         true},
+        {"item sale",
+         [this]
+         {
+             role().m_itemManager->addItem(kPotion, 2);
+             fromHub("btnItemView");
+             const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
+             ASSERT_EQ(1u, shown.size());
+             driver.tapNode(shown[0]->getCell(0));
+             driver.frame();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Sell"));
+         },
+         [this]
+         {
+             EXPECT_EQ(kGoldAfterSale, role().m_money);
+             EXPECT_EQ(0, role().m_itemManager->findItemNum(kPotion));
+         },
+         true},
+        {"box opening",
+         [this]
+         {
+             role().m_itemManager->addItem(kLuckyBox, 1);
+             fromHub("btnItemView");
+             const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
+             ASSERT_EQ(1u, shown.size());
+             driver.tapNode(shown[0]->getCell(0));
+             driver.frame();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(tapButton("Open"));
+         },
+         [this]
+         {
+             EXPECT_EQ(kGoldAfterBox, role().m_money);
+             EXPECT_EQ(kFirstRechargePotions, role().m_itemManager->findItemNum(kPotion));
+             EXPECT_EQ(0, role().m_itemManager->findItemNum(kLuckyBox));
+             EXPECT_EQ(nullptr, RewardItem::current());
+         },
+         true},
+    };
+    runAll(rows);
 }
