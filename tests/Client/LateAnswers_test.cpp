@@ -39,6 +39,10 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "skillScene/LearnItem.h"
+#include "TaskScene/TaskItem.h"
+#include "TaskScene/TaskScene.h"
+#include "TaskScene/TaskView.h"
+#include "skillScene/SkillDesc.h"
 #include "skillScene/SkillScene.h"
 #include "support/UserDataAnswer.h"
 
@@ -307,6 +311,45 @@ protected:
     static constexpr int kGoldAfterComposition = 900;
     static constexpr int kGoldAfterSale = 1200;
     static constexpr int kGoldAfterBox = 1000;
+    // The white school's first skill.
+    static constexpr int kWhiteSkill = 101;
+    // The service's quests: 5 is done, 21 open; the claim's gold and
+    // potions; the level of quest 5's map.
+    static constexpr int kDoneQuest = 5;
+    static constexpr int kOpenQuest = 21;
+    static constexpr int kQuestGold = 150;
+    static constexpr int kQuestPotions = 2;
+    static constexpr int kQuestLevel = 2;
+
+    // The skill screen of a white-school hero with nothing learned.
+    SkillScene* skillScreen()
+    {
+        role().m_party = kWhiteSchool;
+        role().m_mag_w = role().m_mag_r = role().m_mag_b = role().m_mag_g = role().m_mag_bk = 0;
+        role().m_skills.clear();
+        fromHub("btnSkillView");
+        const std::vector<SkillScene*> shown = screens.shown<SkillScene>();
+        return shown.size() == 1 ? shown[0] : nullptr;
+    }
+
+    // The quest screen's row of a quest.
+    TaskItem* questRow(int quest)
+    {
+        fromHub("btnTaskView");
+        const std::vector<TaskScene*> shown = screens.shown<TaskScene>();
+        if (shown.size() != 1)
+        {
+            return nullptr;
+        }
+        for (TaskItem* row : shown[0]->getTaskView()->getRows())
+        {
+            if (row->getTask() && row->getTask()->m_id == quest)
+            {
+                return row;
+            }
+        }
+        return nullptr;
+    }
 
     // The first level of scene 1 chosen; its map entered when asked.
     LevelSelectScene* levelChoice()
@@ -983,6 +1026,80 @@ TEST_F(LateAnswersTest, EquipmentGemAndBagScreensApplyTheirAnswersAfterTheyHaveG
              EXPECT_EQ(kFirstRechargePotions, role().m_itemManager->findItemNum(kPotion));
              EXPECT_EQ(0, role().m_itemManager->findItemNum(kLuckyBox));
              EXPECT_EQ(nullptr, RewardItem::current());
+         },
+         true},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, SkillAndQuestScreensApplyTheirAnswersAfterTheyHaveGone)
+{
+    const std::vector<Row> rows = {
+        {"skill equip",
+         [this]
+         {
+             SkillScene* skills = skillScreen();
+             ASSERT_NE(nullptr, skills);
+             skills->selectSkill(kWhiteSkill);
+             ASSERT_NE(nullptr, skills->getDesc());
+             m_web.holdAnswers(true);
+             driver.tapNode(skills->getDesc()->getBtnOk());
+             driver.frame();
+         },
+         [this]
+         {
+             ASSERT_TRUE(role().m_skills[1]);
+             EXPECT_EQ(kWhiteSkill, role().m_skills[1]->id);
+         },
+         false},
+        {"skill unequip",
+         [this]
+         {
+             SkillScene* skills = skillScreen();
+             ASSERT_NE(nullptr, skills);
+             ASSERT_EQ(1, role().equipSkillById(kWhiteSkill, 1));
+             skills->resetEquipedSkill();
+             skills->selectSkill(kWhiteSkill);
+             ASSERT_NE(nullptr, skills->getDesc());
+             m_web.holdAnswers(true);
+             driver.tapNode(skills->getDesc()->getBtnOk());
+             driver.frame();
+         },
+         [this] { EXPECT_FALSE(role().m_skills[1]); }, false},
+        {"quest reward",
+         [this]
+         {
+             TaskItem* row = questRow(kDoneQuest);
+             ASSERT_NE(nullptr, row);
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("taskItemGetReward", row));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(kGold + kQuestGold, role().m_money);
+             EXPECT_EQ(kQuestPotions, role().m_itemManager->findItemNum(kPotion));
+             ASSERT_EQ(1u, role().m_tasks.size());
+             EXPECT_EQ(kOpenQuest, role().m_tasks.front()->m_id);
+             EXPECT_EQ(nullptr, RewardItem::current());
+         },
+         true},
+        {"quest walk",
+         [this]
+         {
+             TaskItem* row = questRow(kDoneQuest);
+             ASSERT_NE(nullptr, row);
+             m_web.setGameAnswer("userEnterMap",
+                                 FakeWebService::xmlString(std::to_string(kMapSteps)));
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("taskItemGoToTask", row));
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(kMapSteps, session().m_sceneRecord.totalStep);
+             EXPECT_EQ(kQuestLevel, session().m_levelId);
+             EXPECT_TRUE(screens.shown<LevelScene>().empty());
          },
          true},
     };

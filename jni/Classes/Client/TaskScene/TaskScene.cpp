@@ -336,7 +336,12 @@ void TaskScene::onGetTaskRewardResult(engine::Node*, engine::HttpResponse* respo
             }
             if (TiXmlElement* rewards = root->FirstChildElement("m_rewards"))
             {
-                showDoneNotice();
+                // Off stage the rewards are the hero's all the same, shown
+                // nowhere.
+                if (WebCall::onStage(this))
+                {
+                    showDoneNotice();
+                }
                 applyRewards(rewards);
                 // The list was refreshed before the gold came in.
                 updateMoney();
@@ -375,6 +380,10 @@ void TaskScene::applyRewards(TiXmlElement* rewards)
             continue;
         }
         session->getRewardUpdate(reward);
+        if (!WebCall::onStage(this))
+        {
+            continue;
+        }
         if (reward->RewardType == kItemReward)
         {
             RewardItem::onSetRewardItem(this, reward, true);
