@@ -6,6 +6,7 @@
 #include "CommonUI/FirstRecharge.h"
 #include "CommonUI/MessageBox2.h"
 #include "CommonUI/MessageBox3.h"
+#include "CommonUI/PvP.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
 #include "Dayly/DaylyData.h"
@@ -25,6 +26,7 @@
 #include "LevelSelect/LevelItem.h"
 #include "LevelSelect/LevelScene.h"
 #include "LevelSelect/LevelSelectScene.h"
+#include "LocalNetWork.h"
 #include "LoginFixture.h"
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginScene.h"
@@ -48,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -66,6 +69,8 @@ const int kClaimedFirstRecharge = 2;
 const int kFirstRechargePotions = 5;
 // The rankings' reward button and the gold the service's reward pays.
 const engine::Point kRankingReward(650, 60);
+// The rankings' button that opens the matchmaking box.
+const engine::Point kSearching(460, 60);
 const int kRankingRewardGold = 100;
 // The white school's row on the skill screen.
 const int kWhiteSchool = 1;
@@ -320,6 +325,22 @@ protected:
     static constexpr int kQuestGold = 150;
     static constexpr int kQuestPotions = 2;
     static constexpr int kQuestLevel = 2;
+
+    // The matchmaking box of the rankings, its first request answered.
+    PvP* searching()
+    {
+        fromHub("btnBattleView");
+        driver.tap(kSearching);
+        driver.frame();
+        EXPECT_TRUE(screens.deliverAnswers());
+        m_web.clearRequests();
+        return PvP::current();
+    }
+
+    bool onLocalNetWork() const
+    {
+        return bool(boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork()));
+    }
 
     // The skill screen of a white-school hero with nothing learned.
     SkillScene* skillScreen()
@@ -1102,6 +1123,55 @@ TEST_F(LateAnswersTest, SkillAndQuestScreensApplyTheirAnswersAfterTheyHaveGone)
              EXPECT_TRUE(screens.shown<LevelScene>().empty());
          },
          true},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheMatchmakingBoxTakesNoRoomAfterItHasGone)
+{
+    const std::vector<Row> rows = {
+        {"enter",
+         [this]
+         {
+             fromHub("btnBattleView");
+             m_web.holdAnswers(true);
+             driver.tap(kSearching);
+             driver.frame();
+             ASSERT_NE(nullptr, PvP::current());
+         },
+         [this] { EXPECT_TRUE(onLocalNetWork()); }, false},
+        {"poll",
+         [this]
+         {
+             ASSERT_NE(nullptr, searching());
+             m_web.setGameAnswer("requestPvP", "<PvPResult><result>0</result><host>1</host>"
+                                               "<room>room-1</room></PvPResult>");
+             m_web.holdAnswers(true);
+             driver.advance(PvP::FIRST_POLL);
+         },
+         // No room is taken for a box that has gone.
+         [this]
+         {
+             EXPECT_TRUE(onLocalNetWork());
+             EXPECT_TRUE(session().m_localMode);
+             const std::vector<std::string> asked = methods();
+             EXPECT_EQ(0, std::count(asked.begin(), asked.end(), "hostPvP"));
+         },
+         false},
+        {"cancel",
+         [this]
+         {
+             PvP* box = searching();
+             ASSERT_NE(nullptr, box);
+             m_web.holdAnswers(true);
+             box->onPvPCancel(nullptr, 0);
+         },
+         [this]
+         {
+             EXPECT_TRUE(onLocalNetWork());
+             EXPECT_TRUE(session().m_localMode);
+         },
+         false},
     };
     runAll(rows);
 }
