@@ -1,4 +1,7 @@
+#include "Battle.h"
+#include "BattleMode.h"
 #include "BattleScene.h"
+#include "CBBInit.h"
 #include "CardMenu/CardCashaponPage.h"
 #include "CardMenu/CardEquipPage.h"
 #include "CardMenu/CardMenuScene.h"
@@ -9,6 +12,7 @@
 #include "CommonUI/PvP.h"
 #include "CommonUI/RewardItem.h"
 #include "CommonUI/Transferring.h"
+#include "CommonUI/Tutorial.h"
 #include "Dayly/DaylyData.h"
 #include "Dayly/DaylyManager.h"
 #include "Equipment.h"
@@ -31,17 +35,21 @@
 #include "LoginScene/CreateRoleScene.h"
 #include "LoginScene/LoginScene.h"
 #include "MainScene/MainScene.h"
+#include "NTF_BattleBegin.h"
+#include "NTF_BattleEnd.h"
 #include "PvPScene/PvPRankingItem.h"
 #include "PvPScene/PvPSceneManager.h"
 #include "Role.h"
 #include "ShopScene/OrderManager.h"
 #include "ShopScene/ShopScene.h"
+#include "StepEvent.h"
 #include "engine/app/Director.h"
 #include "engine/http/HttpClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "skillScene/LearnItem.h"
 #include "TaskScene/TaskItem.h"
+#include "Team.h"
 #include "TaskScene/TaskScene.h"
 #include "TaskScene/TaskView.h"
 #include "skillScene/SkillDesc.h"
@@ -113,6 +121,9 @@ protected:
         // Closes the screen as the player would; the pushed screen is
         // popped when there is none.
         std::function<void()> close = nullptr;
+        // The answers go on by their own rule on whatever screen is up:
+        // applied checks what they do there.
+        bool goesOn = false;
     };
 
     void TearDown() override
@@ -192,6 +203,11 @@ protected:
         this->m_web.holdAnswers(false);
         ASSERT_TRUE(this->screens.deliverAnswers());
         this->driver.frames(2);
+        if (row.goesOn)
+        {
+            row.applied();
+            return;
+        }
         std::size_t added = 0;
         for (engine::Node* node : onStage())
         {
@@ -342,6 +358,48 @@ protected:
         return bool(boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork()));
     }
 
+    // The tutorial's walk: level 2 of the first map and its steps; frames
+    // enough for its battle to come up.
+    static constexpr int kTutorialLevel = 2;
+    static constexpr int kTutorialSteps = 12;
+    static constexpr int kBattleFrames = 30;
+    // The scene record's finished value before a battle.
+    static constexpr int kFinishedBefore = 10210;
+
+    // The hero against a computer's hero on the battle screen, a step of
+    // the map pending.
+    bool beginBattle(int mode)
+    {
+        session().m_sceneRecord.stepEvent.EventType = StepEvent::BATTLE;
+        session().m_sceneRecord.normalFinished = kFinishedBefore;
+        m_battle = boost::make_shared<Battle>(1, session().m_playerId);
+        m_battle->m_mode = mode;
+        m_battle->m_team1 = boost::make_shared<Team>(1);
+        m_battle->m_team2 = boost::make_shared<Team>(2);
+        m_enemy = boost::make_shared<Role>();
+        m_enemy->m_pic = "role/enemy";
+        m_enemy->m_power = 1;
+        m_battle->addRole(1, session().getLocalRole());
+        m_battle->addRole(2, m_enemy);
+        NTF_BattleBegin notice;
+        notice.battle = m_battle;
+        notice.board = boost::make_shared<CBBInit>();
+        session().handelBattleBegin(&notice);
+        driver.frames(kBattleFrames);
+        EXPECT_TRUE(screens.deliverAnswers());
+        m_web.clearRequests();
+        return screens.shown<BattleScene>().size() == 1;
+    }
+
+    void endBattle(int winner)
+    {
+        NTF_BattleEnd notice;
+        notice.winnerOid = winner;
+        notice.m_playerId = session().m_playerId;
+        app->receiveServerEvent(&notice);
+        driver.frames(2);
+    }
+
     // The skill screen of a white-school hero with nothing learned.
     SkillScene* skillScreen()
     {
@@ -427,6 +485,8 @@ protected:
 
     MainScene* m_hub = nullptr;
     DaylyDataPtr m_sign;
+    BattlePtr m_battle;
+    RolePtr m_enemy;
 };
 
 // The login screen's requests, from a fresh login screen.
@@ -1172,6 +1232,71 @@ TEST_F(LateAnswersTest, TheMatchmakingBoxTakesNoRoomAfterItHasGone)
              EXPECT_TRUE(session().m_localMode);
          },
          false},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheTutorialsWalkGoesOnUpToItsBattleAfterItsOverlayHasGone)
+{
+    const std::vector<Row> rows = {
+        {"walk to level 2",
+         [this]
+         {
+             Tutorial::retTutorialStep();
+             Tutorial::onSetTutorial(m_hub, Tutorial::LEVEL2_STEP);
+             driver.frame();
+             ASSERT_TRUE(screens.deliverAnswers());
+             m_web.clearRequests();
+             m_web.holdAnswers(true);
+             // The next step ends the walk's step.
+             Tutorial::onSetTutorial(m_hub, Tutorial::LEVEL2_STEP + 1);
+             driver.frame();
+         },
+         [this]
+         {
+             EXPECT_EQ(kTutorialLevel, session().m_levelId);
+             EXPECT_EQ(kTutorialSteps, session().m_sceneRecord.totalStep);
+             const std::vector<std::string> asked = methods();
+             EXPECT_EQ(1, std::count(asked.begin(), asked.end(), "userMove"));
+             driver.frames(kBattleFrames);
+             EXPECT_EQ(1u, screens.shown<BattleScene>().size());
+         },
+         true, &LateAnswersTest::backToHub, true},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheBattleAppliesNothingOffItsScreen)
+{
+    const std::vector<Row> rows = {
+        {"reward",
+         [this]
+         {
+             ASSERT_TRUE(beginBattle(BattleMode_Monster));
+             m_web.holdAnswers(true);
+             endBattle(role().m_oid);
+         },
+         // Off the battle screen nothing is applied.
+         [this]
+         {
+             EXPECT_EQ(kGold, role().m_money);
+             EXPECT_EQ(kFinishedBefore, session().m_sceneRecord.normalFinished);
+         },
+         true, &LateAnswersTest::backToHub},
+        {"PvP leave",
+         [this]
+         {
+             session().m_localMode = false;
+             ASSERT_TRUE(beginBattle(BattleMode_Player));
+             m_web.holdAnswers(true);
+             endBattle(role().m_oid);
+         },
+         [this]
+         {
+             EXPECT_TRUE(onLocalNetWork());
+             EXPECT_TRUE(session().m_localMode);
+         },
+         true, &LateAnswersTest::backToHub},
     };
     runAll(rows);
 }

@@ -1799,6 +1799,8 @@ void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse*
     }
     if (!WebCall::onStage(this))
     {
+        // The result popup, whose close ends the match, never opens here.
+        session->m_localMode = true;
         return;
     }
     if (!session->m_battleWon)
