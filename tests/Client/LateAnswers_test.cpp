@@ -358,6 +358,14 @@ protected:
         return bool(boost::dynamic_pointer_cast<LocalNetWork>(app->getNetWork()));
     }
 
+    // The service's session answers: the hero's gold, the energy, the map
+    // of the scene record; an order and the diamonds its payment leaves.
+    static constexpr int kServiceGold = 1000;
+    static constexpr int kServiceEnergy = 100;
+    static constexpr int kServiceMap = 10101;
+    static constexpr const char* kOrder = "order-1";
+    static constexpr int kPaidDiamonds = 321;
+
     // The tutorial's walk: level 2 of the first map and its steps; frames
     // enough for its battle to come up.
     static constexpr int kTutorialLevel = 2;
@@ -1297,6 +1305,107 @@ TEST_F(LateAnswersTest, TheBattleAppliesNothingOffItsScreen)
              EXPECT_TRUE(session().m_localMode);
          },
          true, &LateAnswersTest::backToHub},
+    };
+    runAll(rows);
+}
+
+TEST_F(LateAnswersTest, TheSessionsOwnCallsApplyTheirAnswersAfterTheScreenHasGone)
+{
+    const std::vector<Row> rows = {
+        {"data check",
+         [this]
+         {
+             GameRes::s_DataCheckState = GameRes::CHECK_NONE;
+             m_web.holdAnswers(true);
+             session().dataCheck();
+         },
+         [] { EXPECT_EQ(GameRes::CHECK_CURRENT, GameRes::s_DataCheckState); }, false},
+        {"user data",
+         [this]
+         {
+             m_web.holdAnswers(true);
+             session().updateRole();
+         },
+         // The service's hero.
+         [this] { EXPECT_EQ(kServiceGold, role().m_money); }, false},
+        {"energy",
+         [this]
+         {
+             role().m_enegy = 0;
+             m_web.holdAnswers(true);
+             session().getUserEnegy();
+         },
+         [this] { EXPECT_EQ(kServiceEnergy, role().m_enegy); }, false},
+        {"scene record",
+         [this]
+         {
+             session().m_sceneRecord.mapid = 0;
+             m_web.holdAnswers(true);
+             session().updateSceneRecord();
+         },
+         [this] { EXPECT_EQ(kServiceMap, session().m_sceneRecord.mapid); }, false},
+        {"daily data",
+         [this]
+         {
+             session().m_daylyManager.reset();
+             m_web.holdAnswers(true);
+             session().updateDayly();
+         },
+         [this]
+         {
+             ASSERT_TRUE(session().m_daylyManager);
+             EXPECT_FALSE(session().m_daylyManager->m_daylys.empty());
+         },
+         false},
+        {"order state",
+         [this]
+         {
+             OrderManager::getInstance().addNewOrder(kOrder);
+             m_web.setGameAnswer("getOrderState",
+                                 "<OrderStateResult><result>2</result><snId>" +
+                                     std::string(kOrder) + "</snId><diamend>" +
+                                     std::to_string(kPaidDiamonds) +
+                                     "</diamend></OrderStateResult>");
+             m_web.holdAnswers(true);
+             session().getOrderState(kOrder);
+         },
+         [this]
+         {
+             EXPECT_EQ(kPaidDiamonds, role().m_diamond);
+             EXPECT_EQ(OrderManager::ORDER_SETTLED,
+                       OrderManager::getInstance().getOrders().at(kOrder));
+         },
+         false},
+        {"entrance",
+         [this]
+         {
+             ClientLogic::s_myDomain.clear();
+             m_web.holdAnswers(true);
+             session().getMainEntrance();
+         },
+         // It names the game service for every screen; its close of the wait
+         // is the login screen's.
+         [this]
+         {
+             EXPECT_EQ(m_web.host(), ClientLogic::s_myDomain);
+             EXPECT_TRUE(screens.messageBoxes().empty());
+         },
+         false, nullptr, true},
+        {"login by session id",
+         [this]
+         {
+             session().loginBySid("sid-1");
+             m_web.holdAnswers(true);
+             session().realLoginBySid();
+         },
+         [this] { EXPECT_EQ("10001", session().m_uid); }, false},
+        {"PvP start",
+         [this]
+         {
+             m_web.holdAnswers(true);
+             session().startPvP();
+         },
+         [this] { EXPECT_TRUE(screens.shown<BattleScene>().empty()); }, false},
     };
     runAll(rows);
 }

@@ -246,6 +246,8 @@ public:
     std::string m_updateUrl;
     // A session id waiting to be sent.
     std::string m_loginSid;
+    // A login by session id is under way; a log-out ends it.
+    bool m_sidLoginSent;
     bool m_playerEntered;
     RolePtr m_localRole;
     // The player's card collection, replaced by each user-data answer.
