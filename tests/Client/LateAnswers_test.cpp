@@ -44,6 +44,7 @@
 #include "ShopScene/ShopScene.h"
 #include "StepEvent.h"
 #include "engine/app/Director.h"
+#include "engine/files/UserDefault.h"
 #include "engine/http/HttpClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
@@ -365,6 +366,9 @@ protected:
     static constexpr int kServiceMap = 10101;
     static constexpr const char* kOrder = "order-1";
     static constexpr int kPaidDiamonds = 321;
+    // The service's clock, as the store keeps it.
+    static constexpr const char* kServerTimeKey = "svrLastUpdateTime";
+    static constexpr const char* kServerTime = "2014-01-01 00:00:00";
 
     // The tutorial's walk: level 2 of the first map and its steps; frames
     // enough for its battle to come up.
@@ -1320,6 +1324,27 @@ TEST_F(LateAnswersTest, TheSessionsOwnCallsApplyTheirAnswersAfterTheScreenHasGon
              session().dataCheck();
          },
          [] { EXPECT_EQ(GameRes::CHECK_CURRENT, GameRes::s_DataCheckState); }, false},
+        {"server time",
+         [this]
+         {
+             engine::UserDefault::getInstance().setStringForKey(kServerTimeKey, "");
+             m_web.setServerTime(kServerTime);
+             m_web.holdAnswers(true);
+             session().getSvrUpdateTime();
+         },
+         [] {
+             EXPECT_EQ(kServerTime,
+                       engine::UserDefault::getInstance().getStringForKey(kServerTimeKey, ""));
+         },
+         false},
+        {"version check",
+         [this]
+         {
+             m_web.holdAnswers(true);
+             session().getVisionCheck();
+         },
+         // This build is current.
+         [] {}, false},
         {"user data",
          [this]
          {
