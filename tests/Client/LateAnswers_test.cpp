@@ -43,16 +43,16 @@
 #include "ShopScene/OrderManager.h"
 #include "ShopScene/ShopScene.h"
 #include "StepEvent.h"
+#include "TaskScene/TaskItem.h"
+#include "TaskScene/TaskScene.h"
+#include "TaskScene/TaskView.h"
+#include "Team.h"
 #include "engine/app/Director.h"
 #include "engine/files/UserDefault.h"
 #include "engine/http/HttpClient.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "skillScene/LearnItem.h"
-#include "TaskScene/TaskItem.h"
-#include "Team.h"
-#include "TaskScene/TaskScene.h"
-#include "TaskScene/TaskView.h"
 #include "skillScene/SkillDesc.h"
 #include "skillScene/SkillScene.h"
 #include "support/UserDataAnswer.h"
@@ -1039,8 +1039,7 @@ TEST_F(LateAnswersTest, EquipmentGemAndBagScreensApplyTheirAnswersAfterTheyHaveG
              ASSERT_NE(nullptr, gem);
              driver.tapNode(gem);
              driver.frame();
-             const std::vector<EquipmentGemReplace*> boxes =
-                 screens.shown<EquipmentGemReplace>();
+             const std::vector<EquipmentGemReplace*> boxes = screens.shown<EquipmentGemReplace>();
              ASSERT_EQ(1u, boxes.size());
              m_web.setGameAnswer("replaceGem", "<ReplaceGemResult><result>0</result><part>1"
                                                "</part><slot>1</slot><gemid>" +
@@ -1049,8 +1048,7 @@ TEST_F(LateAnswersTest, EquipmentGemAndBagScreensApplyTheirAnswersAfterTheyHaveG
              m_web.holdAnswers(true);
              boxes[0]->onReplace(nullptr, 0);
          },
-         [this]
-         {
+         [this] {
              EXPECT_EQ(role().m_itemManager->findItem(kGem),
                        role().m_equipments[kLifePiece]->m_gems[0]);
          },
@@ -1386,11 +1384,10 @@ TEST_F(LateAnswersTest, TheSessionsOwnCallsApplyTheirAnswersAfterTheScreenHasGon
          [this]
          {
              OrderManager::getInstance().addNewOrder(kOrder);
-             m_web.setGameAnswer("getOrderState",
-                                 "<OrderStateResult><result>2</result><snId>" +
-                                     std::string(kOrder) + "</snId><diamend>" +
-                                     std::to_string(kPaidDiamonds) +
-                                     "</diamend></OrderStateResult>");
+             m_web.setGameAnswer("getOrderState", "<OrderStateResult><result>2</result><snId>" +
+                                                      std::string(kOrder) + "</snId><diamend>" +
+                                                      std::to_string(kPaidDiamonds) +
+                                                      "</diamend></OrderStateResult>");
              m_web.holdAnswers(true);
              session().getOrderState(kOrder);
          },
