@@ -512,8 +512,7 @@ TEST_F(AITest, ComputerTurnsThatFollowEachOtherDoNotNestOnTheStack)
     // ones, in order, until the last hero keeps its move.
     const size_t perCall = static_cast<size_t>(server.getComputerTurns().turnsPerCall());
     ASSERT_EQ(perCall, depths.size());
-    EXPECT_EQ(battle->m_team1->getRoleByIndex(static_cast<int>(perCall)),
-              battle->getCurrentRole());
+    EXPECT_EQ(battle->m_team1->getRoleByIndex(static_cast<int>(perCall)), battle->getCurrentRole());
     for (size_t played = perCall; played < static_cast<size_t>(heroes); played += perCall)
     {
         server.tick(0);

@@ -977,9 +977,16 @@ void FakeWebService::setMalformedBody(bool on)
     m_malformed = on;
 }
 
+void FakeWebService::setAnswerFilter(Filter filter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_filter = std::move(filter);
+}
+
 FakeWebService::Answer FakeWebService::answer(const Request& request)
 {
     Handler handler;
+    Filter filter;
     bool malformed = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -991,6 +998,7 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
             handler = it->second;
         }
         malformed = m_malformed;
+        filter = m_filter;
     }
     waitSlow();
     if (!handler)
@@ -1005,6 +1013,10 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
     if (malformed)
     {
         a.body = malformedBody();
+    }
+    if (filter)
+    {
+        filter(request, a);
     }
     return a;
 }

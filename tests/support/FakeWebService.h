@@ -48,6 +48,8 @@ public:
     };
 
     typedef std::function<Answer(const Request&)> Handler;
+    // Changes a routed answer before it goes out; runs on the server's thread.
+    typedef std::function<void(const Request&, Answer&)> Filter;
 
     FakeWebService();
     ~FakeWebService();
@@ -121,6 +123,8 @@ public:
     void setSlowAnswer(std::chrono::milliseconds delay);
     // Every routed answer's body is replaced by text that is not well-formed XML.
     void setMalformedBody(bool on);
+    // Every routed answer passes through the filter last (empty: none).
+    void setAnswerFilter(Filter filter);
 
     // An ASP.NET-style single-value answer: <string>text</string>, escaped.
     static std::string xmlString(const std::string& text);
@@ -148,6 +152,7 @@ private:
     bool m_failTransfer;
     std::chrono::milliseconds m_slow;
     bool m_malformed;
+    Filter m_filter;
     std::vector<std::pair<std::string, std::string>> m_dataList;
     bool m_entranceHostSet;
     std::string m_entranceHost;
