@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -91,6 +92,21 @@ void onSanitizerReport()
 {
     report("a sanitizer report (above)");
 }
+
+// Each sanitizer runtime keeps its own death call-back: the one the name
+// finds first (AddressSanitizer's) and UndefinedBehaviorSanitizer's.
+void onSanitizerReports()
+{
+    __sanitizer_set_death_callback(onSanitizerReport);
+    typedef void (*SetDeathCallback)(void (*)());
+    if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD))
+    {
+        if (void* set = dlsym(ubsan, "__sanitizer_set_death_callback"))
+        {
+            reinterpret_cast<SetDeathCallback>(set)(onSanitizerReport);
+        }
+    }
+}
 #endif
 
 void watch()
@@ -128,6 +144,7 @@ void walkOnce(unsigned long long seed, long actions)
 {
     s_seed.store(seed);
     Walk::s_actions.store(0);
+    Walk::s_lastFrameMs.store(Walk::nowMs());
     std::printf("monkey: seed %llu, %ld actions\n", seed, actions);
     std::fflush(stdout);
     srand48(static_cast<long>(seed));
@@ -234,10 +251,11 @@ int main(int argc, char** argv)
     tzset();
     std::signal(SIGABRT, onSignal);
 #if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_set_death_callback(onSanitizerReport);
+    onSanitizerReports();
 #else
     std::signal(SIGSEGV, onSignal);
 #endif
+    Walk::s_lastFrameMs.store(Walk::nowMs());
     std::thread(watch).detach();
     for (long long seed = first; seed < first + count; ++seed)
     {
