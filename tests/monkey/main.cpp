@@ -8,7 +8,7 @@
 //
 // The seeds run are N, N+1, ... (default 1 and one seed); COUNT defaults to
 // the environment value MONKEY_SEEDS, the actions per seed to MONKEY_ACTIONS
-// (default 2000). Exit 0 when every seed passes, 2 for bad arguments, 3 when
+// (default 3000). Exit 0 when every seed passes, 2 for bad arguments, 3 when
 // a frame does not come.
 #include "ClientLogic.h"
 #include "CommonUI/Tutorial.h"
@@ -45,7 +45,7 @@ namespace
 
 // 2013-06-01 08:00:00 UTC, as the session tests have it.
 const std::time_t kNow = 1370073600;
-const long kDefaultActions = 2000;
+const long kDefaultActions = 3000;
 const long long kFrameTimeoutMs = 60000;
 const int kExitBadArguments = 2;
 const int kExitNoFrame = 3;
