@@ -987,9 +987,16 @@ void FakeWebService::holdAnswers(bool on)
     m_stopWake.notify_all();
 }
 
+void FakeWebService::setAnswerFilter(Filter filter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_filter = std::move(filter);
+}
+
 FakeWebService::Answer FakeWebService::answer(const Request& request)
 {
     Handler handler;
+    Filter filter;
     bool malformed = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -1001,6 +1008,7 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
             handler = it->second;
         }
         malformed = m_malformed;
+        filter = m_filter;
     }
     waitSlow();
     if (!handler)
@@ -1015,6 +1023,10 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
     if (malformed)
     {
         a.body = malformedBody();
+    }
+    if (filter)
+    {
+        filter(request, a);
     }
     return a;
 }

@@ -48,6 +48,8 @@ public:
     };
 
     typedef std::function<Answer(const Request&)> Handler;
+    // Changes a routed answer before it goes out; runs on the server's thread.
+    typedef std::function<void(const Request&, Answer&)> Filter;
 
     FakeWebService();
     ~FakeWebService();
@@ -124,6 +126,8 @@ public:
     // While held, every answer waits before it is sent; releasing lets the
     // waiting ones go.
     void holdAnswers(bool on);
+    // Every routed answer passes through the filter last (empty: none).
+    void setAnswerFilter(Filter filter);
 
     // An ASP.NET-style single-value answer: <string>text</string>, escaped.
     static std::string xmlString(const std::string& text);
@@ -152,6 +156,7 @@ private:
     std::chrono::milliseconds m_slow;
     bool m_malformed;
     bool m_held;
+    Filter m_filter;
     std::vector<std::pair<std::string, std::string>> m_dataList;
     bool m_entranceHostSet;
     std::string m_entranceHost;

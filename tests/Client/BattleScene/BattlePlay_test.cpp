@@ -2,6 +2,8 @@
 #include "CBejeweledTable.h"
 #include "CLogicBejeweledBoard.h"
 #include "Client/BattleScene/BattleScreenFixture.h"
+#include "CommonUI/ExitBox.h"
+#include "ComputerTurns.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_BattleEnd.h"
 #include "NTF_ChangeTurn.h"
@@ -34,6 +36,10 @@ const int kFireball = 201;
 const int kPyromancer = 2;
 const int kBanditChief = 101;
 const int kSeasonedHp = 5000;
+// Hit points no battle gets through while a test waits.
+const int kEndlessHp = 100000000;
+const int kFramesToMove = 2000;
+const int kHostedFrames = 20;
 
 std::string differences(const CBejeweledBoardC& view, const BoardReplay& server)
 {
@@ -414,6 +420,59 @@ TEST_F(BattlePlayTest, AWholeBattleAgainstTheComputerByTouchesAlone)
         ASSERT_TRUE(shown) << side;
         EXPECT_EQ(shown->m_oid != winner, shown->m_hp <= 0) << side;
     }
+}
+
+TEST_F(BattlePlayTest, AHostedBattleWithoutAnEndLeavesTheTapAndTheFramesGoOn)
+{
+    start();
+    ASSERT_TRUE(server);
+    for (const RolePtr& role :
+         {server->m_team1->getRoleByIndex(0), server->m_team2->getRoleByIndex(0)})
+    {
+        ASSERT_TRUE(role);
+        role->m_hp = kEndlessHp;
+    }
+    int heroOid = 0;
+    for (int frame = 0; frame < kFramesToMove; ++frame)
+    {
+        driver.frame();
+        layer = layer != nullptr ? layer : shownLayer();
+        if (layer != nullptr && session().getCurrentRole())
+        {
+            heroOid = session().getCurrentRole()->m_oid;
+            if (queueEmpty() && layer->m_nTurnRoleId == heroOid)
+            {
+                break;
+            }
+        }
+    }
+    ASSERT_NE(nullptr, layer);
+    ASSERT_EQ(heroOid, layer->m_nTurnRoleId);
+
+    const size_t perCall = static_cast<size_t>(
+        testsupport::ComputerBattle::server(*app)->getComputerTurns().turnsPerCall());
+    const size_t beforeTap = turns.seen.size();
+    driver.tapNode(layer->m_btnHosting);
+    ASSERT_TRUE(own->m_hosting);
+    // The tap returns after a bounded number of computer turns.
+    const size_t inTap = turns.seen.size() - beforeTap;
+    EXPECT_GT(inTap, 0u);
+    EXPECT_LE(inTap, perCall + 1);
+
+    // Each frame plays a few more, and the back key still opens the exit box.
+    for (int frame = 0; frame < kHostedFrames; ++frame)
+    {
+        const size_t before = turns.seen.size();
+        driver.frame();
+        EXPECT_LE(turns.seen.size() - before, perCall) << frame;
+    }
+    EXPECT_GT(turns.seen.size(), beforeTap + inTap + kHostedFrames);
+    EXPECT_FALSE(server->m_ended);
+    EXPECT_TRUE(ends.seen.empty());
+    ASSERT_EQ(nullptr, ExitBox::current());
+    driver.backKey();
+    driver.frame();
+    EXPECT_NE(nullptr, ExitBox::current());
 }
 
 } // namespace
