@@ -358,7 +358,11 @@ TEST_F(DebugMenuTest, TheMenusBattleWonByTouchesOpensTheResultPopupWhoseButtonLe
     ASSERT_NE(nullptr, RewardView::current());
     EXPECT_EQ(layer, RewardView::current()->getParent());
     EXPECT_TRUE(RewardView::current()->isRunning());
+    EXPECT_TRUE(RewardView::current()->getMoneyValue()->isVisible());
     EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
+    EXPECT_EQ("0", RewardView::current()->getExpValue()->getString());
+    EXPECT_TRUE(RewardView::current()->getItems().empty());
+    EXPECT_TRUE(RewardView::current()->getCards().empty());
     // The session's clock sync may have gone out during the battle.
     const std::vector<std::string> sent = methods();
     EXPECT_EQ(1, std::count(sent.begin(), sent.end(), "winBattle"));
