@@ -1,6 +1,5 @@
 #include "BejeweledC.h"
 #include "CBejeweledTable.h"
-#include "CLogicBejeweledBoard.h"
 #include "Client/BattleScene/BattleScreenFixture.h"
 #include "CommonUI/ExitBox.h"
 #include "ComputerTurns.h"
@@ -17,6 +16,7 @@
 #include "engine/widgets/ControlButton.h"
 #include "skillScene/SkillDesc.h"
 #include "support/BoardReplay.h"
+#include "support/ColourSwap.h"
 #include "support/ComputerBattle.h"
 
 #include <gtest/gtest.h>
@@ -59,54 +59,6 @@ std::string differences(const CBejeweledBoardC& view, const BoardReplay& server)
         }
     }
     return out.str();
-}
-
-// The swap of neighbours on the view's board that makes a run with the
-// most red stones.
-bool findSwap(const CBejeweledBoardC& board, CCXY& a, CCXY& b)
-{
-    const int n = CBejeweledBoardC::BOARD_SIZE;
-    int best = -1;
-    for (int y = 0; y < n; ++y)
-    {
-        for (int x = 0; x < n; ++x)
-        {
-            const int next[2][2] = {{x + 1, y}, {x, y + 1}};
-            for (const auto& to : next)
-            {
-                if (to[0] >= n || to[1] >= n)
-                {
-                    continue;
-                }
-                CBejeweledC* p = board.m_mxBejeweled[y][x];
-                CBejeweledC* q = board.m_mxBejeweled[to[1]][to[0]];
-                if (!board.isReplace(p, q) || !board.isEliminate(p, q))
-                {
-                    continue;
-                }
-                int mx[BB_SIZE_Y][BB_SIZE_X];
-                board.getColourMatrix(mx);
-                std::swap(mx[y][x], mx[to[1]][to[0]]);
-                CCXYZTOPtrVrVr runs;
-                CLogicBejeweledBoard::seekEliminate(mx, runs);
-                int red = 0;
-                for (const CCXYZTOPtrVr& run : runs)
-                {
-                    for (const CCXYZTOPtr& cell : run)
-                    {
-                        red += mx[cell->y][cell->x] == BC_RED ? 1 : 0;
-                    }
-                }
-                if (red > best)
-                {
-                    best = red;
-                    a = CCXY(x, y);
-                    b = CCXY(to[0], to[1]);
-                }
-            }
-        }
-    }
-    return best >= 0;
 }
 
 // A battle against the computer's monster on the in-process server, started
@@ -345,7 +297,7 @@ TEST_F(BattlePlayTest, AWholeBattleAgainstTheComputerByTouchesAlone)
             {
                 CCXY a;
                 CCXY b;
-                if (!findSwap(*layer->m_pBoard, a, b))
+                if (!testsupport::findColourSwap(*layer->m_pBoard, BC_RED, a, b))
                 {
                     failure = "no swap with a run on the view's board";
                     break;
