@@ -30,6 +30,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -314,7 +315,8 @@ TEST_F(CreatureCardTest, HitsHealsAndZeroShowTheirNumberColourTimelineAndSound)
     };
     const Case cases[] = {{0, "-0", engine::Color3B(185, 62, 62), false, false},
                           {-15, "+15", engine::Color3B(50, 255, 50), false, false},
-                          {15, "-15", engine::Color3B(185, 62, 62), true, true}};
+                          {15, "-15", engine::Color3B(185, 62, 62), true, true},
+                          {INT_MIN, "+2147483648", engine::Color3B(50, 255, 50), false, false}};
     for (const Case& c : cases)
     {
         CreatureCard* hit = card(creature(40 + c.damage, 2, 100), 400, true);

@@ -1,12 +1,19 @@
-#include "BattleSvr.h"
+#include "Battle.h"
 #include "BattleScene.h"
+#include "BattleSvr.h"
+#include "BejeweledBoardC.h"
+#include "BoardRandom.h"
+#include "CBejeweledTable.h"
 #include "ClientLogic.h"
-#include "LevelSelect/RewardView.h"
-#include "NTF_BattleEnd.h"
 #include "GameScene.h"
+#include "LevelSelect/LevelSelectScene.h"
+#include "LevelSelect/RewardView.h"
 #include "LocalNetWork.h"
 #include "MapScene.h"
+#include "NTF_BBAnalysis.h"
 #include "NTF_BattleBegin.h"
+#include "NTF_BattleEnd.h"
+#include "NTF_ChangeTurn.h"
 #include "REQ_CreateBattle.h"
 #include "REQ_EnterScene.h"
 #include "REQ_RandomJoinBattle.h"
@@ -17,9 +24,12 @@
 #include "RelaySetting.h"
 #include "Role.h"
 #include "ServerLogic.h"
+#include "Team.h"
 #include "engine/base/Logger.h"
 #include "engine/nodes/Label.h"
 #include "engine/widgets/MenuItemLabel.h"
+#include "support/ColourSwap.h"
+#include "support/ComputerBattle.h"
 #include "support/EventRecorder.h"
 #include "support/RelayTestServer.h"
 #include "support/SessionFixture.h"
@@ -27,7 +37,10 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,7 +51,15 @@ namespace
 
 // Frames of 16 ms within which a screen shows or an answer arrives.
 const int kMaxFrames = 1000;
+// Frames within which a battle played by touches ends.
+const int kMaxBattleFrames = 120000;
 const int kPastTheTutorial = 1000;
+const long kSeed = 4242;
+// A seasoned hero, who outlasts the monster.
+const int kSeasonedHp = 5000;
+// A fresh hero strikes with nothing; on the server, this is what its grey
+// runs strike with.
+const int kStrike = 50;
 
 // The requests that reach the in-process server behind the application.
 struct ServerRequests
@@ -75,6 +96,7 @@ protected:
         session().m_playerIdFilter = false;
         GameScene::s_hotSeatPid = 1;
         RelaySetting::getInstance().reset();
+        BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
         SessionFixture::TearDown();
     }
 
@@ -125,10 +147,99 @@ protected:
                    : dynamic_cast<T*>(scene->getChildren().front());
     }
 
+    // Deals, draws and the computer's choices from the seed.
+    void seedBattles()
+    {
+        BoardRandom::SourcePtr source(new testsupport::SeededClock(kSeed));
+        source->seed(kSeed);
+        BoardRandom::getInstance().setSource(source);
+        app->installRemoteEventHandle(begun.callback());
+        app->installRemoteEventHandle(ended.callback());
+        app->installRemoteEventHandle(turns.callback());
+        app->installRemoteEventHandle(analyses.callback());
+    }
+
+    struct Play
+    {
+        int frames = 0;
+        // Swaps by the object id of the hero that made them.
+        std::map<int, int> swaps;
+        // Queue entries that the safety time-out ended.
+        int timedOut = 0;
+        std::string failure;
+    };
+
+    // Plays the shown battle by touches until it has ended and its queue
+    // has been played: on each move of the hero of the session's player,
+    // the swap with the most grey stones, whose runs strike.
+    Play playByTouches()
+    {
+        Play play;
+        size_t turnsAtSwap = 0;
+        size_t analysesAtSwap = 0;
+        bool answered = true;
+        for (; play.frames < kMaxBattleFrames; ++play.frames)
+        {
+            driver.frame();
+            // The log is read each frame, before it can fill.
+            engine::Logger& log = engine::Logger::getInstance();
+            play.timedOut += log.hasLineContaining("timed out") ? 1 : 0;
+            log.clear();
+            BattleScene* layer = shown<BattleScene>();
+            if (layer == nullptr)
+            {
+                if (!ended.seen.empty())
+                {
+                    break;
+                }
+                continue;
+            }
+            const std::deque<CNventCachePtr>& queue = layer->m_pBoard->m_qeNventCache;
+            if (!ended.seen.empty())
+            {
+                if (queue.empty())
+                {
+                    break;
+                }
+                continue;
+            }
+            // The server answers a swap with its analysis or a change of turn.
+            answered = answered || turns.seen.size() != turnsAtSwap ||
+                       analyses.seen.size() != analysesAtSwap;
+            const RolePtr turn = session().getCurrentRole();
+            if (!answered || !queue.empty() || !turn || layer->m_nTurnRoleId != turn->m_oid)
+            {
+                continue;
+            }
+            CCXY a;
+            CCXY b;
+            if (!testsupport::findColourSwap(*layer->m_pBoard, BC_GREY, a, b))
+            {
+                play.failure = "no swap with a run on the view's board";
+                break;
+            }
+            turnsAtSwap = turns.seen.size();
+            analysesAtSwap = analyses.seen.size();
+            answered = false;
+            ++play.swaps[turn->m_oid];
+            const engine::Point from =
+                layer->m_pBoard->convertToWorldSpace(CBejeweledBoardC::getPoint(a.x, a.y));
+            const engine::Point to =
+                layer->m_pBoard->convertToWorldSpace(CBejeweledBoardC::getPoint(b.x, b.y));
+            driver.touchBegan(from);
+            driver.touchMoved(to);
+            driver.touchEnded(to);
+        }
+        return play;
+    }
+
     GameScene* menu = nullptr;
     std::unique_ptr<ServerRequests> requests;
-    // Outlives the application, which it stays installed on.
+    // Outlive the application, which they stay installed on.
     EventRecorder<NTF_BattleBegin> begun;
+    EventRecorder<NTF_BattleEnd> ended;
+    EventRecorder<NTF_ChangeTurn> turns;
+    EventRecorder<NTF_BBAnalysis> analyses;
 };
 
 TEST_F(DebugMenuTest, EightRedItemsOnANewInProcessTransport)
@@ -205,24 +316,39 @@ TEST_F(DebugMenuTest, HotSeatPlaysAsTheBattlesCreatorAndEntersTwoPlayersOnlyTheF
 }
 
 // No map step started it: the win pays nothing, and its popup, closed by
-// its button, leads off the battle screen.
-TEST_F(DebugMenuTest, TheMenusBattleWonOpensTheResultPopupWhoseButtonLeadsOn)
+// its button, leads to the level choice.
+TEST_F(DebugMenuTest, TheMenusBattleWonByTouchesOpensTheResultPopupWhoseButtonLeadsOn)
 {
     Tutorial::setTutorialStep(kPastTheTutorial);
+    seedBattles();
     ASSERT_TRUE(session().m_localMode);
     tap("Battle");
-    for (int frame = 0; frame < kMaxFrames && shown<BattleScene>() == nullptr; ++frame)
+    ASSERT_EQ(1u, begun.seen.size());
+    const BattlePtr fight = server()->getBattleSvr()->findBattleWithPlayer(session().m_playerId);
+    ASSERT_TRUE(fight);
+    // The menu's fresh hero, seasoned on the server and on the screen alike.
+    const RolePtr hero = fight->findPlayerRole(session().m_playerId);
+    ASSERT_TRUE(hero);
+    hero->m_ad = kStrike;
+    ASSERT_TRUE(session().m_battle);
+    for (const RolePtr& role : {hero, session().m_battle->findPlayerRole(session().m_playerId)})
     {
-        driver.frame();
+        ASSERT_TRUE(role);
+        role->m_maxHp = kSeasonedHp;
+        role->recover(-1);
     }
+    m_web.clearRequests();
+    const Play play = playByTouches();
+    EXPECT_EQ("", play.failure);
+    EXPECT_LT(play.frames, kMaxBattleFrames);
+    EXPECT_EQ(0, play.timedOut);
+    ASSERT_EQ(1u, ended.seen.size());
+    EXPECT_EQ(hero->m_oid, ended.seen[0].winnerOid);
+    // Only the hero is played from this screen.
+    ASSERT_EQ(1u, play.swaps.size());
+    EXPECT_EQ(hero->m_oid, play.swaps.begin()->first);
     BattleScene* layer = shown<BattleScene>();
     ASSERT_NE(nullptr, layer);
-    ASSERT_TRUE(session().getCurrentRole());
-    m_web.clearRequests();
-    NTF_BattleEnd notice;
-    notice.winnerOid = session().getCurrentRole()->m_oid;
-    notice.m_playerId = session().m_playerId;
-    app->receiveServerEvent(&notice);
     for (int frame = 0; frame < kMaxFrames && RewardView::current() == nullptr; ++frame)
     {
         driver.frame();
@@ -231,14 +357,63 @@ TEST_F(DebugMenuTest, TheMenusBattleWonOpensTheResultPopupWhoseButtonLeadsOn)
     EXPECT_TRUE(session().m_battleWon);
     ASSERT_NE(nullptr, RewardView::current());
     EXPECT_EQ(layer, RewardView::current()->getParent());
+    EXPECT_TRUE(RewardView::current()->isRunning());
+    EXPECT_TRUE(RewardView::current()->getMoneyValue()->isVisible());
     EXPECT_EQ("+0", RewardView::current()->getMoneyValue()->getString());
-    EXPECT_EQ(std::vector<std::string>{"winBattle"}, methods());
+    EXPECT_EQ("0", RewardView::current()->getExpValue()->getString());
+    EXPECT_TRUE(RewardView::current()->getItems().empty());
+    EXPECT_TRUE(RewardView::current()->getCards().empty());
+    // The session's clock sync may have gone out during the battle.
+    const std::vector<std::string> sent = methods();
+    EXPECT_EQ(1, std::count(sent.begin(), sent.end(), "winBattle"));
 
     ASSERT_TRUE(screens.tap("rewardGet", RewardView::current()));
     driver.frames(2);
     EXPECT_EQ(nullptr, RewardView::current());
     EXPECT_EQ(nullptr, shown<BattleScene>());
+    EXPECT_NE(nullptr, shown<LevelSelectScene>());
     EXPECT_FALSE(session().m_battleWon);
+}
+
+// Both heroes are players on this screen: the move of whichever's turn it
+// is is played by touches, and the end leads back to the menu.
+TEST_F(DebugMenuTest, AHotSeatBattlePlayedByTouchesEndsBackOnTheMenu)
+{
+    Tutorial::setTutorialStep(kPastTheTutorial);
+    seedBattles();
+    // The second player's join asks the service to start a PvP battle; the
+    // menu is played without the service, which refuses here.
+    m_web.setGameAnswer("startPvP", "<?xml version=\"1.0\"?><int>1</int>");
+    tap("Hot seat");
+    ASSERT_EQ(1u, begun.seen.size());
+    ASSERT_TRUE(screens.deliverAnswers());
+    const BattlePtr fight = server()->getBattleSvr()->findBattleWithPlayer(session().m_playerId);
+    ASSERT_TRUE(fight);
+    for (int side : {1, 2})
+    {
+        const RolePtr hero = fight->getTeam(side)->getRoleByIndex(0);
+        ASSERT_TRUE(hero) << side;
+        hero->m_ad = kStrike;
+    }
+    const Play play = playByTouches();
+    EXPECT_EQ("", play.failure);
+    EXPECT_LT(play.frames, kMaxBattleFrames);
+    EXPECT_EQ(0, play.timedOut);
+    ASSERT_EQ(1u, ended.seen.size());
+    // Each hero was played from this screen.
+    ASSERT_EQ(2u, play.swaps.size());
+    for (const auto& swaps : play.swaps)
+    {
+        EXPECT_GT(swaps.second, 0) << swaps.first;
+    }
+    EXPECT_EQ(1u, play.swaps.count(ended.seen[0].winnerOid));
+    // The refusal started no second battle.
+    EXPECT_EQ(1u, begun.seen.size());
+    for (int frame = 0; frame < kMaxFrames && shown<GameScene>() == nullptr; ++frame)
+    {
+        driver.frame();
+    }
+    EXPECT_NE(nullptr, shown<GameScene>());
 }
 
 TEST_F(DebugMenuTest, HostAndJoinLeaveLocalModeOffEvenWhenTheMenuIsBuiltAgain)

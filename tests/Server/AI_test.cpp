@@ -513,7 +513,17 @@ TEST_F(AITest, ComputerTurnsThatFollowEachOtherDoNotNestOnTheStack)
     turn->roleOid = first->m_oid;
     first->notify(turn);
 
-    // Every turn was played before the first notice returned, in order.
+    // One call plays a bounded number of turns; each tick plays the next
+    // ones, in order, until the last hero keeps its move.
+    const size_t perCall = static_cast<size_t>(server.getComputerTurns().turnsPerCall());
+    ASSERT_EQ(perCall, depths.size());
+    EXPECT_EQ(battle->m_team1->getRoleByIndex(static_cast<int>(perCall)), battle->getCurrentRole());
+    for (size_t played = perCall; played < static_cast<size_t>(heroes); played += perCall)
+    {
+        server.tick(0);
+        ASSERT_EQ(std::min(played + perCall, static_cast<size_t>(heroes)), depths.size());
+    }
+    server.tick(0);
     ASSERT_EQ(static_cast<size_t>(heroes), depths.size());
     EXPECT_EQ(battle->m_team1->getRoleByIndex(heroes - 1), battle->getCurrentRole());
     EXPECT_EQ(heroes - 1, server.getComputerTurns().queuedCount());

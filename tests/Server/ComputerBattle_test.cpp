@@ -5,10 +5,12 @@
 #include "engine/app/TestDriver.h"
 #include "support/BoardReplay.h"
 #include "support/ComputerBattle.h"
+#include "support/FrameBytes.h"
 #include "support/ScopedGameData.h"
 
 #include <boost/scoped_ptr.hpp>
 #include <cstring>
+#include <climits>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -137,6 +139,92 @@ Outcome playChecked(long seed, const ComputerBattleSetup& setup, int toughHp = 0
     return out;
 }
 
+const unsigned long kFrameMs = 16;
+// Hit points that last some dozens of turns.
+const int kToughHp = 1500;
+
+// A seeded hosted battle as the client sees it, one line per step in order:
+// every event it receives, with its kind and its frame's size, and every
+// draw of the deals and moves, with its value. Ids that count on across
+// battles in the process (players, stones) are left out.
+class DrawTrace : public SeededClock
+{
+public:
+    DrawTrace(long seed, std::vector<std::string>& trace)
+        : SeededClock(seed)
+        , m_trace(trace)
+    {
+    }
+    long draw() override
+    {
+        const long value = SeededClock::draw();
+        m_trace.push_back("draw " + std::to_string(value));
+        return value;
+    }
+
+private:
+    std::vector<std::string>& m_trace;
+};
+
+struct HostedRun
+{
+    std::vector<std::string> trace;
+    // Ticks in which the client received events; the start and the
+    // hand-over count as one.
+    int ticksWithEvents = 0;
+    bool ended = false;
+};
+
+// The battle with the server playing at most `turnsPerCall` computer turns
+// in one call.
+HostedRun playHosted(long seed, const ComputerBattleSetup& setup, int turnsPerCall)
+{
+    HostedRun out;
+    BoardRandom::SourcePtr source(new DrawTrace(seed, out.trace));
+    source->seed(seed);
+    BoardRandom::getInstance().setSource(source);
+    {
+        engine::TestDriver driver;
+        GameApp app;
+        app.run();
+        ComputerBattle::server(app)->getComputerTurns().setTurnsPerCall(turnsPerCall);
+        ComputerBattle run(setup);
+        int tick = 0;
+        int lastTick = -1;
+        run.onEvent = [&](GameEvent& e, const char*)
+        {
+            const testsupport::Bytes frame =
+                testsupport::frameBytes(GameEventPtr(&e, [](GameEvent*) {}));
+            out.trace.push_back("event " + std::to_string(e.getId()) + " " +
+                                std::to_string(frame.size()));
+            if (tick != lastTick)
+            {
+                lastTick = tick;
+                ++out.ticksWithEvents;
+            }
+        };
+        run.start(app);
+        if (run.battle())
+        {
+            run.battle()->m_team1->getRoleByIndex(0)->m_hp = kToughHp;
+            run.battle()->m_team2->getRoleByIndex(0)->m_hp = kToughHp;
+        }
+        if (run.heroOid != 0)
+        {
+            boost::shared_ptr<REQ_BackControl> host(new REQ_BackControl);
+            host->roleOid = run.heroOid;
+            app.sentToServer(host);
+        }
+        for (tick = 1; tick < setup.maxFrames && !run.ended; ++tick)
+        {
+            app.tick(kFrameMs);
+        }
+        out.ended = run.ended;
+    }
+    BoardRandom::getInstance().setSource(BoardRandom::SourcePtr());
+    return out;
+}
+
 class ComputerBattleTest : public ::testing::Test
 {
 protected:
@@ -195,6 +283,25 @@ TEST_F(ComputerBattleTest, StackDepthDoesNotGrowWithTheNumberOfTurns)
                 "%d turns: %ld bytes (turn %ld)\n",
                 shortOne.turns, shortOne.deepest, shortOne.deepestAtTurn, longOne.turns,
                 longOne.deepest, longOne.deepestAtTurn);
+}
+
+TEST_F(ComputerBattleTest, ABoundOnTurnsPerCallKeepsEveryEventOfAHostedBattle)
+{
+    for (long seed : {3L, 6L, 9L, 12L})
+    {
+        ComputerBattleSetup setup;
+        setup.heroRow = static_cast<int>(seed % 6);
+        setup.monsterRow = 101 + static_cast<int>(seed % 3);
+        const HostedRun whole = playHosted(seed, setup, INT_MAX);
+        const HostedRun spread = playHosted(seed, setup, ComputerTurns::kTurnsPerCall);
+        ASSERT_TRUE(whole.ended) << seed;
+        ASSERT_GT(whole.trace.size(), 100u) << seed;
+        EXPECT_EQ(whole.trace, spread.trace) << seed;
+        // Unbounded, the hand-over plays the whole battle in one tick;
+        // bounded, the events come over several.
+        EXPECT_LE(whole.ticksWithEvents, 2) << seed;
+        EXPECT_GT(spread.ticksWithEvents, 2) << seed;
+    }
 }
 
 } // namespace

@@ -122,6 +122,34 @@ TEST(RoleProgression, ExperienceLevelsUpAndKeepsTheRest)
     EXPECT_EQ(0, hero.m_exp);
 }
 
+TEST(RoleProgression, ALevelGainedOnPointsAndEnergyAtTheirLimitsSaturates)
+{
+    ScopedGameData data;
+    struct Case
+    {
+        int skillPoints;
+        int energy;
+        int skillPointsAfter;
+        int energyAfter;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, 200},
+        {INT_MAX - 2, INT_MAX - 39, INT_MAX, 200},
+        {INT_MIN, INT_MIN, INT_MIN + 5, INT_MIN + 40},
+        {-1, -41, 4, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Role hero;
+        hero.m_skillPoint = c.skillPoints;
+        hero.m_enegy = c.energy;
+        hero.addExp(100);
+        EXPECT_EQ(2, hero.m_level) << c.skillPoints;
+        EXPECT_EQ(c.skillPointsAfter, hero.m_skillPoint) << c.skillPoints;
+        EXPECT_EQ(c.energyAfter, hero.m_enegy) << c.energy;
+    }
+}
+
 TEST(RoleProgression, TopLevelOnlyCollectsExperience)
 {
     ScopedGameData data;

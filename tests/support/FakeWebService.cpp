@@ -1009,9 +1009,16 @@ bool FakeWebService::waitForHeld(std::size_t count, std::chrono::milliseconds ti
     return m_arrived.wait_for(lock, timeout, [&] { return m_heldNow >= count; });
 }
 
+void FakeWebService::setAnswerFilter(Filter filter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_filter = std::move(filter);
+}
+
 FakeWebService::Answer FakeWebService::answer(const Request& request)
 {
     Handler handler;
+    Filter filter;
     bool malformed = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -1023,6 +1030,7 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
             handler = it->second;
         }
         malformed = m_malformed;
+        filter = m_filter;
     }
     waitSlow();
     if (!handler)
@@ -1037,6 +1045,10 @@ FakeWebService::Answer FakeWebService::answer(const Request& request)
     if (malformed)
     {
         a.body = malformedBody();
+    }
+    if (filter)
+    {
+        filter(request, a);
     }
     return a;
 }

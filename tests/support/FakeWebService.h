@@ -49,6 +49,8 @@ public:
     };
 
     typedef std::function<Answer(const Request&)> Handler;
+    // Changes a routed answer before it goes out; runs on the server's thread.
+    typedef std::function<void(const Request&, Answer&)> Filter;
 
     FakeWebService();
     ~FakeWebService();
@@ -130,6 +132,8 @@ public:
     // Blocks until at least count answers wait in the hold, or the time is
     // up.
     bool waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Every routed answer passes through the filter last (empty: none).
+    void setAnswerFilter(Filter filter);
 
     // An ASP.NET-style single-value answer: <string>text</string>, escaped.
     static std::string xmlString(const std::string& text);
@@ -161,6 +165,7 @@ private:
     // Answers waiting in the hold, and the releases of them so far.
     std::size_t m_heldNow;
     std::uint64_t m_releases;
+    Filter m_filter;
     std::vector<std::pair<std::string, std::string>> m_dataList;
     bool m_entranceHostSet;
     std::string m_entranceHost;

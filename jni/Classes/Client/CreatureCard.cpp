@@ -119,10 +119,10 @@ void playSound(const std::string& file)
     engine::AudioEngine::getInstance().playEffect(fullPath(file));
 }
 
-std::string number(int value)
+std::string number(long long value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", value);
     return text;
 }
 
@@ -678,7 +678,8 @@ void CreatureCard::beAttack(int damage, int hitAnimation, const std::string& hit
     }
     else
     {
-        text = "+" + number(-damage);
+        // Wide: the heal of the int minimum has no int negation.
+        text = "+" + number(-static_cast<long long>(damage));
         colour = kHealColour;
     }
     if (hitAnimation > 0)

@@ -87,10 +87,27 @@ void AI::onEventS2CChangeTurn(NTF_ChangeTurn* e)
     }
     ComputerTurns::Playing playing(turns);
     playTurn(battle);
-    ComputerTurns::Turn next;
-    while (turns.pop(next))
+    drainQueuedTurns(m_logic, turns.turnsPerCall() - 1, false);
+}
+
+void AI::playQueuedTurns(ServerLogic* logic)
+{
+    ComputerTurns& turns = logic->getComputerTurns();
+    if (turns.busy() || turns.empty())
     {
-        playQueuedTurn(m_logic, next.first, next.second);
+        return;
+    }
+    ComputerTurns::Playing playing(turns);
+    drainQueuedTurns(logic, turns.turnsPerCall(), true);
+}
+
+void AI::drainQueuedTurns(ServerLogic* logic, int count, bool fromTick)
+{
+    ComputerTurns& turns = logic->getComputerTurns();
+    ComputerTurns::Turn next;
+    for (int played = 0; played < count && turns.pop(next); ++played)
+    {
+        playQueuedTurn(logic, next.first, next.second, fromTick);
     }
 }
 
@@ -101,7 +118,7 @@ void AI::playTurn(const BattlePtr& battle)
     run(battle, team, role);
 }
 
-void AI::playQueuedTurn(ServerLogic* logic, int battleId, int roleOid)
+void AI::playQueuedTurn(ServerLogic* logic, int battleId, int roleOid, bool fromTick)
 {
     // The hero's controller is looked up afresh: the opponent that queued
     // the turn may be gone with its battle.
@@ -126,6 +143,14 @@ void AI::playQueuedTurn(ServerLogic* logic, int battleId, int roleOid)
     }
     if (ai && ai->getRole() == role)
     {
+        if (fromTick)
+        {
+            // Within a call the service is working on the battle already;
+            // from the tick its requests need the same.
+            BattleSvr::Working working(*logic->getBattleSvr(), battleId);
+            ai->playTurn(battle);
+            return;
+        }
         ai->playTurn(battle);
     }
 }

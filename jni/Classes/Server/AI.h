@@ -53,6 +53,11 @@ public:
 
     RolePtr getRole() const { return m_role.lock(); }
 
+    // Plays up to turnsPerCall() of the server's queued computer turns, in
+    // order; the server's tick calls it for the turns that one call left.
+    // Nothing while a computer turn is being played.
+    static void playQueuedTurns(ServerLogic* logic);
+
 protected:
     ServerLogic* m_logic; // not owned
     EventOperator m_operator;
@@ -67,7 +72,9 @@ private:
     bool boardMove(const BattlePtr& battle, const RolePtr& role);
     // The turn of the named hero, if it is still due; run from the server's
     // queue of computer turns.
-    static void playQueuedTurn(ServerLogic* logic, int battleId, int roleOid);
+    static void playQueuedTurn(ServerLogic* logic, int battleId, int roleOid, bool fromTick);
+    // Pops and plays up to `count` queued turns; the caller is playing.
+    static void drainQueuedTurns(ServerLogic* logic, int count, bool fromTick);
     void playTurn(const BattlePtr& battle);
 };
 

@@ -6,7 +6,13 @@ ComputerTurns::ComputerTurns()
     : m_busy(false)
     , m_queued(0)
     , m_longest(0)
+    , m_turnsPerCall(kTurnsPerCall)
 {
+}
+
+void ComputerTurns::setTurnsPerCall(int count)
+{
+    m_turnsPerCall = count >= 1 ? count : 1;
 }
 
 void ComputerTurns::push(int battleId, int roleOid)

@@ -54,6 +54,9 @@ void ServerLogic::registAllRemoteEvent()
 
 void ServerLogic::tick(unsigned long elapsed)
 {
+    // The computer turns an earlier call left come first, as they would
+    // have come within that call.
+    AI::playQueuedTurns(this);
     for (SubSystemMap::iterator it = m_subSystems.begin(); it != m_subSystems.end(); ++it)
     {
         if (it->second)

@@ -24,7 +24,8 @@ typedef boost::shared_ptr<SceneSvr> SceneSvrPtr;
 // The game server. Every client request comes in through receiveClientEvent
 // and every answer leaves through send2Client or broadcast, all synchronously
 // on the caller's thread: a request is fully handled, with its answers
-// delivered, before the call that brought it returns.
+// delivered, before the call that brought it returns; only computer turns
+// beyond ComputerTurns::turnsPerCall() wait for the next ticks.
 class ServerLogic
 {
 public:
@@ -36,7 +37,8 @@ public:
 
     // Takes the network that answers go through and installs the services.
     void init(INetWork* netWork);
-    // Ticks every service, in name order.
+    // Plays the computer turns left waiting, then ticks every service, in
+    // name order.
     virtual void tick(unsigned long elapsed);
 
     // The one entry for client requests.

@@ -471,8 +471,8 @@ void Role::lvUp()
 {
     m_exp -= getLvUpExp();
     m_level += 1;
-    m_skillPoint += 5;
-    m_enegy += 40;
+    m_skillPoint = CombatMath::saturate(m_skillPoint + 5LL);
+    m_enegy = CombatMath::saturate(m_enegy + 40LL);
     if (m_enegy > 200)
         m_enegy = 200;
 }

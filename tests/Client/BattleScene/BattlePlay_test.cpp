@@ -1,7 +1,8 @@
 #include "BejeweledC.h"
 #include "CBejeweledTable.h"
-#include "CLogicBejeweledBoard.h"
 #include "Client/BattleScene/BattleScreenFixture.h"
+#include "CommonUI/ExitBox.h"
+#include "ComputerTurns.h"
 #include "NTF_BBAnalysis.h"
 #include "NTF_BattleEnd.h"
 #include "NTF_ChangeTurn.h"
@@ -15,6 +16,7 @@
 #include "engine/widgets/ControlButton.h"
 #include "skillScene/SkillDesc.h"
 #include "support/BoardReplay.h"
+#include "support/ColourSwap.h"
 #include "support/ComputerBattle.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,10 @@ const int kFireball = 201;
 const int kPyromancer = 2;
 const int kBanditChief = 101;
 const int kSeasonedHp = 5000;
+// Hit points no battle gets through while a test waits.
+const int kEndlessHp = 100000000;
+const int kFramesToMove = 2000;
+const int kHostedFrames = 20;
 
 std::string differences(const CBejeweledBoardC& view, const BoardReplay& server)
 {
@@ -53,54 +59,6 @@ std::string differences(const CBejeweledBoardC& view, const BoardReplay& server)
         }
     }
     return out.str();
-}
-
-// The swap of neighbours on the view's board that makes a run with the
-// most red stones.
-bool findSwap(const CBejeweledBoardC& board, CCXY& a, CCXY& b)
-{
-    const int n = CBejeweledBoardC::BOARD_SIZE;
-    int best = -1;
-    for (int y = 0; y < n; ++y)
-    {
-        for (int x = 0; x < n; ++x)
-        {
-            const int next[2][2] = {{x + 1, y}, {x, y + 1}};
-            for (const auto& to : next)
-            {
-                if (to[0] >= n || to[1] >= n)
-                {
-                    continue;
-                }
-                CBejeweledC* p = board.m_mxBejeweled[y][x];
-                CBejeweledC* q = board.m_mxBejeweled[to[1]][to[0]];
-                if (!board.isReplace(p, q) || !board.isEliminate(p, q))
-                {
-                    continue;
-                }
-                int mx[BB_SIZE_Y][BB_SIZE_X];
-                board.getColourMatrix(mx);
-                std::swap(mx[y][x], mx[to[1]][to[0]]);
-                CCXYZTOPtrVrVr runs;
-                CLogicBejeweledBoard::seekEliminate(mx, runs);
-                int red = 0;
-                for (const CCXYZTOPtrVr& run : runs)
-                {
-                    for (const CCXYZTOPtr& cell : run)
-                    {
-                        red += mx[cell->y][cell->x] == BC_RED ? 1 : 0;
-                    }
-                }
-                if (red > best)
-                {
-                    best = red;
-                    a = CCXY(x, y);
-                    b = CCXY(to[0], to[1]);
-                }
-            }
-        }
-    }
-    return best >= 0;
 }
 
 // A battle against the computer's monster on the in-process server, started
@@ -339,7 +297,7 @@ TEST_F(BattlePlayTest, AWholeBattleAgainstTheComputerByTouchesAlone)
             {
                 CCXY a;
                 CCXY b;
-                if (!findSwap(*layer->m_pBoard, a, b))
+                if (!testsupport::findColourSwap(*layer->m_pBoard, BC_RED, a, b))
                 {
                     failure = "no swap with a run on the view's board";
                     break;
@@ -414,6 +372,59 @@ TEST_F(BattlePlayTest, AWholeBattleAgainstTheComputerByTouchesAlone)
         ASSERT_TRUE(shown) << side;
         EXPECT_EQ(shown->m_oid != winner, shown->m_hp <= 0) << side;
     }
+}
+
+TEST_F(BattlePlayTest, AHostedBattleWithoutAnEndLeavesTheTapAndTheFramesGoOn)
+{
+    start();
+    ASSERT_TRUE(server);
+    for (const RolePtr& role :
+         {server->m_team1->getRoleByIndex(0), server->m_team2->getRoleByIndex(0)})
+    {
+        ASSERT_TRUE(role);
+        role->m_hp = kEndlessHp;
+    }
+    int heroOid = 0;
+    for (int frame = 0; frame < kFramesToMove; ++frame)
+    {
+        driver.frame();
+        layer = layer != nullptr ? layer : shownLayer();
+        if (layer != nullptr && session().getCurrentRole())
+        {
+            heroOid = session().getCurrentRole()->m_oid;
+            if (queueEmpty() && layer->m_nTurnRoleId == heroOid)
+            {
+                break;
+            }
+        }
+    }
+    ASSERT_NE(nullptr, layer);
+    ASSERT_EQ(heroOid, layer->m_nTurnRoleId);
+
+    const size_t perCall = static_cast<size_t>(
+        testsupport::ComputerBattle::server(*app)->getComputerTurns().turnsPerCall());
+    const size_t beforeTap = turns.seen.size();
+    driver.tapNode(layer->m_btnHosting);
+    ASSERT_TRUE(own->m_hosting);
+    // The tap returns after a bounded number of computer turns.
+    const size_t inTap = turns.seen.size() - beforeTap;
+    EXPECT_GT(inTap, 0u);
+    EXPECT_LE(inTap, perCall + 1);
+
+    // Each frame plays a few more, and the back key still opens the exit box.
+    for (int frame = 0; frame < kHostedFrames; ++frame)
+    {
+        const size_t before = turns.seen.size();
+        driver.frame();
+        EXPECT_LE(turns.seen.size() - before, perCall) << frame;
+    }
+    EXPECT_GT(turns.seen.size(), beforeTap + inTap + kHostedFrames);
+    EXPECT_FALSE(server->m_ended);
+    EXPECT_TRUE(ends.seen.empty());
+    ASSERT_EQ(nullptr, ExitBox::current());
+    driver.backKey();
+    driver.frame();
+    EXPECT_NE(nullptr, ExitBox::current());
 }
 
 } // namespace

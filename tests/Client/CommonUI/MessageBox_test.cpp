@@ -168,6 +168,19 @@ TEST_F(PopupTest, TheConfirmationRunsAfterTheBoxHasGoneAndNeverOnCancel)
     confirmed->release();
 }
 
+TEST_F(PopupTest, OkOnlyClosesOnceTheConfirmationsTargetHasGone)
+{
+    Confirmed* confirmed = new Confirmed(screens);
+    MessageBox3::onSetMessage("sure?", screen, true,
+                              engine::CallFunc::create(confirmed, CALLFUNC_SEL(Confirmed::run)));
+    confirmed->release();
+    ASSERT_EQ(1u, screens.shown<MessageBox3>().size());
+    ASSERT_TRUE(screens.tap("ok"));
+    driver.frames(2);
+    EXPECT_TRUE(screens.messageBoxes().empty());
+    EXPECT_EQ(0, screen->touches);
+}
+
 TEST_F(PopupTest, TheConfirmationTextGrowsWithItsOneLineWidth)
 {
     struct Case

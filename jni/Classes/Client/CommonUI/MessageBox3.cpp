@@ -48,6 +48,7 @@ void MessageBox3::onSetMessage(const char* text, engine::Node* node, bool flag,
     {
         callback->retain();
         box->m_callback = callback;
+        box->m_callbackTarget = callback->getSelectorTarget();
     }
     popupplacement::centre(box);
     // Not attached, the box goes with the pool at the end of the frame.
@@ -138,7 +139,7 @@ void MessageBox3::setMessage(const char* text)
 
 void MessageBox3::onOk(engine::Object*, unsigned int)
 {
-    if (getParent() != nullptr && m_callback != nullptr)
+    if (getParent() != nullptr && m_callback != nullptr && m_callbackTarget)
     {
         getParent()->runAction(m_callback);
     }

@@ -3,6 +3,7 @@
 
 #include "LayoutBound.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/WeakLink.h"
 #include "engine/layout/LayerLoader.h"
 #include "engine/layout/MemberVariableAssigner.h"
 #include "engine/layout/NodeLoaderListener.h"
@@ -18,8 +19,9 @@ class Label;
 
 // The confirmation box ("ccb/MessageBox3.ccbi"): a text, OK and Cancel, and
 // a call-back that only OK runs, as an action on the box's parent, so that
-// it runs at the parent's next action update, after the box has gone. It
-// plays no sound.
+// it runs at the parent's next action update, after the box has gone. The
+// box does not keep the call-back's target alive: once that has gone, OK
+// only closes. It plays no sound.
 class MessageBox3 : public engine::Layer,
                     public engine::SelectorResolver,
                     public engine::MemberVariableAssigner,
@@ -57,7 +59,8 @@ public:
     void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
 
     void setMessage(const char* text);
-    // Selector "onOk": the call-back goes to the parent, then the box closes.
+    // Selector "onOk": the call-back goes to the parent while its target
+    // lives, then the box closes.
     void onOk(engine::Object* sender, unsigned int event);
     // Selector "onCancle": only closes.
     void onCancle(engine::Object* sender, unsigned int event);
@@ -73,6 +76,8 @@ private:
     MessageBox3();
 
     engine::CallFunc* m_callback;
+    // The object the call-back calls, which the call-back does not hold.
+    engine::WeakLink<engine::Object> m_callbackTarget;
     engine::Label* m_message;
     engine::ControlButton* m_ok;
     engine::ControlButton* m_cancle;
