@@ -960,7 +960,7 @@ TEST_F(LateLoginAnswersTest, TheHubOpensTheCardMenuAgainAfterALogOutWithTheMenuO
         ASSERT_TRUE(screens.deliverAnswers());
         ASSERT_EQ(1u, screens.shown<LoginScene>().size());
         login = screens.shown<LoginScene>()[0];
-        // The entrance answer's close of the login screen's wait.
+        // The login screen's wait, closed as the host's next login would.
         Transferring::onTransferringClosed();
         driver.frame();
     }
