@@ -259,6 +259,9 @@ protected:
     // A fresh hero and the hub as the only scene, its own answers in.
     void start() override
     {
+        // The log-out starts the tutorial over.
+        Tutorial::retTutorialStep();
+        Tutorial::setTutorialStep(kPastTutorial);
         session().m_cardManager = boost::make_shared<CardManager>();
         role().m_money = kGold;
         role().m_diamond = kDiamonds;
@@ -335,6 +338,9 @@ protected:
     static constexpr int kGoldAfterBox = 1000;
     // The white school's first skill.
     static constexpr int kWhiteSkill = 101;
+    // The skill lesson whose equip walks to the first map's third level.
+    static constexpr int kSkillLessonStep = 14;
+    static constexpr int kSkillLessonLevel = 3;
     // The service's quests: 5 is done, 21 open; the claim's gold and
     // potions; the level of quest 5's map.
     static constexpr int kDoneQuest = 5;
@@ -1157,6 +1163,28 @@ TEST_F(LateAnswersTest, SkillAndQuestScreensApplyTheirAnswersAfterTheyHaveGone)
              driver.frame();
          },
          [this] { EXPECT_FALSE(role().m_skills[1]); }, false},
+        {"skill lesson walk",
+         [this]
+         {
+             SkillScene* skills = skillScreen();
+             ASSERT_NE(nullptr, skills);
+             Tutorial::retTutorialStep();
+             Tutorial::setTutorialStep(kSkillLessonStep);
+             m_web.holdAnswers(true);
+             // The lesson's equip walks to the third level.
+             skills->onDescOk(kWhiteSkill, SKILL_DESC_EQUIP);
+             driver.frame();
+         },
+         // The walk stops at its first answer off the screen.
+         [this]
+         {
+             EXPECT_EQ(kTutorialSteps, session().m_sceneRecord.totalStep);
+             EXPECT_EQ(kSkillLessonLevel, session().m_levelId);
+             const std::vector<std::string> asked = methods();
+             EXPECT_EQ(0, std::count(asked.begin(), asked.end(), "userMove"));
+             EXPECT_TRUE(screens.shown<BattleScene>().empty());
+         },
+         true},
         {"quest reward",
          [this]
          {
