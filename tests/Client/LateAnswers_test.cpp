@@ -15,6 +15,8 @@
 #include "CommonUI/Tutorial.h"
 #include "Dayly/DaylyData.h"
 #include "Dayly/DaylyManager.h"
+#include "EV_ReceiveRoleData.h"
+#include "EV_ReceiveSceneData.h"
 #include "Equipment.h"
 #include "EquipmentScene/EquipmentGemReplace.h"
 #include "EquipmentScene/EquipmentGemSingle.h"
@@ -517,6 +519,10 @@ protected:
         openLogin();
     }
 
+    // The new hero's walk: the first map's first level and its steps.
+    static constexpr int kNewHeroLevel = 1;
+    static constexpr int kNewHeroSteps = 12;
+
     int asked(const std::string& method) const
     {
         return static_cast<int>(requestsOf(method).size());
@@ -877,6 +883,30 @@ TEST_F(LateLoginAnswersTest, LoginAnswersOpenNothingAfterTheLoginScreenHasGone)
          },
          // Dropped off its screen: the role is not read again.
          [this] { EXPECT_EQ(0, asked("getUserData")); }, false},
+        {"new hero's walk",
+         [this]
+         {
+             logIn("player", "secret");
+             driver.frame();
+             ASSERT_EQ(1u, screens.shown<CreateRoleScene>().size());
+             session().m_sceneRecord.mapid = 0;
+             Tutorial::retTutorialStep();
+             m_web.clearRequests();
+             m_web.holdAnswers(true);
+             // The new hero's data in: the walk to the first battle starts.
+             session().notify(boost::make_shared<EV_ReceiveRoleData>());
+             session().notify(boost::make_shared<EV_ReceiveSceneData>());
+             driver.frame();
+         },
+         // The walk stops at its first answer off the screen.
+         [this]
+         {
+             EXPECT_EQ(kNewHeroLevel, session().m_levelId);
+             EXPECT_EQ(kNewHeroSteps, session().m_sceneRecord.totalStep);
+             EXPECT_EQ(0, asked("userMove"));
+             EXPECT_TRUE(screens.shown<BattleScene>().empty());
+         },
+         true, [this] { openLogin(); }},
     };
     runAll(rows);
 }
