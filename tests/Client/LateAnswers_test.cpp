@@ -324,6 +324,8 @@ protected:
     // The steps the level entry answers; the monster of the first step.
     static constexpr int kMapSteps = 4;
     static constexpr int kFirstMonster = 2;
+    // The collection slot of the first card put on the map.
+    static constexpr int kFirstCard = 11;
     // The bag's items: a potion, ore, a lucky box, rubies and the sapphire
     // two rubies make, a gem to set.
     static constexpr int kPotion = 1;
@@ -960,6 +962,40 @@ TEST_F(LateAnswersTest, TheMapAppliesItsAnswersAfterItHasGone)
              EXPECT_EQ(std::vector<std::string>{"startBattleEnegy"}, screenMethods());
              EXPECT_EQ(kEnergyAfterFight, role().m_enegy);
              EXPECT_TRUE(screens.shown<BattleScene>().empty());
+         },
+         true, &LateAnswersTest::backToHub},
+        {"card order",
+         [this]
+         {
+             role().SetEquipCard(0, addCard(kFirstCard, kFootman));
+             role().SetEquipCard(1, addCard(kFirstCard + 1, kFootman));
+             LevelScene* walk = mapWalk();
+             ASSERT_NE(nullptr, walk);
+             // The first card dragged onto the empty third slot.
+             const engine::Point from = walk->getSlotSprite(0, LevelScene::PLAYER_SIDE)
+                                            ->convertToWorldSpaceAR(engine::Point(0, 0));
+             const engine::Point to = walk->getSlotSprite(2, LevelScene::PLAYER_SIDE)
+                                          ->convertToWorldSpaceAR(engine::Point(0, 0));
+             driver.touchBegan(from);
+             driver.touchMoved(to);
+             driver.touchEnded(to);
+             driver.frame();
+             ASSERT_TRUE(walk->areCardsMoved());
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             ASSERT_TRUE(screens.deliverAnswers());
+             ASSERT_TRUE(walk->isFightPending());
+             m_web.clearRequests();
+             m_web.holdAnswers(true);
+             ASSERT_TRUE(screens.tap("onGoBtn"));
+             driver.frame();
+         },
+         // The order is the hero's; no energy is spent off the map.
+         [this]
+         {
+             EXPECT_EQ(std::vector<std::string>{"equipCard"}, screenMethods());
+             ASSERT_TRUE(role().m_equipCards[2]);
+             EXPECT_EQ(kFirstCard, role().m_equipCards[2]->slot);
+             EXPECT_FALSE(role().m_equipCards[0]);
          },
          true, &LateAnswersTest::backToHub},
         {"leaving the map",
