@@ -748,6 +748,8 @@ FakeWebService::FakeWebService()
     , m_slow(0)
     , m_malformed(false)
     , m_held(false)
+    , m_heldNow(0)
+    , m_releases(0)
     , m_entranceHostSet(false)
     , m_pvpRoomCount(0)
 {
@@ -983,8 +985,28 @@ void FakeWebService::holdAnswers(bool on)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_held = on;
+        if (!on)
+        {
+            m_heldNow = 0;
+        }
     }
     m_stopWake.notify_all();
+}
+
+void FakeWebService::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_releases;
+        m_heldNow = 0;
+    }
+    m_stopWake.notify_all();
+}
+
+bool FakeWebService::waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_arrived.wait_for(lock, timeout, [&] { return m_heldNow >= count; });
 }
 
 void FakeWebService::setAnswerFilter(Filter filter)
@@ -1038,7 +1060,14 @@ void FakeWebService::waitSlow()
     {
         m_stopWake.wait_for(lock, m_slow, [this] { return m_stopping; });
     }
-    m_stopWake.wait(lock, [this] { return m_stopping || !m_held; });
+    if (!m_held)
+    {
+        return;
+    }
+    const std::uint64_t release = m_releases;
+    ++m_heldNow;
+    m_arrived.notify_all();
+    m_stopWake.wait(lock, [&] { return m_stopping || !m_held || m_releases != release; });
 }
 
 std::string FakeWebService::xmlEscape(const std::string& text)

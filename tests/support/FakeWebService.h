@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +127,11 @@ public:
     // While held, every answer waits before it is sent; releasing lets the
     // waiting ones go.
     void holdAnswers(bool on);
+    // Lets the answers waiting now go; those that come later stay held.
+    void releaseHeld();
+    // Blocks until at least count answers wait in the hold, or the time is
+    // up.
+    bool waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const;
     // Every routed answer passes through the filter last (empty: none).
     void setAnswerFilter(Filter filter);
 
@@ -156,6 +162,9 @@ private:
     std::chrono::milliseconds m_slow;
     bool m_malformed;
     bool m_held;
+    // Answers waiting in the hold, and the releases of them so far.
+    std::size_t m_heldNow;
+    std::uint64_t m_releases;
     Filter m_filter;
     std::vector<std::pair<std::string, std::string>> m_dataList;
     bool m_entranceHostSet;

@@ -1759,7 +1759,7 @@ void BattleScene::onBattleEndPvPLeave()
 
 void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     // A failed transfer keeps the player here; the back key still works.
     if (!WebCall::answerArrived(response))
     {
@@ -1799,6 +1799,8 @@ void BattleScene::onBattleEndPvPLeaveResult(engine::Node*, engine::HttpResponse*
     }
     if (!WebCall::onStage(this))
     {
+        // The result popup, whose close ends the match, never opens here.
+        session->m_localMode = true;
         return;
     }
     if (!session->m_battleWon)

@@ -263,6 +263,7 @@ ClientLogic::ClientLogic()
     , m_pendingBattleScene(NULL)
     , m_preloadCount(0)
     , m_updateUrl(kUpdateUrlWaiting)
+    , m_sidLoginSent(false)
     , m_playerEntered(false)
     , m_cardManager(boost::make_shared<CardManager>())
     , m_fstRecharge(0)
@@ -728,6 +729,7 @@ void ClientLogic::logOut()
 {
     // Not waited for: its answer only changes the transport back.
     onLogOutPvPLeave();
+    m_sidLoginSent = false;
     Tutorial::retTutorialStep();
     // The result popups stay with the screen that goes; the next battle's
     // open anew.
@@ -842,13 +844,13 @@ void ClientLogic::beginStepBattle()
     app->sentToServer(start);
 }
 
-bool ClientLogic::readStepMove(engine::HttpResponse* response)
+bool ClientLogic::readStepMove(engine::HttpResponse* response, const engine::Node* answering)
 {
     if (!WebCall::answerArrived(response))
     {
         return false;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(answering);
     TiXmlDocument doc;
     ClientLogicPtr session = GameApp::DC();
     if (!session || !WebCall::parseAnswer(response, doc))
@@ -928,14 +930,21 @@ void ClientLogic::realLoginBySid()
         .add("langurage", setting.language());
     WebCall::post(WebCall::gameUrl("loginBySid"), form, this,
                   HTTPRESPONSE_SEL(ClientLogic::onLoginResult));
+    m_sidLoginSent = true;
     m_loginSid.clear();
     engine::logInfo("login by session id sent");
 }
 
 void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* response)
 {
-    // The login screen waits under the overlay, whatever the answer.
-    Transferring::onTransferringClosed();
+    // The login screen waits under the overlay, whatever the answer; after
+    // a log-out the answer leads nowhere and the screen now up keeps its own.
+    const bool sent = m_sidLoginSent;
+    m_sidLoginSent = false;
+    if (sent)
+    {
+        Transferring::onTransferringClosed();
+    }
     if (!WebCall::answerArrived(response))
     {
         return;
@@ -951,6 +960,11 @@ void ClientLogic::onLoginResult(engine::Node* /*node*/, engine::HttpResponse* re
         return;
     }
     m_uid = uid;
+    if (!sent)
+    {
+        engine::logInfo("login by session id: answered after a log-out, not followed");
+        return;
+    }
     updateRole();
     updateDayly();
     updateSceneRecord();

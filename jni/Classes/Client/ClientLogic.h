@@ -150,9 +150,9 @@ public:
     // the session's difficulty, scene and level, on the battle server.
     void beginStepBattle();
     // The answer to a walk of one step: the wait overlay closes once it
-    // arrived, and the session's scene record takes the step's event. True
-    // when that event is a battle.
-    static bool readStepMove(engine::HttpResponse* response);
+    // arrived while answering is on stage, and the session's scene record
+    // takes the step's event. True when that event is a battle.
+    static bool readStepMove(engine::HttpResponse* response, const engine::Node* answering);
 
     // Role creation: the name as typed and the class, for the account now
     // logged in; the answer acts only on the role-creation screen.
@@ -246,6 +246,8 @@ public:
     std::string m_updateUrl;
     // A session id waiting to be sent.
     std::string m_loginSid;
+    // A login by session id is under way; a log-out ends it.
+    bool m_sidLoginSent;
     bool m_playerEntered;
     RolePtr m_localRole;
     // The player's card collection, replaced by each user-data answer.

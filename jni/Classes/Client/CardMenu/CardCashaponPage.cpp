@@ -412,7 +412,7 @@ void CardChashaponPage::updateCashapon(int kind)
 
 void CardChashaponPage::onUpdateCashaponRecord(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (response == nullptr || !WebCall::answerArrived(response))
     {
         return;

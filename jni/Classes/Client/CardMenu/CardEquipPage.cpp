@@ -368,7 +368,7 @@ void CardEquipPage::onCardEquipSave(engine::Object*, unsigned int)
 
 void CardEquipPage::onCardEquipSaveResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (response == nullptr || !WebCall::answerArrived(response))
     {
         return;

@@ -463,7 +463,7 @@ void CardFusionPage::updateFusion()
 
 void CardFusionPage::onUpdateFusionRecord(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (response == nullptr || !WebCall::answerArrived(response))
     {
         return;

@@ -602,7 +602,7 @@ void CardIntensifyPage::updateIntensify()
 
 void CardIntensifyPage::onUpdateIntensifyRecord(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (response == nullptr || !WebCall::answerArrived(response))
     {
         return;

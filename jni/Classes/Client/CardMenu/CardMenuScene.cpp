@@ -122,6 +122,12 @@ CardMenuScene::~CardMenuScene()
     layoutbound::unbind(m_goldLB);
     layoutbound::unbind(m_diamondLB);
     layoutbound::unbind(m_pressedButton);
+    // A menu replaced with its scene (the log-out) never closed: the hub may
+    // open the next one.
+    if (ClientLogicPtr session = DC())
+    {
+        session->m_cardMenuOpen = false;
+    }
 }
 
 CardMenuScene* CardMenuScene::create()
@@ -309,7 +315,7 @@ void CardMenuScene::showNowPage()
         static_cast<CardEquipPage*>(m_page)->UpdateMarks();
     }
     UpdateMoney();
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
 }
 
 bool CardMenuScene::equipUnsaved() const

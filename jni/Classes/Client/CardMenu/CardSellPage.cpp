@@ -281,7 +281,7 @@ void CardSellPage::onCardSell(engine::Object*, unsigned int)
 
 void CardSellPage::onCardSellResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (response == nullptr || !WebCall::answerArrived(response))
     {
         return;

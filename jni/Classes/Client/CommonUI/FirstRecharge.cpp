@@ -176,7 +176,7 @@ void FirstRecharge::onGet(engine::Object*, unsigned int)
 
 void FirstRecharge::onGetFstRechageRewardResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (response == nullptr || !WebCall::answerArrived(response))
     {
         return;

@@ -81,6 +81,15 @@ void Transferring::onTransferringClosed()
     }
 }
 
+void Transferring::onTransferringClosed(const engine::Node* answering)
+{
+    if (answering == nullptr || !answering->isRunning())
+    {
+        return;
+    }
+    onTransferringClosed();
+}
+
 void Transferring::outOfTransferring(float)
 {
     engine::logInfo("out of transferring");

@@ -36,6 +36,10 @@ public:
     static void onTransferring(engine::Node* node, bool flag);
     // Closes the overlay shown, if any.
     static void onTransferringClosed();
+    // The close of an answer to answering: the overlay shown is closed only
+    // while answering is on stage, so that a node that has gone leaves the
+    // overlay of the screen now up alone.
+    static void onTransferringClosed(const engine::Node* answering);
     // The overlay on screen, or null.
     static Transferring* current();
 

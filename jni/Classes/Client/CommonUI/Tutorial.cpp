@@ -535,7 +535,8 @@ void Tutorial::onTutorialLevel2ToGo()
 
 void Tutorial::onTutorialLevel2ToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (ClientLogic::readStepMove(response))
+    // Its wait is on the screen now up, whichever it is.
+    if (ClientLogic::readStepMove(response, engine::Director::getInstance().getRunningScene()))
     {
         onBattleBegin();
     }

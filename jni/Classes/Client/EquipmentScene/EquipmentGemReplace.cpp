@@ -189,7 +189,7 @@ void EquipmentGemReplace::onReplaceResult(engine::Node*, engine::HttpResponse* r
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::parseAnswer(response, doc))
     {

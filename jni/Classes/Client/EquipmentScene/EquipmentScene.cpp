@@ -271,14 +271,16 @@ void showPowerLook(engine::Label* name, engine::Sprite* frame, int power)
 }
 
 // The answer's root element, or null for a transfer that failed, a body
-// that is no document, or an answer without a result.
-const TiXmlElement* readAnswer(engine::HttpResponse* response, TiXmlDocument& doc, int& result)
+// that is no document, or an answer without a result. The wait overlay
+// closes when screen is still up.
+const TiXmlElement* readAnswer(const engine::Node* screen, engine::HttpResponse* response,
+                               TiXmlDocument& doc, int& result)
 {
     if (!WebCall::answerArrived(response))
     {
         return nullptr;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(screen);
     if (!WebCall::parseAnswer(response, doc))
     {
         return nullptr;
@@ -886,7 +888,7 @@ void EquipmentScene::onUpgradeResult(engine::Node*, engine::HttpResponse* respon
 {
     TiXmlDocument doc;
     int result = 0;
-    const TiXmlElement* answer = readAnswer(response, doc, result);
+    const TiXmlElement* answer = readAnswer(this, response, doc, result);
     if (answer == nullptr)
     {
         return;
@@ -926,7 +928,7 @@ void EquipmentScene::onSmithingResult(engine::Node*, engine::HttpResponse* respo
 {
     TiXmlDocument doc;
     int result = 0;
-    const TiXmlElement* answer = readAnswer(response, doc, result);
+    const TiXmlElement* answer = readAnswer(this, response, doc, result);
     if (answer == nullptr)
     {
         return;

@@ -348,7 +348,7 @@ void GemScene::onMixResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::parseAnswer(response, doc))
     {

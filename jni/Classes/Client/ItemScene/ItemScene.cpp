@@ -488,7 +488,7 @@ void ItemScene::sellItemResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     int result = -1;
     TiXmlElement* answer = answerRoot(response, doc, "SellItemResult", result);
@@ -572,7 +572,7 @@ void ItemScene::onItemOpenResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     int result = -1;
     TiXmlElement* answer = answerRoot(response, doc, "OpenBoxResult", result);

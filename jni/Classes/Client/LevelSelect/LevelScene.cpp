@@ -256,7 +256,7 @@ void LevelScene::onGo(engine::Object*, unsigned int)
 
 void LevelScene::onGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (!ClientLogic::readStepMove(response))
+    if (!ClientLogic::readStepMove(response, this))
     {
         return;
     }
@@ -349,7 +349,7 @@ void LevelScene::onGoChangeEquipCard()
 
 void LevelScene::onUpdateEquipCardRecord(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (!WebCall::answerArrived(response))
     {
         return;
@@ -403,7 +403,7 @@ void LevelScene::startBattleEnegy()
 
 void LevelScene::startBattleEnegyResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (!WebCall::answerArrived(response))
     {
         return;
@@ -472,7 +472,7 @@ void LevelScene::onExitMapResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text) ||

@@ -305,7 +305,7 @@ void LevelSelectScene::onEnterLevelResult(engine::Node*, engine::HttpResponse* r
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text))

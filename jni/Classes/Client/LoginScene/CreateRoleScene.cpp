@@ -306,7 +306,7 @@ void CreateRoleScene::onTutorialCreateRoleToLevelResult(engine::Node*,
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text))
@@ -340,7 +340,7 @@ void CreateRoleScene::onTutorialLevelToGo()
 
 void CreateRoleScene::onTutorialLevelToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (ClientLogic::readStepMove(response) && WebCall::onStage(this))
+    if (ClientLogic::readStepMove(response, this) && WebCall::onStage(this))
     {
         onBattleBegin();
     }

@@ -104,7 +104,7 @@ void LoginFrame::doLogin()
 
 void LoginFrame::onLoginResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     if (!WebCall::answerArrived(response))
     {
         return;

@@ -128,7 +128,7 @@ void LoginRegister::confirmRegisterResult(engine::Node*, engine::HttpResponse* r
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     int result = 0;
@@ -163,7 +163,7 @@ void LoginRegister::onRegisterToLoginResult(engine::Node*, engine::HttpResponse*
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     std::string uid;
     if (!LoginFrame::answeredUserId(response, uid))
     {

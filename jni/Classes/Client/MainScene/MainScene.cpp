@@ -655,7 +655,7 @@ void MainScene::onDaylyPost()
 
 void MainScene::onDaylyPostRequest(engine::Node* node, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     ClientLogicPtr session = DC();
     if (session == nullptr)
     {

@@ -167,7 +167,7 @@ void PvPRankingItem::onChallenge(engine::Object*, unsigned int)
 
 void PvPRankingItem::onChallengeResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc))
     {

@@ -136,7 +136,7 @@ void PvPScene::requestRankings()
 
 void PvPScene::onGetPvPRankingsResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc))
     {
@@ -303,7 +303,7 @@ void PvPScene::RunEffect(const TiXmlElement* row)
 
 void PvPScene::onGetRewardResult(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc))
     {
@@ -359,7 +359,7 @@ void PvPScene::onGetRewardResult(engine::Node*, engine::HttpResponse* response)
 
 void PvPScene::onGetPvPNoticeRecord(engine::Node*, engine::HttpResponse* response)
 {
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::answerArrived(response) || !WebCall::parseAnswer(response, doc))
     {

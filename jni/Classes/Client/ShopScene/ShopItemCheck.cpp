@@ -212,7 +212,7 @@ void ShopItemCheck::onCheckResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     const TiXmlElement* answer = nullptr;
     if (WebCall::parseAnswer(response, doc) && doc.RootElement()->ValueStr() == "BuyItemResult")

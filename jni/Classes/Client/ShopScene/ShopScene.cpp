@@ -193,7 +193,7 @@ void ShopScene::setShopItemDisplayResult(engine::Node*, engine::HttpResponse* re
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::parseAnswer(response, doc))
     {

@@ -240,7 +240,7 @@ void TaskScene::getQuestDataResult(engine::Node*, engine::HttpResponse* response
         }
         updateQuest();
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
 }
 
 void TaskScene::finishTask(int questId)
@@ -336,14 +336,19 @@ void TaskScene::onGetTaskRewardResult(engine::Node*, engine::HttpResponse* respo
             }
             if (TiXmlElement* rewards = root->FirstChildElement("m_rewards"))
             {
-                showDoneNotice();
+                // Off stage the rewards are the hero's all the same, shown
+                // nowhere.
+                if (WebCall::onStage(this))
+                {
+                    showDoneNotice();
+                }
                 applyRewards(rewards);
                 // The list was refreshed before the gold came in.
                 updateMoney();
             }
         }
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     RolePtr role = session ? session->getLocalRole() : RolePtr();
     if (Tutorial::getTutorialStep() == kTutorialClaim && role)
     {
@@ -375,6 +380,10 @@ void TaskScene::applyRewards(TiXmlElement* rewards)
             continue;
         }
         session->getRewardUpdate(reward);
+        if (!WebCall::onStage(this))
+        {
+            continue;
+        }
         if (reward->RewardType == kItemReward)
         {
             RewardItem::onSetRewardItem(this, reward, true);
@@ -486,7 +495,7 @@ void TaskScene::gotoTaskResult(engine::Node*, engine::HttpResponse* response)
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text))

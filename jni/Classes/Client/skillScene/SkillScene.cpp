@@ -630,7 +630,7 @@ void SkillScene::onAddAttributeResult(engine::Node*, engine::HttpResponse* respo
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     if (!WebCall::parseAnswer(response, doc))
     {
@@ -692,7 +692,7 @@ void SkillScene::onResetSkillResult(engine::Node*, engine::HttpResponse* respons
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     int points = 0;
@@ -871,7 +871,7 @@ void SkillScene::onTutorialSkillSceneToLevel3Result(engine::Node*, engine::HttpR
     {
         return;
     }
-    Transferring::onTransferringClosed();
+    Transferring::onTransferringClosed(this);
     TiXmlDocument doc;
     std::string text;
     if (!WebCall::parseAnswer(response, doc) || !WebCall::singleValue(doc, text))
@@ -904,7 +904,7 @@ void SkillScene::onLevel3ToGo()
 
 void SkillScene::onLevel3ToGoResult(engine::Node*, engine::HttpResponse* response)
 {
-    if (ClientLogic::readStepMove(response) && WebCall::onStage(this))
+    if (ClientLogic::readStepMove(response, this) && WebCall::onStage(this))
     {
         onBattleBegin();
     }
