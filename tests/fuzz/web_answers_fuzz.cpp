@@ -340,20 +340,26 @@ void battleReward(ClientLogic* session, engine::HttpResponse* response)
     record.normalFinished = 10210;
     record.hardFinished = 20210;
     record.elitFinished = 30210;
+    const RolePtr role = session->getLocalRole();
+    const int gold = role ? role->m_money : 0;
     session->ongetRewardRolesult(nullptr, response);
     if (Transferring::current() != nullptr || record.normalFinished < 10210 ||
         record.hardFinished < 20210 || record.elitFinished < 30210)
     {
         std::abort();
     }
-    if (RewardView* view = RewardView::current())
+    // A step left pending (an answer that is no reward document) paid nothing.
+    if (record.stepEvent.EventType != 0 && role && role->m_money != gold)
     {
-        if (view->getParent() != screen || record.stepEvent.EventType != 0)
-        {
-            std::abort();
-        }
-        view->ExitScene();
+        std::abort();
     }
+    // Every answer that arrived ends in the result popup over the battle screen.
+    RewardView* view = RewardView::current();
+    if (view == nullptr || view->getParent() != screen)
+    {
+        std::abort();
+    }
+    view->ExitScene();
     record = SceneRecord();
 }
 
