@@ -69,6 +69,12 @@ protected:
         }
         engine::Director::getInstance().replaceScene(s);
         driver.frame();
+        return shownOnPage(page);
+    }
+
+    // The one card menu shown, switched to that page by its button.
+    CardMenuScene* shownOnPage(int page)
+    {
         const std::vector<CardMenuScene*> menus = screens.shown<CardMenuScene>();
         EXPECT_EQ(1u, menus.size());
         if (menus.size() != 1)

@@ -286,22 +286,22 @@ protected:
         ASSERT_TRUE(screens.deliverAnswers());
     }
 
+    // The bag's first cell chosen and its button pressed, the answer held.
+    void fromBagCell(const std::string& button)
+    {
+        fromHub("btnItemView");
+        const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
+        ASSERT_EQ(1u, shown.size());
+        driver.tapNode(shown[0]->getCell(0));
+        driver.frame();
+        m_web.holdAnswers(true);
+        ASSERT_TRUE(tapButton(button)) << button;
+    }
+
     CardMenuScene* cardMenu(int page)
     {
         fromHub("btnCardMenuView");
-        const std::vector<CardMenuScene*> menus = screens.shown<CardMenuScene>();
-        EXPECT_EQ(1u, menus.size());
-        if (menus.size() != 1)
-        {
-            return nullptr;
-        }
-        if (menus[0]->getNowPage() != page)
-        {
-            driver.tapNode(menus[0]->getPageButton(page));
-            driver.frame();
-        }
-        EXPECT_EQ(page, menus[0]->getNowPage());
-        return menus[0];
+        return shownOnPage(page);
     }
 
     ShopScene* shop()
@@ -1157,13 +1157,7 @@ TEST_F(LateAnswersTest, EquipmentGemAndBagScreensApplyTheirAnswersAfterTheyHaveG
          [this]
          {
              role().m_itemManager->addItem(kPotion, 2);
-             fromHub("btnItemView");
-             const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
-             ASSERT_EQ(1u, shown.size());
-             driver.tapNode(shown[0]->getCell(0));
-             driver.frame();
-             m_web.holdAnswers(true);
-             ASSERT_TRUE(tapButton("Sell"));
+             fromBagCell("Sell");
          },
          [this]
          {
@@ -1175,13 +1169,7 @@ TEST_F(LateAnswersTest, EquipmentGemAndBagScreensApplyTheirAnswersAfterTheyHaveG
          [this]
          {
              role().m_itemManager->addItem(kLuckyBox, 1);
-             fromHub("btnItemView");
-             const std::vector<ItemScene*> shown = screens.shown<ItemScene>();
-             ASSERT_EQ(1u, shown.size());
-             driver.tapNode(shown[0]->getCell(0));
-             driver.frame();
-             m_web.holdAnswers(true);
-             ASSERT_TRUE(tapButton("Open"));
+             fromBagCell("Open");
          },
          [this]
          {
